@@ -1,0 +1,60 @@
+# Test helpers.
+#
+# pixora_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
+#                  [SERIAL])
+#   Builds a GoogleTest program. In a native build each test case becomes a
+#   CTest test. In a Windows build the program is one CTest test, run through
+#   the cross-compiling emulator (Wine, in this build tree's own prefix) when
+#   PIXORA_RUN_WINDOWS_TESTS is on; SERIAL keeps it away from other tests that
+#   use the display.
+include(GoogleTest)
+
+if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
+  # A 32-bit build cannot run on a 64-bit-only Wine: build its tests, run none.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(_run_default ON)
+  else()
+    set(_run_default OFF)
+  endif()
+  option(PIXORA_RUN_WINDOWS_TESTS "Run the Windows tests under Wine" ${_run_default})
+  set(PIXORA_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix for this build tree")
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/wine-run.in" "${CMAKE_BINARY_DIR}/wine-run"
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-run")
+elseif(WIN32)
+  option(PIXORA_RUN_WINDOWS_TESTS "Run the Windows tests" ON)
+endif()
+
+# GoogleTest: an installed package where there is one for the target, else
+# built from source (Debian ships it in /usr/src/googletest).
+set(GOOGLETEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources, used when no package is found")
+find_package(GTest QUIET)
+if(NOT TARGET GTest::gtest_main)
+  if(NOT EXISTS "${GOOGLETEST_SOURCE_DIR}/CMakeLists.txt")
+    message(FATAL_ERROR "GoogleTest not found: install it or set GOOGLETEST_SOURCE_DIR")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory("${GOOGLETEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  foreach(lib gtest gtest_main gmock)
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
+  endforeach()
+endif()
+
+function(pixora_add_gtest target)
+  cmake_parse_arguments(arg "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main pixora_build_flags)
+  if(NOT WIN32)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "native;${arg_LABELS}")
+  elseif(PIXORA_RUN_WINDOWS_TESTS)
+    # One Wine process per program: starting Wine per test case costs too much.
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES LABELS "windows;${arg_LABELS}" TIMEOUT 600)
+    if(arg_SERIAL)
+      set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display)
+    endif()
+  endif()
+endfunction()
