@@ -1,0 +1,29 @@
+#pragma once
+// Rules for the installer's narrow path texts. The installer keeps paths in
+// buffers of 260 bytes (259 characters and the terminating NUL), so every
+// path-taking helper first checks that a path fits and refuses it otherwise.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr std::size_t kMaxPathChars = 259;
+
+bool FitsPathBuffer(std::string_view path);
+
+// folder + "\" + name; no backslash is added when the folder is empty or
+// already ends with one, so "C:\Dir" and "C:\Dir\" name the same file.
+std::string JoinFolderAndName(std::string_view folder, std::string_view name);
+
+// Removes one trailing backslash, if there is one.
+std::string WithoutTrailingBackslash(std::string_view path);
+
+// The folders to create, in order, to make the folder `path` (given without
+// trailing backslash) once creating it directly has failed: every prefix
+// ending before a backslash below the root, then the whole path. The root is
+// the drive ("C:\") or, for a network path, "\\server\share\". Empty when the
+// path has no such root (no backslash at all, or a network path without
+// server or share name).
+std::optional<std::vector<std::string>> FolderChainSteps(std::string_view path);
