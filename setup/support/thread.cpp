@@ -73,6 +73,7 @@ unsigned __stdcall Thread::Entry(void* argument) {
   try {
     self->Run();
   } catch (...) {
+    self->failure_ = std::current_exception();
   }
   return 0;
 }

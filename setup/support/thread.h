@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <exception>
 
 #include "support/win_handles.h"
 
@@ -58,11 +59,14 @@ public:
   // Waits at most `milliseconds`; returns the raw wait result, never throws.
   DWORD Wait(DWORD milliseconds);
   HANDLE NativeHandle() const { return handle_.Get(); }
+  // What the body threw, if anything; read it after the thread has ended
+  // (Join or a successful Wait), so the owner can rethrow or report it.
+  std::exception_ptr Failure() const { return failure_; }
 
 protected:
-  // The thread's body. Whatever it throws is caught and dropped on the
-  // thread: a failure must be reported by the derived class itself (for
-  // instance by a posted message), since no exception may leave the thread.
+  // The thread's body. Whatever it throws is caught on the thread (no
+  // exception may leave it) and kept for Failure(); a worker that must tell
+  // its window reports by a posted message as well.
   virtual void Run();
 
 private:
@@ -74,6 +78,7 @@ private:
   bool running_ = false;
   int priority_ = Normal;
   std::atomic<bool> abandoned_{false};
+  std::exception_ptr failure_;
   UniqueHandle handle_;
 };
 

@@ -91,7 +91,7 @@ TEST(Thread, SecondStartThrows) {
   worker.Join();
 }
 
-TEST(Thread, ExceptionsFromRunEndTheThreadQuietly) {
+TEST(Thread, ExceptionsFromRunEndTheThreadAndAreKeptForTheOwner) {
   auto throwsStd = MakeGated([] { throw std::runtime_error("worker failed"); });
   auto throwsInt = MakeGated([] { throw 7; });
   for (thread::Thread* worker : {static_cast<thread::Thread*>(throwsStd.get()),
@@ -104,6 +104,19 @@ TEST(Thread, ExceptionsFromRunEndTheThreadQuietly) {
   EXPECT_EQ(throwsInt->Join(), static_cast<DWORD>(WAIT_OBJECT_0));
   EXPECT_EQ(ExitCode(*throwsStd), 0u);
   EXPECT_EQ(ExitCode(*throwsInt), 0u);
+
+  ASSERT_TRUE(throwsStd->Failure());
+  EXPECT_THROW(std::rethrow_exception(throwsStd->Failure()), std::runtime_error);
+  ASSERT_TRUE(throwsInt->Failure());
+  EXPECT_THROW(std::rethrow_exception(throwsInt->Failure()), int);
+}
+
+TEST(Thread, AThreadThatEndsNormallyHasNoFailure) {
+  auto quiet = MakeGated([] {});
+  quiet->Start();
+  quiet->gate.Set();
+  quiet->Join();
+  EXPECT_FALSE(quiet->Failure());
 }
 
 TEST(Thread, PriorityIndicesMapToTheWin32Priorities) {
