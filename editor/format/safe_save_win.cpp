@@ -1,0 +1,98 @@
+#include "safe_save_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "jpeg_naming.h"
+#include "win_handle.h"
+
+namespace pixora::format {
+namespace {
+
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return L".";
+  if (slash == 0 || (slash == 2 && path[1] == L':')) return path.substr(0, slash + 1);  // a root
+  return path.substr(0, slash);
+}
+
+DWORD WriteAll(HANDLE file, ByteView bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size - done, 1u << 24));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data + done, chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    done += written;
+  }
+  return ERROR_SUCCESS;
+}
+
+// Writes the temporary file completely and closes it, so that the move
+// below only ever publishes a whole file.
+DWORD WriteTemporary(const std::wstring& temp, ByteView bytes) {
+  win::UniqueHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return GetLastError();
+  if (const DWORD error = WriteAll(file.get(), bytes)) return error;
+  if (!FlushFileBuffers(file.get())) return GetLastError();
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes) {
+  // A read-only file is the user's way of protecting it. Windows refuses to
+  // move over one, but not every file system does; refuse it everywhere.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return ERROR_ACCESS_DENIED;
+  }
+  wchar_t temp[MAX_PATH];
+  if (!GetTempFileNameW(FolderOf(target).c_str(), L"pxr", 0, temp)) return GetLastError();
+
+  DWORD error = WriteTemporary(temp, bytes);
+  if (error == ERROR_SUCCESS &&
+      !MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = GetLastError();
+  }
+  if (error != ERROR_SUCCESS) DeleteFileW(temp);
+  return error;
+}
+
+SaveOutcome SavePictureBytes(const std::wstring& chosenPath, ByteView jpegFileBytes) {
+  SaveOutcome outcome;
+  outcome.writtenPath = WithJpegExtension(chosenPath);
+  outcome.error = ReplaceFileWithBytes(outcome.writtenPath, jpegFileBytes);
+  if (outcome.saved() && outcome.writtenPath != chosenPath) DeleteFileIfPresent(chosenPath);
+  return outcome;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path) {
+  win::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return std::nullopt;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD read = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
+    if (!ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr) || read == 0) return std::nullopt;
+    done += read;
+  }
+  return bytes;
+}
+
+bool DeleteFileIfPresent(const std::wstring& path) {
+  if (DeleteFileW(path.c_str())) return true;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace pixora::format

@@ -1,0 +1,38 @@
+#pragma once
+// Writing Pixora's files without ever leaving the user with neither the old
+// nor the new file: the bytes go to a temporary file in the target's folder,
+// which then replaces the target in one move.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "byte_view.h"
+
+namespace pixora::format {
+
+// Replaces (or creates) `target` with exactly `bytes`. Returns 0 on success,
+// else the Win32 error of the failing step; the target is then untouched and
+// no temporary file is left behind.
+std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes);
+
+struct SaveOutcome {
+  std::uint32_t error = 0;  // 0: saved
+  std::wstring writtenPath;
+  bool saved() const { return error == 0; }
+};
+
+// The save of a picture to the path the user chose: the ".jpg" rule picks
+// the written path; when that differs from the chosen one, the chosen file
+// (for example the bitmap the picture came from) is removed, but only after
+// the JPEG is safely written.
+SaveOutcome SavePictureBytes(const std::wstring& chosenPath, ByteView jpegFileBytes);
+
+// The whole content of a file, or nothing when it cannot be read or is
+// larger than 2 GB - 1 (file sizes are 32-bit signed in the program).
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path);
+
+// Deletes a file; a file that is not there is no error.
+bool DeleteFileIfPresent(const std::wstring& path);
+
+}  // namespace pixora::format

@@ -1,0 +1,117 @@
+#include "safe_save_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "temp_folder_win.h"
+
+namespace pixora::format {
+namespace {
+
+using pixora::testing::FileExists;
+using pixora::testing::TempFolder;
+using pixora::testing::WriteTestFile;
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+
+std::string Content(const std::wstring& path) {
+  const auto bytes = ReadWholeFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
+}
+
+TEST(ReplaceFileWithBytes, CreatesANewFile) {
+  TempFolder folder;
+  const std::wstring target = folder / L"new.jpg";
+  EXPECT_EQ(ReplaceFileWithBytes(target, Bytes("fresh")), 0u);
+  EXPECT_EQ(Content(target), "fresh");
+  EXPECT_EQ(folder.Entries().size(), 1u);
+}
+
+TEST(ReplaceFileWithBytes, ALongerOldFileLeavesNoBytesBehind) {
+  TempFolder folder;
+  const std::wstring target = folder / L"pic.jpg";
+  ASSERT_TRUE(WriteTestFile(target, std::string(5000, 'o')));
+  EXPECT_EQ(ReplaceFileWithBytes(target, Bytes("short")), 0u);
+  EXPECT_EQ(Content(target), "short");
+  EXPECT_EQ(folder.Entries().size(), 1u) << "no temporary file may stay";
+}
+
+TEST(ReplaceFileWithBytes, WritesUnderChineseAndJapaneseNames) {
+  TempFolder folder(L"\u5199\u771f");
+  const std::wstring target = folder / L"\u732b\u306e\u5199\u771f.jpg";
+  EXPECT_EQ(ReplaceFileWithBytes(target, Bytes("cat")), 0u);
+  EXPECT_EQ(Content(target), "cat");
+}
+
+TEST(ReplaceFileWithBytes, AFailedWriteKeepsTheOldFileAndLeavesNothingElse) {
+  TempFolder folder;
+  const std::wstring readOnly = folder / L"locked.jpg";
+  ASSERT_TRUE(WriteTestFile(readOnly, "old picture"));
+  ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectoryW((folder / L"a folder").c_str(), nullptr));
+
+  struct Case { const char* what; std::wstring target; };
+  const Case cases[] = {
+      {"read-only target", readOnly},
+      {"target is a folder", folder / L"a folder"},
+      {"folder missing", folder / L"missing\\pic.jpg"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(ReplaceFileWithBytes(c.target, Bytes("new picture")), 0u) << c.what;
+  }
+  EXPECT_EQ(Content(readOnly), "old picture");
+  EXPECT_EQ(folder.Entries().size(), 2u) << "no temporary file may stay";
+}
+
+TEST(SavePictureBytes, AppliesTheJpgRuleAndRemovesTheChosenFileOnlyAfterSuccess) {
+  TempFolder folder;
+  const std::wstring bitmap = folder / L"photo.bmp";
+  ASSERT_TRUE(WriteTestFile(bitmap, "BM..."));
+  const SaveOutcome outcome = SavePictureBytes(bitmap, Bytes("jpeg"));
+  ASSERT_TRUE(outcome.saved());
+  EXPECT_EQ(outcome.writtenPath, bitmap + L".jpg");
+  EXPECT_EQ(Content(bitmap + L".jpg"), "jpeg");
+  EXPECT_FALSE(FileExists(bitmap));
+}
+
+TEST(SavePictureBytes, KeepsTheChosenFileWhenTheWriteFails) {
+  TempFolder folder;
+  const std::wstring bitmap = folder / L"photo.bmp";
+  ASSERT_TRUE(WriteTestFile(bitmap, "BM..."));
+  ASSERT_TRUE(CreateDirectoryW((bitmap + L".jpg").c_str(), nullptr));  // blocks the JPEG's name
+  const SaveOutcome outcome = SavePictureBytes(bitmap, Bytes("jpeg"));
+  EXPECT_FALSE(outcome.saved());
+  EXPECT_EQ(Content(bitmap), "BM...");
+}
+
+TEST(SavePictureBytes, ReplacesAJpegInPlace) {
+  TempFolder folder;
+  const std::wstring jpeg = folder / L"photo.jpg";
+  ASSERT_TRUE(WriteTestFile(jpeg, "old old old"));
+  const SaveOutcome outcome = SavePictureBytes(jpeg, Bytes("new"));
+  ASSERT_TRUE(outcome.saved());
+  EXPECT_EQ(outcome.writtenPath, jpeg);
+  EXPECT_EQ(Content(jpeg), "new");
+}
+
+TEST(ReadWholeFile, ReadsEveryByteAndFailsForMissingFiles) {
+  TempFolder folder;
+  std::string content(300000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 31);
+  ASSERT_TRUE(WriteTestFile(folder / L"big.bin", content));
+  EXPECT_EQ(Content(folder / L"big.bin"), content);
+  EXPECT_FALSE(ReadWholeFile(folder / L"none.bin"));
+  EXPECT_FALSE(ReadWholeFile(folder.path()));
+}
+
+TEST(DeleteFileIfPresent, AMissingFileIsNoError) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteTestFile(folder / L"work2.jpg", "x"));
+  EXPECT_TRUE(DeleteFileIfPresent(folder / L"work2.jpg"));
+  EXPECT_FALSE(FileExists(folder / L"work2.jpg"));
+  EXPECT_TRUE(DeleteFileIfPresent(folder / L"work2.jpg"));
+}
+
+}  // namespace
+}  // namespace pixora::format

@@ -1,0 +1,71 @@
+#include "file_output_win.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace pixora::savejpg {
+namespace {
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE h) : handle_(h) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() { close(); }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  bool close() {
+    const bool ok = !valid() || CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return ".";
+  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+bool WriteWhole(const char* path, const std::vector<std::uint8_t>& bytes) {
+  FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  DWORD written = 0;
+  if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size()) {
+    return false;
+  }
+  return file.close();
+}
+
+// MoveFileExA does not exist on the Windows 95 family; there a delete and a
+// rename do the same, with a short moment where only the new file's
+// temporary name exists.
+bool MoveOver(const char* from, const char* to) {
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
+  DeleteFileA(to);
+  return MoveFileA(from, to) != FALSE;
+}
+
+}  // namespace
+
+bool PublishFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() > 0x7FFFFFFFu) return false;
+  // A read-only target is protected by its owner: never replace it, even
+  // where the file system would let a move go over it.
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  char temp[MAX_PATH];
+  if (!GetTempFileNameA(FolderOf(path).c_str(), "sjp", 0, temp)) return false;
+  if (WriteWhole(temp, bytes) && MoveOver(temp, path)) return true;
+  DeleteFileA(temp);
+  return false;
+}
+
+}  // namespace pixora::savejpg

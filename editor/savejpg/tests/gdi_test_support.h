@@ -1,0 +1,82 @@
+#pragma once
+// Bitmaps and device contexts for the JPEG writer tests, each owned by the
+// right kind of owner, and a libjpeg decoder to read the results back.
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pixora::testing {
+
+class MemoryDc {
+ public:
+  MemoryDc() : dc_(CreateCompatibleDC(nullptr)) {}
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  ~MemoryDc() { if (dc_) DeleteDC(dc_); }
+  HDC get() const { return dc_; }
+ private:
+  HDC dc_;
+};
+
+class GdiBitmap {
+ public:
+  explicit GdiBitmap(HBITMAP b = nullptr) : bitmap_(b) {}
+  GdiBitmap(GdiBitmap&& o) noexcept : bitmap_(std::exchange(o.bitmap_, nullptr)) {}
+  GdiBitmap& operator=(GdiBitmap&&) = delete;
+  GdiBitmap(const GdiBitmap&) = delete;
+  ~GdiBitmap() { if (bitmap_) DeleteObject(bitmap_); }
+  HBITMAP get() const { return bitmap_; }
+ private:
+  HBITMAP bitmap_;
+};
+
+// Selects an object for its lifetime and puts the previous one back.
+class Selection {
+ public:
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+  ~Selection() { if (previous_) SelectObject(dc_, previous_); }
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+struct Rgb { int r, g, b; };
+
+// The test picture: smooth gradients (JPEG keeps them well) that differ in
+// every direction, so a flipped, mirrored or shifted result shows at once.
+// Pictures up to 85 x 170 pixels have no wrap-around edge.
+inline Rgb TestPixel(int x, int y) {
+  return {(x * 3) % 256, (y * 3 / 2) % 256, (x + y) / 2 % 256};
+}
+
+enum class BitmapKind { DibSection32, DibSection32BottomUp, DibSection24, DibSection16, ScreenCompatible };
+
+// A bitmap of the given kind filled with TestPixel.
+GdiBitmap MakeTestBitmap(BitmapKind kind, int width, int height);
+
+struct DecodedJpeg {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;  // top row first
+  std::vector<unsigned> lumaQuantTable;  // 64 values in natural order
+  Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+std::optional<DecodedJpeg> DecodeJpeg(const std::vector<std::uint8_t>& bytes);
+
+// The luminance table that libjpeg uses at a quality.
+std::vector<unsigned> LumaQuantTableFor(int quality);
+
+// Mean and largest per-channel difference of the decoded picture against
+// TestPixel over its whole size.
+struct Difference { double mean = 0; int largest = 0; };
+Difference CompareWithTestPicture(const DecodedJpeg& picture);
+
+}  // namespace pixora::testing

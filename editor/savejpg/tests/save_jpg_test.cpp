@@ -1,0 +1,180 @@
+// DCSavetoJPEG as the program calls it: through SaveJPG.dll loaded by full
+// path from the folder of this test program, where the build puts it.
+#include "save_jpg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gdi_test_support.h"
+#include "jpeg_writer_loader_win.h"
+#include "safe_save_win.h"
+#include "stored_area_format.h"
+#include "temp_folder_win.h"
+
+namespace pixora::savejpg {
+namespace {
+
+using namespace pixora::testing;
+
+class SaveJpgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writer_ = JpegWriter::Load(ProgramFolder(), L"");
+    ASSERT_TRUE(writer_.loaded());
+  }
+
+  std::string Narrow(const std::wstring& path) { return std::string(path.begin(), path.end()); }
+
+  LONG Save(HDC dc, int width, int height, const std::wstring& path, int quality = 85) {
+    return writer_.SaveToFile(dc, width, height, Narrow(path), quality);
+  }
+
+  std::vector<std::uint8_t> Read(const std::wstring& path) {
+    return format::ReadWholeFile(path).value_or(std::vector<std::uint8_t>());
+  }
+
+  JpegWriter writer_;
+  TempFolder folder_{L"savejpg"};
+};
+
+struct KindCase { BitmapKind kind; const char* name; };
+
+class SaveJpgBitmapKinds : public SaveJpgTest, public ::testing::WithParamInterface<KindCase> {};
+
+// 150 rows: more than two of the bands in which pixels are copied out.
+TEST_P(SaveJpgBitmapKinds, WritesAJfifJpegOfThePicture) {
+  GdiBitmap bitmap = MakeTestBitmap(GetParam().kind, 64, 150);
+  ASSERT_TRUE(bitmap.get());
+  MemoryDc dc;
+  Selection selected(dc.get(), bitmap.get());
+
+  const std::wstring path = folder_ / L"out.jpg";
+  ASSERT_EQ(Save(dc.get(), 64, 150, path), kSaveJpgOk);
+  const std::vector<std::uint8_t> bytes = Read(path);
+  ASSERT_TRUE(format::StartsWithJfifSignature(bytes));
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(bytes[10], 0) << "the JFIF identifier ends with a NUL";
+  EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+  EXPECT_EQ(bytes.back(), 0xD9) << "nothing after the end-of-image marker";
+
+  const auto picture = DecodeJpeg(bytes);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 64);
+  EXPECT_EQ(picture->height, 150);
+  const Difference d = CompareWithTestPicture(*picture);
+  // A 16-bit bitmap keeps only 5 bits per channel.
+  const bool coarse = GetParam().kind == BitmapKind::DibSection16;
+  EXPECT_LT(d.mean, coarse ? 6.0 : 3.0);
+  EXPECT_LE(d.largest, coarse ? 48 : 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SaveJpgBitmapKinds,
+                         ::testing::Values(KindCase{BitmapKind::DibSection32, "DibSection32"},
+                                           KindCase{BitmapKind::DibSection32BottomUp, "DibSection32BottomUp"},
+                                           KindCase{BitmapKind::DibSection24, "DibSection24"},
+                                           KindCase{BitmapKind::DibSection16, "DibSection16"},
+                                           KindCase{BitmapKind::ScreenCompatible, "ScreenCompatible"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(SaveJpgTest, SavesOnlyTheTopLeftRectangleAskedFor) {
+  for (BitmapKind kind : {BitmapKind::DibSection32, BitmapKind::DibSection32BottomUp, BitmapKind::ScreenCompatible}) {
+    GdiBitmap bitmap = MakeTestBitmap(kind, 80, 160);
+    MemoryDc dc;
+    Selection selected(dc.get(), bitmap.get());
+    const std::wstring path = folder_ / L"part.jpg";
+    ASSERT_EQ(Save(dc.get(), 33, 97, path), kSaveJpgOk);
+    const auto picture = DecodeJpeg(Read(path));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 33);
+    EXPECT_EQ(picture->height, 97);
+    EXPECT_LT(CompareWithTestPicture(*picture).mean, 3.0) << static_cast<int>(kind);
+  }
+}
+
+TEST_F(SaveJpgTest, UsesTheQualityItIsGiven) {
+  GdiBitmap bitmap = MakeTestBitmap(BitmapKind::DibSection32, 32, 32);
+  MemoryDc dc;
+  Selection selected(dc.get(), bitmap.get());
+  for (int quality : {55, 85, 100}) {
+    const std::wstring path = folder_ / (L"q" + std::to_wstring(quality) + L".jpg");
+    ASSERT_EQ(Save(dc.get(), 32, 32, path, quality), kSaveJpgOk);
+    const auto picture = DecodeJpeg(Read(path));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->lumaQuantTable, LumaQuantTableFor(quality)) << quality;
+  }
+}
+
+TEST_F(SaveJpgTest, ReplacesALongerFileCompletely) {
+  GdiBitmap bitmap = MakeTestBitmap(BitmapKind::DibSection32, 16, 16);
+  MemoryDc dc;
+  Selection selected(dc.get(), bitmap.get());
+  const std::wstring path = folder_ / L"old.jpg";
+  ASSERT_TRUE(WriteTestFile(path, std::string(200000, 'x')));
+  ASSERT_EQ(Save(dc.get(), 16, 16, path), kSaveJpgOk);
+  const auto bytes = Read(path);
+  EXPECT_LT(bytes.size(), 5000u);
+  EXPECT_EQ(bytes.back(), 0xD9);
+  EXPECT_EQ(folder_.Entries().size(), 1u);
+}
+
+TEST_F(SaveJpgTest, RefusesBadDeviceContextsAndSizes) {
+  GdiBitmap bitmap = MakeTestBitmap(BitmapKind::DibSection32, 16, 16);
+  MemoryDc withBitmap, empty;
+  Selection selected(withBitmap.get(), bitmap.get());
+  HDC deleted = CreateCompatibleDC(nullptr);
+  DeleteDC(deleted);
+
+  struct Case { const char* what; HDC dc; int width, height; LONG expected; };
+  const Case cases[] = {
+      {"no DC", nullptr, 16, 16, kSaveJpgBadArgument},
+      {"deleted DC", deleted, 16, 16, kSaveJpgNoBitmap},
+      {"DC without a bitmap", empty.get(), 16, 16, kSaveJpgNoBitmap},
+      {"wider than the bitmap", withBitmap.get(), 17, 16, kSaveJpgNoBitmap},
+      {"higher than the bitmap", withBitmap.get(), 16, 17, kSaveJpgNoBitmap},
+      {"zero width", withBitmap.get(), 0, 16, kSaveJpgBadArgument},
+      {"negative height", withBitmap.get(), 16, -3, kSaveJpgBadArgument},
+  };
+  const std::wstring path = folder_ / L"never.jpg";
+  for (const Case& c : cases) {
+    EXPECT_EQ(Save(c.dc, c.width, c.height, path), c.expected) << c.what;
+  }
+  EXPECT_TRUE(folder_.Entries().empty()) << "a failed save writes nothing";
+}
+
+TEST_F(SaveJpgTest, UnwritableTargetsFailAndLeaveNoFileBehind) {
+  GdiBitmap bitmap = MakeTestBitmap(BitmapKind::DibSection32, 16, 16);
+  MemoryDc dc;
+  Selection selected(dc.get(), bitmap.get());
+  const std::wstring readOnly = folder_ / L"readonly.jpg";
+  ASSERT_TRUE(WriteTestFile(readOnly, "keep me"));
+  ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectoryW((folder_ / L"dir.jpg").c_str(), nullptr));
+
+  for (const std::wstring& target : {folder_ / L"missing\\x.jpg", readOnly, folder_ / L"dir.jpg"}) {
+    EXPECT_EQ(Save(dc.get(), 16, 16, target), kSaveJpgWriteFailed) << Narrow(target);
+  }
+  EXPECT_EQ(writer_.SaveToFile(dc.get(), 16, 16, "", 85), kSaveJpgBadArgument);
+  EXPECT_EQ(Read(readOnly), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+  EXPECT_EQ(folder_.Entries().size(), 2u) << "no temporary file may stay";
+}
+
+TEST_F(SaveJpgTest, EncodeToBytesGoesThroughTheWorkFileAndRemovesIt) {
+  GdiBitmap bitmap = MakeTestBitmap(BitmapKind::DibSection32, 40, 30);
+  MemoryDc dc;
+  Selection selected(dc.get(), bitmap.get());
+  TempFolder wideFolder(L"\u5de5\u4f5c");  // a temp folder whose name is not ANSI everywhere
+  const std::wstring work = wideFolder / L"work.jpg";
+  const auto bytes = writer_.EncodeToBytes(dc.get(), 40, 30, 85, work);
+  ASSERT_TRUE(bytes);
+  const auto picture = DecodeJpeg(*bytes);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 40);
+  EXPECT_FALSE(FileExists(work));
+
+  MemoryDc empty;
+  EXPECT_FALSE(writer_.EncodeToBytes(empty.get(), 40, 30, 85, work));
+}
+
+}  // namespace
+}  // namespace pixora::savejpg
