@@ -48,7 +48,9 @@ function(pixora_add_gtest target)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main pixora_build_flags)
   if(NOT WIN32)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "native;${arg_LABELS}")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    # Discovered tests take their labels from their directory.
+    set_property(DIRECTORY APPEND PROPERTY LABELS native ${arg_LABELS})
   elseif(PIXORA_RUN_WINDOWS_TESTS)
     # One Wine process per program: starting Wine per test case costs too much.
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
