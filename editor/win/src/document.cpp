@@ -1,0 +1,24 @@
+#include "document.h"
+
+namespace pixora::win {
+
+namespace {
+// The hidden picture box's background: what a resized but not yet filled
+// kept area holds.
+constexpr COLORREF kKeptAreaBackground = RGB(192, 192, 255);
+}  // namespace
+
+ImageView KeptArea::resize(int w, int h) {
+    image_ = DibImage(w, h, kKeptAreaBackground);
+    return image_.pixels();
+}
+
+Document::Document(int viewWidth, int viewHeight) : view_(viewWidth, viewHeight, RGB(255, 255, 255)) {}
+
+MosaicOutcome Document::runMosaicCommand(std::wstring_view blockSizeText) {
+    return pixora::runMosaicCommand(state_, view_.pixels(), kept_, blockSizeText);
+}
+
+void Document::restoreArea() { pixora::restoreArea(state_, view_.pixels(), kept_); }
+
+}  // namespace pixora::win

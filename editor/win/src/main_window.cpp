@@ -1,0 +1,282 @@
+#include "main_window.h"
+
+#include <windowsx.h>
+
+#include <string>
+
+#include "command_ids.h"
+#include "menu_bar.h"
+#include "pixora/settings_values.h"
+#include "resource_ids.h"
+#include "shell.h"
+#include "ui_text.h"
+
+namespace pixora::win {
+
+namespace {
+
+constexpr int kWidthTwips = 8145;
+constexpr int kHeightTwips = 6945;
+constexpr int kToolbarHeightTwips = 900;  // 60 pixels at 96 dpi
+constexpr int kSeparatorTwips = 15;
+
+constexpr Command kAllCommands[] = {Command::Restore, Command::Save, Command::Mosaic, Command::SaveAs,
+                                    Command::SaveWithPassword};
+
+Icon loadProgramIcon(int size) {
+    return Icon(static_cast<HICON>(
+        ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconProgram), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : dpi_(Dpi::ofScreen()) {
+    largeIcon_ = loadProgramIcon(::GetSystemMetrics(SM_CXICON));
+    smallIcon_ = loadProgramIcon(::GetSystemMetrics(SM_CXSMICON));
+    registerClass(kMainWindowClass, 0, ::GetSysColorBrush(COLOR_BTNFACE), nullptr, largeIcon_.get());
+    // The layout's sizes are those of the client area, under the menu bar.
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    const RECT place =
+        centredOnScreen(outerSize(dpi_.twips(kWidthTwips), dpi_.twips(kHeightTwips), style, 0, true), nullptr);
+    create(0, kMainWindowClass, text::kProgramTitle, style, place.left, place.top,
+           place.right - place.left, place.bottom - place.top, nullptr, createMenuBar());
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
+    // Per-monitor aware: the window may sit on a screen of another resolution
+    // than the one it was sized for.
+    dpi_ = Dpi::ofWindow(hwnd());
+    shortcuts_ = createShortcuts();
+    createContent();
+}
+
+MainWindow::~MainWindow() {
+    // The child windows die with the main window; their objects first.
+    options_.reset();
+    about_.reset();
+}
+
+void MainWindow::createContent() {
+    toolbar_ = std::make_unique<Toolbar>(hwnd());
+    toolbar_->layout(dpi_);
+
+    RECT client{};
+    ::GetClientRect(hwnd(), &client);
+    const int top = dpi_.twips(kToolbarHeightTwips);
+    const RECT area{0, top, client.right, std::max<LONG>(client.bottom, top)};
+    // Before a picture is opened, the view is a white area as large as the
+    // picture area (the picture area has no border).
+    document_ = std::make_unique<Document>(area.right - area.left, area.bottom - area.top);
+    EditorState& state = document_->state();
+    const std::wstring temp = temporaryFolder();
+    state.workPath = temp + L"\\work.jpg";
+    state.workPath2 = temp + L"\\work2.jpg";
+
+    PictureAreaEvents& areaEvents = *this;
+    EditorWindows& windows = *this;
+    pictureArea_ = std::make_unique<PictureArea>(hwnd(), area, *document_, areaEvents);
+    files_ = std::make_unique<PictureFiles>(*document_, windows);
+    commandsChanged();
+}
+
+void MainWindow::show(int showCommand) {
+    ::ShowWindow(hwnd(), showCommand);
+    ::UpdateWindow(hwnd());
+}
+
+bool MainWindow::preTranslate(MSG& msg) {
+    if (!hwnd()) return false;
+    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+    if (root == hwnd()) return shortcuts_ && ::TranslateAcceleratorW(hwnd(), shortcuts_.get(), &msg);
+    // The options dialog and the about box are modeless: Tab, Enter and Esc
+    // work in them through the dialog manager.
+    if (root && ::GetWindow(root, GW_OWNER) == hwnd()) return ::IsDialogMessageW(root, &msg) != FALSE;
+    return false;
+}
+
+LRESULT MainWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SIZE:
+        arrangeWindows();
+        return 0;
+    case WM_PAINT:
+        paintSeparator();
+        return 0;
+    case WM_COMMAND:
+        // Menu items, shortcuts and toolbar buttons; notifications of the
+        // setting boxes need nothing.
+        if (HIWORD(wp) == 0 || HIWORD(wp) == 1 || HIWORD(wp) == BN_CLICKED) onCommand(LOWORD(wp));
+        return 0;
+    case WM_DRAWITEM:
+        if (toolbar_ && toolbar_->draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
+        return defaultHandling(msg, wp, lp);
+    case WM_MOUSEWHEEL:
+        if (pictureArea_) pictureArea_->scrollByWheel(GET_WHEEL_DELTA_WPARAM(wp));
+        return 0;
+    case 0x02E0:  // WM_DPICHANGED, newer than the SDK level the program targets
+        onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
+    case WM_DESTROY:
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        return defaultHandling(msg, wp, lp);
+    }
+}
+
+// ArrangeWindows: the picture area fills the window under the toolbar and the
+// separator lines span the width. A minimised window has no size to give.
+void MainWindow::arrangeWindows() {
+    if (!pictureArea_ || ::IsIconic(hwnd())) return;
+    RECT client{};
+    ::GetClientRect(hwnd(), &client);
+    const int top = dpi_.twips(kToolbarHeightTwips);
+    pictureArea_->moveTo(0, top, client.right, client.bottom - top);
+    const RECT lines{0, 0, client.right, dpi_.twips(kSeparatorTwips) + 1};
+    ::InvalidateRect(hwnd(), &lines, TRUE);
+}
+
+// Line1 (dark) and Line2 (white) under the menu bar: a sunken separator.
+void MainWindow::paintSeparator() {
+    PaintScope paint(hwnd());
+    RECT client{};
+    ::GetClientRect(hwnd(), &client);
+    const RECT dark{0, 0, client.right, 1};
+    const int y = dpi_.twips(kSeparatorTwips);
+    const RECT light{0, y, client.right, y + 1};
+    ::FillRect(paint.dc(), &dark, ::GetSysColorBrush(COLOR_BTNSHADOW));
+    ::FillRect(paint.dc(), &light, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+}
+
+void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
+    dpi_ = Dpi(dpi);
+    ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    toolbar_->layout(dpi_);
+    arrangeWindows();
+}
+
+bool MainWindow::isCommandAvailable(int id) const {
+    const CommandStates& states = document_->state().commands;
+    switch (id) {
+    case kCmdRestore: return states.isEnabled(Command::Restore);
+    case kCmdSave: return states.isEnabled(Command::Save);
+    case kCmdMosaic: return states.isEnabled(Command::Mosaic);
+    case kCmdSaveAs: return states.isEnabled(Command::SaveAs);
+    case kCmdSaveWithPassword: return states.isEnabled(Command::SaveWithPassword);
+    default: return true;
+    }
+}
+
+void MainWindow::onCommand(int id) {
+    // A shortcut must not reach a command whose menu item is greyed.
+    if (!isCommandAvailable(id)) return;
+    switch (id) {
+    case kCmdOpen: openCommand(); break;
+    case kCmdRestore: restoreCommand(); break;
+    case kCmdSave: files_->save(); break;
+    case kCmdMosaic: mosaicCommand(); break;
+    case kCmdSaveAs: files_->saveAs(); break;
+    case kCmdSaveWithPassword: files_->saveWithPassword(); break;
+    case kCmdExit: ::DestroyWindow(hwnd()); break;
+    case kCmdOptions: optionsCommand(); break;
+    case kCmdHelp: helpCommand(); break;
+    case kCmdHomePage: homePageCommand(); break;
+    case kCmdAbout: aboutCommand(); break;
+    default: break;
+    }
+}
+
+void MainWindow::openCommand() {
+    EditorState& state = document_->state();
+    state.currentPath = askOpenFileName(hwnd(), text::kOpenFilter);
+    if (state.currentPath.empty()) return;
+    files_->openPicture();
+    // The caption names the file whatever became of the open.
+    const std::wstring caption = std::wstring(text::kTitlePrefix) + state.currentPath;
+    ::SetWindowTextW(hwnd(), caption.c_str());
+}
+
+void MainWindow::mosaicCommand() {
+    switch (document_->runMosaicCommand(toolbar_->blockSizeText())) {
+    case MosaicOutcome::BlockSizeRefused:
+        ::MessageBoxW(hwnd(), text::kBlockSizeRange, text::kErrorTitle, MB_OK | MB_ICONERROR);
+        return;
+    case MosaicOutcome::NothingSelected:
+        ::MessageBeep(MB_OK);
+        break;
+    case MosaicOutcome::Covered:
+        refreshView();
+        break;
+    }
+    commandsChanged();
+}
+
+void MainWindow::restoreCommand() {
+    EditorState& state = document_->state();
+    if (state.locked) {
+        if (!files_->unlockArea()) return;
+        state.locked = false;
+    }
+    document_->restoreArea();
+    refreshView();
+    commandsChanged();
+}
+
+void MainWindow::optionsCommand() {
+    if (options_ && options_->isOpen()) {
+        options_->bringToFront();
+        return;
+    }
+    options_ = std::make_unique<OptionsDialog>(hwnd(), *toolbar_);
+}
+
+void MainWindow::aboutCommand() {
+    if (about_ && about_->isOpen()) {
+        about_->bringToFront();
+        return;
+    }
+    about_ = std::make_unique<AboutBox>(hwnd());
+}
+
+void MainWindow::helpCommand() { shellOpen(programFolder() + L"\\" + text::kHelpFileName, hwnd()); }
+
+void MainWindow::homePageCommand() { shellOpen(text::kHomePageAddress, hwnd()); }
+
+void MainWindow::fitChildToPicture() { pictureArea_->fitDocumentToPicture(); }
+
+void MainWindow::hideSelectionBand() { pictureArea_->view().hideBand(); }
+
+void MainWindow::refreshView() { pictureArea_->view().refresh(); }
+
+void MainWindow::commandsChanged() {
+    const CommandStates& states = document_->state().commands;
+    HMENU menu = ::GetMenu(hwnd());
+    for (Command c : kAllCommands) {
+        toolbar_->enableCommand(c, states.isEnabled(c));
+        enableMenuCommand(menu, c, states.isEnabled(c));
+    }
+}
+
+std::uint8_t MainWindow::jpegQuality() const { return pixora::jpegQuality(toolbar_->qualityText()); }
+
+// OpenDroppedFile: the first file of the drop is opened; the caption stays.
+void MainWindow::filesDropped(HDROP drop) {
+    const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+    if (length == 0) return;  // a drop without a file
+    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+    path.resize(::DragQueryFileW(drop, 0, path.data(), length + 1));
+    document_->state().currentPath = path;
+    files_->openPicture();
+}
+
+void MainWindow::selectionFinished() {
+    EditorState& state = document_->state();
+    state.record(EditorEvent::SelectionFinished);
+    commandsChanged();
+}
+
+void MainWindow::pictureAreaActivated() {
+    if (::GetFocus() != hwnd()) ::SetFocus(hwnd());
+}
+
+}  // namespace pixora::win

@@ -1,0 +1,65 @@
+#pragma once
+// The editor's own texts, exactly as the user sees them: menus, captions and
+// messages in Simplified Chinese (a few in Japanese), kept in one place so
+// that a change of wording touches one file.
+
+namespace pixora::win::text {
+
+inline constexpr wchar_t kProgramTitle[] = L"Pixora";
+inline constexpr wchar_t kTitlePrefix[] = L"Pixora - ";
+
+// Menus of the main window.
+inline constexpr wchar_t kFileMenu[] = L"文件(&F)";
+inline constexpr wchar_t kOpenItem[] = L"打开(&O)";
+inline constexpr wchar_t kSaveItem[] = L"保存(&S)";
+inline constexpr wchar_t kSaveAsItem[] = L"另存为(&A)";
+inline constexpr wchar_t kSaveWithPasswordItem[] = L"加密保存(&C)";
+inline constexpr wchar_t kExitItem[] = L"退出(&X)";
+inline constexpr wchar_t kEditMenu[] = L"编辑(&E)";
+inline constexpr wchar_t kRestoreItem[] = L"复原(&U)";
+inline constexpr wchar_t kMosaicItem[] = L"处理(&M)";
+inline constexpr wchar_t kOptionsItem[] = L"选项(&O)";
+inline constexpr wchar_t kHelpMenu[] = L"帮助(&H)";
+inline constexpr wchar_t kHelpItem[] = L"Pixora 帮助(&M)";
+inline constexpr wchar_t kHomePageItem[] = L"Pixora 官方主页(&H)";
+inline constexpr wchar_t kAboutItem[] = L"关于(A)";
+
+// Labels drawn into the toolbar pictures (the pictures carry no tooltips).
+inline constexpr wchar_t kOpenPicture[] = L"打开";
+inline constexpr wchar_t kRestorePicture[] = L"复原";
+inline constexpr wchar_t kSavePicture[] = L"保存";
+inline constexpr wchar_t kMosaicPicture[] = L"处理";
+inline constexpr wchar_t kSaveAsPicture[] = L"另存为";
+inline constexpr wchar_t kSaveWithPasswordPicture[] = L"加密保存";
+inline constexpr wchar_t kBlockSizeLabel[] = L"块大小";
+inline constexpr wchar_t kQualityLabel[] = L"品质";
+
+// File dialogs. The filter labels end in one blank.
+inline constexpr wchar_t kOpenDialogTitle[] = L"打开文件";
+inline constexpr wchar_t kSaveDialogTitle[] = L"保存文件";
+inline constexpr wchar_t kOpenFilter[] = L"JPEG文件 (*.jpg,*.jpeg) \0*.jpg;*.jpeg\0BMP文件 (*.bmp) \0*.bmp\0";
+inline constexpr wchar_t kSaveFilter[] = L"JPEG文件 (*.jpg,*.jpeg) \0*.jpg;*.jpeg\0";
+
+// Messages.
+inline constexpr wchar_t kErrorTitle[] = L"错误";
+inline constexpr wchar_t kBlockSizeRange[] = L"马赛克的尺寸为2-64";
+inline constexpr wchar_t kQualityRange[] = L"保存图像品质为1-10";
+inline constexpr wchar_t kUnreadablePicture[] = L"画像ファイルが読み込めません";
+inline constexpr wchar_t kWrongPasswordTitle[] = L"密码错误";
+inline constexpr wchar_t kWrongPassword[] = L"密码不正确";
+
+// Options dialog.
+inline constexpr wchar_t kOptionsCaption[] = L"选项";
+inline constexpr wchar_t kOk[] = L"好";
+inline constexpr wchar_t kCancel[] = L"取消";
+inline constexpr wchar_t kApply[] = L"应用";
+
+// About box and the product's web presence.
+inline constexpr wchar_t kAboutCaptionSuffix[] = L"信息";
+inline constexpr wchar_t kVersionPrefix[] = L"版本号:";
+inline constexpr wchar_t kWebPageLabel[] = L"Pixora WebPage:";
+inline constexpr wchar_t kHomePageAddress[] = L"https://pixora.example.org/";
+inline constexpr wchar_t kNotice[] = L"© Pixora 开发组。处理前请保留原始照片。";
+inline constexpr wchar_t kHelpFileName[] = L"help.htm";
+
+}  // namespace pixora::win::text

@@ -1,0 +1,285 @@
+#include "automation.h"
+
+#include <stdexcept>
+
+#include "command_ids.h"
+
+namespace pixora::gui {
+
+namespace {
+
+constexpr int kPollMs = 30;
+
+void send(INPUT input) { ::SendInput(1, &input, sizeof input); }
+
+void mouseButton(DWORD flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    send(in);
+}
+
+void key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    send(in);
+}
+
+void unicodeChar(wchar_t c) {
+    for (bool up : {false, true}) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wScan = c;
+        in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+        send(in);
+    }
+}
+
+// Lets the other process take the input just sent.
+void settle() { ::Sleep(60); }
+
+}  // namespace
+
+ScreenPixels readScreen(const RECT& r) {
+    ScreenPixels out;
+    out.width = r.right - r.left;
+    out.height = r.bottom - r.top;
+    if (out.width <= 0 || out.height <= 0) return out;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = out.width;
+    info.bmiHeader.biHeight = -out.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, out.width, out.height, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) * out.height);
+    for (auto& v : out.pixels) v &= 0x00FFFFFFu;
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return out;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (static_cast<int>(::GetTickCount() - start) > timeoutMs) return condition();
+        ::Sleep(kPollMs);
+    }
+}
+
+void moveMouse(POINT p) {
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((static_cast<long long>(p.x) * 65536 + w / 2) / w);
+    in.mi.dy = static_cast<LONG>((static_cast<long long>(p.y) * 65536 + h / 2) / h);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    send(in);
+    settle();
+}
+
+void click(POINT p) {
+    moveMouse(p);
+    mouseButton(MOUSEEVENTF_LEFTDOWN);
+    settle();
+    mouseButton(MOUSEEVENTF_LEFTUP);
+    settle();
+}
+
+void drag(POINT from, POINT to) {
+    moveMouse(from);
+    mouseButton(MOUSEEVENTF_LEFTDOWN);
+    settle();
+    const int steps = 6;
+    for (int i = 1; i <= steps; ++i)
+        moveMouse(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    mouseButton(MOUSEEVENTF_LEFTUP);
+    settle();
+}
+
+void pressKeys(std::initializer_list<WORD> chord) {
+    for (WORD vk : chord) key(vk, false);
+    for (auto it = std::rbegin(chord); it != std::rend(chord); ++it) key(*it, true);
+    settle();
+}
+
+POINT centreOf(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+POINT clientToScreen(HWND window, int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(window, &p);
+    return p;
+}
+
+std::wstring textOf(HWND window) {
+    wchar_t buffer[1024] = {};
+    DWORD_PTR copied = 0;
+    // WM_GETTEXT crosses the process boundary (GetWindowText would not ask
+    // another process's controls).
+    ::SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                          3000, &copied);
+    return std::wstring(buffer);
+}
+
+std::wstring className(HWND window) {
+    wchar_t buffer[256] = {};
+    ::GetClassNameW(window, buffer, static_cast<int>(std::size(buffer)));
+    return buffer;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const wchar_t* cls;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectWindow(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == s->pid && ::IsWindowVisible(hwnd) && className(hwnd) == s->cls) s->found.push_back(hwnd);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> topLevelWindows(DWORD processId, const wchar_t* cls) {
+    WindowSearch search{processId, cls, {}};
+    ::EnumWindows(&collectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring testProgramFolder() {
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L"\\/"));
+}
+
+Pixora::Pixora() {
+    // The test program lives in tests\ under the folder of pixora.exe.
+    const std::wstring testFolder = testProgramFolder();
+    const std::wstring exe = testFolder.substr(0, testFolder.find_last_of(L"\\/")) + L"\\pixora.exe";
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process_))
+        throw std::runtime_error("cannot start pixora.exe");
+    ::WaitForInputIdle(process_.hProcess, 10000);
+    waitUntil([&] {
+        const auto found = topLevelWindows(process_.dwProcessId, win::kMainWindowClass);
+        main_ = found.empty() ? nullptr : found.front();
+        return main_ != nullptr;
+    }, 20000);
+    if (!main_) throw std::runtime_error("pixora.exe shows no main window");
+    // The first paint of the view must be on the screen before pixels are read.
+    ::Sleep(300);
+}
+
+Pixora::~Pixora() {
+    if (main_ && ::IsWindow(main_)) ::PostMessageW(main_, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+}
+
+bool Pixora::isRunning() const { return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+HWND Pixora::control(int id) const { return ::GetDlgItem(main_, id); }
+
+HWND Pixora::pictureArea() const { return ::GetDlgItem(main_, win::kIdPictureArea); }
+
+HWND Pixora::pictureView() const {
+    HWND document = ::GetDlgItem(pictureArea(), win::kIdDocumentWindow);
+    return ::GetDlgItem(document, win::kIdPictureView);
+}
+
+HWND Pixora::waitForDialog(const wchar_t* title, int timeoutMs) const {
+    HWND found = nullptr;
+    waitUntil([&] {
+        for (HWND w : topLevelWindows(processId(), L"#32770"))
+            if (textOf(w) == title) found = w;
+        return found != nullptr;
+    }, timeoutMs);
+    return found;
+}
+
+std::wstring Pixora::messageText(HWND box) {
+    // A message box's text is the static control 0xFFFF.
+    return textOf(::GetDlgItem(box, 0xFFFF));
+}
+
+void Pixora::clickButton(HWND dialog, int id) {
+    HWND button = ::GetDlgItem(dialog, id);
+    if (!button) throw std::runtime_error("dialog has no such button");
+    click(centreOf(button));
+}
+
+void Pixora::openThroughDialog(const std::wstring& path) {
+    focusMainWindow();
+    pressKeys({VK_CONTROL, 'O'});
+    HWND dialog = waitForDialog(L"打开文件");
+    if (!dialog) throw std::runtime_error("no Open dialog");
+    // The file name box: cmb13 of the Explorer-style dialog (a combo box with
+    // an edit inside) or edt1 of the old style.
+    HWND name = ::GetDlgItem(dialog, 0x47C);
+    if (name && className(name) == L"ComboBoxEx32") name = ::FindWindowExW(name, nullptr, L"ComboBox", nullptr);
+    if (name && className(name) == L"ComboBox") name = ::FindWindowExW(name, nullptr, L"Edit", nullptr);
+    if (!name) name = ::GetDlgItem(dialog, 0x480);
+    if (!name) throw std::runtime_error("no file name box in the Open dialog");
+    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    clickButton(dialog, IDOK);
+    waitUntil([&] { return !::IsWindow(dialog); });
+}
+
+void Pixora::focusMainWindow() {
+    // A click on the main window's empty toolbar strip, right of the last
+    // button: it activates the window without doing anything else.
+    RECT r{};
+    ::GetClientRect(main_, &r);
+    click(clientToScreen(main_, r.right - 5, 30));
+}
+
+void Pixora::dragInView(POINT from, POINT to) {
+    HWND view = pictureView();
+    drag(clientToScreen(view, from.x, from.y), clientToScreen(view, to.x, to.y));
+}
+
+ScreenPixels Pixora::viewPixels(int w, int h) const {
+    const POINT origin = clientToScreen(pictureView(), 0, 0);
+    return readScreen(RECT{origin.x, origin.y, origin.x + w, origin.y + h});
+}
+
+void Pixora::typeBlockSize(const std::wstring& text) {
+    HWND box = control(win::kIdBlockSizeBox);
+    HWND edit = ::FindWindowExW(box, nullptr, L"Edit", nullptr);
+    click(centreOf(edit ? edit : box));
+    // Select what is there and type over it.
+    pressKeys({VK_END});
+    pressKeys({VK_SHIFT, VK_HOME});
+    pressKeys({VK_DELETE});
+    for (wchar_t c : text) unicodeChar(c);
+    settle();
+}
+
+}  // namespace pixora::gui

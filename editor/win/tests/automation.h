@@ -1,0 +1,89 @@
+#pragma once
+// A small automation helper that drives the real pixora.exe from outside as
+// a user would: it starts the program, finds its windows, clicks, drags and
+// types through the system's input queue, reads texts and states of
+// controls, and reads the pixels the program shows on the screen.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace pixora::gui {
+
+// Pixels read from the screen as 0x00RRGGBB, rows top-down.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+ScreenPixels readScreen(const RECT& screenRect);
+
+// Polls `condition` until it holds or `timeoutMs` passes; the result of the
+// last poll.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 8000);
+
+// Input, through SendInput: it reaches whichever window is under the mouse
+// or has the keyboard, as real input does.
+void moveMouse(POINT screen);
+void click(POINT screen);
+void drag(POINT from, POINT to);
+void pressKeys(std::initializer_list<WORD> chord);  // held together, released in reverse
+POINT centreOf(HWND window);
+// A point of a window's client area in screen coordinates.
+POINT clientToScreen(HWND window, int x, int y);
+
+std::wstring textOf(HWND window);
+std::wstring className(HWND window);
+// The top-level windows of a process with the given class ("#32770" for
+// message boxes and common dialogs), visible ones only.
+std::vector<HWND> topLevelWindows(DWORD processId, const wchar_t* cls);
+
+// A running pixora.exe, closed at the end of the test.
+class Pixora {
+public:
+    Pixora();
+    ~Pixora();
+    Pixora(const Pixora&) = delete;
+    Pixora& operator=(const Pixora&) = delete;
+
+    DWORD processId() const { return process_.dwProcessId; }
+    HWND mainWindow() const { return main_; }
+    HWND control(int id) const;            // a direct child of the main window
+    HWND pictureView() const;              // Picture1
+    HWND pictureArea() const;              // mdiMain
+    bool isRunning() const;
+
+    // The one visible message box (or dialog) of the program with `title`;
+    // null when there is none within the timeout.
+    HWND waitForDialog(const wchar_t* title, int timeoutMs = 8000) const;
+    std::vector<HWND> windowsOfClass(const wchar_t* cls) const { return topLevelWindows(processId(), cls); }
+    // The text of a message box.
+    static std::wstring messageText(HWND box);
+    // Presses a message box's or dialog's button by clicking it.
+    static void clickButton(HWND dialog, int id);
+
+    // Opens `path` through the Open dialog (Ctrl+O, file name, Enter).
+    void openThroughDialog(const std::wstring& path);
+    // Puts the keyboard on the main window the way a click into the picture
+    // area does, so that its shortcuts reach it.
+    void focusMainWindow();
+    // Drags in the picture view, from and to view pixel positions.
+    void dragInView(POINT from, POINT to);
+    // What the picture view shows now: `w` x `h` pixels from its top left.
+    ScreenPixels viewPixels(int w, int h) const;
+    // Replaces the text of the editable block-size box by typing.
+    void typeBlockSize(const std::wstring& text);
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND main_ = nullptr;
+};
+
+// The folder of the running test program (without trailing backslash).
+std::wstring testProgramFolder();
+
+}  // namespace pixora::gui

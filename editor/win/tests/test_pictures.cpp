@@ -1,0 +1,77 @@
+#include "test_pictures.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace pixora::gui {
+
+TestPicture patternPicture(int width, int height, std::uint32_t seed) {
+    TestPicture p{width, height, {}};
+    p.pixels.resize(static_cast<std::size_t>(width) * height);
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (auto& v : p.pixels) {
+        state = state * 1664525u + 1013904223u;
+        v = (state >> 8) & 0x00FFFFFFu;
+    }
+    return p;
+}
+
+void writeBmp(const std::wstring& path, const TestPicture& picture) {
+    const int rowBytes = (picture.width * 3 + 3) & ~3;
+    const std::uint32_t imageBytes = static_cast<std::uint32_t>(rowBytes) * picture.height;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + imageBytes;
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = picture.width;
+    info.biHeight = picture.height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biSizeImage = imageBytes;
+    std::vector<char> data(imageBytes, 0);
+    for (int y = 0; y < picture.height; ++y) {
+        char* row = data.data() + static_cast<std::size_t>(picture.height - 1 - y) * rowBytes;
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t c = picture.at(x, y);
+            row[x * 3] = static_cast<char>(c & 0xFF);
+            row[x * 3 + 1] = static_cast<char>((c >> 8) & 0xFF);
+            row[x * 3 + 2] = static_cast<char>((c >> 16) & 0xFF);
+        }
+    }
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write test picture");
+    DWORD written = 0;
+    ::WriteFile(h, &file, sizeof file, &written, nullptr);
+    ::WriteFile(h, &info, sizeof info, &written, nullptr);
+    ::WriteFile(h, data.data(), imageBytes, &written, nullptr);
+    ::CloseHandle(h);
+}
+
+std::wstring temporaryPath(const std::wstring& name) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, folder);
+    return std::wstring(folder) + name;
+}
+
+TestPicture referenceMosaic(const TestPicture& original, int x0, int y0, int w, int h, int b) {
+    TestPicture out = original;
+    int cw = b;
+    for (int i = 0; i <= w - 1; i += b) {
+        if (i > w - b) cw = w % b;
+        int ch = b;
+        for (int j = 0; j <= h - 1; j += b) {
+            if (j > h - b) ch = h % b;
+            const std::uint32_t colour = original.at(x0 + i + cw / 2, y0 + j + ch / 2);
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x)
+                    out.pixels[static_cast<std::size_t>(y0 + j + y) * out.width + x0 + i + x] = colour;
+        }
+    }
+    return out;
+}
+
+}  // namespace pixora::gui

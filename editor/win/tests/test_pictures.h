@@ -1,0 +1,29 @@
+#pragma once
+// Test pictures: 24-bit bitmap files with a pattern in which neighbouring
+// pixels differ, so that a pixel shown from the wrong place is noticed, and
+// the mosaic as its definition gives it, cell by cell.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pixora::gui {
+
+struct TestPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top-down
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+TestPicture patternPicture(int width, int height, std::uint32_t seed);
+// Writes `picture` as a bottom-up 24-bit BMP file.
+void writeBmp(const std::wstring& path, const TestPicture& picture);
+// A temporary file path with the given name (Unicode allowed).
+std::wstring temporaryPath(const std::wstring& name);
+
+// The mosaic of (x0, y0, w, h) with block b, literally per cell: each cell
+// (narrower or lower at the right and bottom edges) takes the colour of the
+// pixel cw / 2 right and ch / 2 below its top-left corner.
+TestPicture referenceMosaic(const TestPicture& original, int x0, int y0, int w, int h, int b);
+
+}  // namespace pixora::gui
