@@ -1,16 +1,4 @@
-# Cross-compiling for Windows with MinGW-w64 (posix thread model).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR AMD64 CACHE STRING "")
+# Cross-compiling for 64-bit Windows (the build that runs under wine64) with MinGW-w64.
 set(MINGW_TRIPLET x86_64-w64-mingw32)
-
-set(CMAKE_C_COMPILER   ${MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER  ${MINGW_TRIPLET}-windres)
-
-# Headers and libraries come from the MinGW sysroot only (plus any prefix the
-# project adds, see PIXORA_DEPS_PREFIX in the top-level CMakeLists.txt).
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_SYSTEM_PROCESSOR AMD64 CACHE STRING "")
+include("${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake")
