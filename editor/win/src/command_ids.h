@@ -39,6 +39,9 @@ enum ControlId : int {
     kIdAboutWebLabel = 403,     // Label2
     kIdAboutLink = 404,         // Label3
     kIdAboutNotice = 405,       // Label1
+
+    kIdInputPrompt = 501,       // the input box's prompt
+    kIdInputAnswer = 502,       // and its edit line
 };
 
 // Window class names, for the windows of the program and for the tests.

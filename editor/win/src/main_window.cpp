@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command_ids.h"
+#include "jpeg_writer_loader_win.h"
 #include "menu_bar.h"
 #include "pixora/settings_values.h"
 #include "resource_ids.h"
@@ -26,6 +27,17 @@ constexpr Command kAllCommands[] = {Command::Restore, Command::Save, Command::Mo
 Icon loadProgramIcon(int size) {
     return Icon(static_cast<HICON>(
         ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconProgram), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
+
+// Start-up puts a copy of the JPEG writer into the system folder when there is
+// none, as earlier versions did for other programs that look for it there; a
+// failed copy is no error. The program itself loads the writer by full path,
+// its own folder's copy first, never through the search order.
+savejpg::JpegWriter loadJpegWriter() {
+    const std::wstring programDir = savejpg::ProgramFolder();
+    const std::wstring systemDir = savejpg::SystemFolder();
+    savejpg::EnsureJpegWriterInSystemFolder(programDir, systemDir);
+    return savejpg::JpegWriter::Load(programDir, systemDir);
 }
 
 }  // namespace
@@ -74,7 +86,7 @@ void MainWindow::createContent() {
     PictureAreaEvents& areaEvents = *this;
     EditorWindows& windows = *this;
     pictureArea_ = std::make_unique<PictureArea>(hwnd(), area, *document_, areaEvents);
-    files_ = std::make_unique<PictureFiles>(*document_, windows);
+    files_ = std::make_unique<PictureFiles>(*document_, windows, loadJpegWriter());
     commandsChanged();
 }
 
@@ -188,11 +200,15 @@ void MainWindow::onCommand(int id) {
 
 void MainWindow::openCommand() {
     EditorState& state = document_->state();
-    state.currentPath = askOpenFileName(hwnd(), text::kOpenFilter);
-    if (state.currentPath.empty()) return;
-    files_->openPicture();
-    // The caption names the file whatever became of the open.
-    const std::wstring caption = std::wstring(text::kTitlePrefix) + state.currentPath;
+    const std::wstring shownPath = state.currentPath;
+    const std::wstring chosenPath = askOpenFileName(hwnd(), text::kOpenFilter);
+    state.currentPath = chosenPath;
+    if (chosenPath.empty()) return;
+    // A refused file must not become the target of Save: that would write
+    // the picture still shown over a file the user never saw.
+    if (!files_->openPicture()) state.currentPath = shownPath;
+    // The caption names the chosen file whatever became of the open.
+    const std::wstring caption = std::wstring(text::kTitlePrefix) + chosenPath;
     ::SetWindowTextW(hwnd(), caption.c_str());
 }
 
@@ -265,8 +281,10 @@ void MainWindow::filesDropped(HDROP drop) {
     if (length == 0) return;  // a drop without a file
     std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
     path.resize(::DragQueryFileW(drop, 0, path.data(), length + 1));
-    document_->state().currentPath = path;
-    files_->openPicture();
+    EditorState& state = document_->state();
+    const std::wstring shownPath = state.currentPath;
+    state.currentPath = path;
+    if (!files_->openPicture()) state.currentPath = shownPath;
 }
 
 void MainWindow::selectionFinished() {

@@ -1,24 +1,122 @@
 #include "picture_files.h"
 
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "input_box.h"
 #include "picture_loader.h"
+#include "safe_save_win.h"
+#include "shell.h"
+#include "stored_area_file.h"
+#include "ansi_text_win.h"
 #include "ui_text.h"
 
 namespace pixora::win {
 
-void PictureFiles::openPicture() {
-    EditorState& state = document_.state();
-    state.locked = false;
-    windows_.hideSelectionBand();
-    try {
-        openPlainPicture();
-    } catch (const UnreadablePicture&) {
-        // The view, the area and the commands stay as they were.
-        ::MessageBoxW(windows_.mainWindow(), text::kUnreadablePicture, text::kProgramTitle, MB_OK | MB_ICONWARNING);
-    }
+namespace {
+
+// The generator that hides the signature of an open-kind area is seeded from
+// the time of day, so two saves of one picture do not share their prefix.
+std::uint32_t millisecondsOfDay() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
 }
 
-void PictureFiles::openPlainPicture() {
-    DibImage picture = loadPicture(document_.state().currentPath);
+// A password is needed only for the key; its text is cleared from memory as
+// soon as the key is made.
+format::PasswordKey keyOf(std::wstring password) {
+    format::PasswordKey key = format::MakeAnsiPasswordKey(password);
+    std::fill(password.begin(), password.end(), L'\0');
+    return key;
+}
+
+format::AreaRect areaRectOf(const Rect& r) { return format::AreaRect{r.x, r.y, r.w, r.h}; }
+Rect rectOf(const format::AreaRect& r) { return Rect{r.x, r.y, r.width, r.height}; }
+
+// A work file exists only while a picture passes through it.
+class WorkFile {
+public:
+    explicit WorkFile(const std::wstring& path) : path_(path) {}
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    ~WorkFile() { format::DeleteFileIfPresent(path_); }
+
+private:
+    const std::wstring& path_;
+};
+
+}  // namespace
+
+PictureFiles::PictureFiles(Document& document, EditorWindows& windows, savejpg::JpegWriter writer)
+    : document_(document), windows_(windows), writer_(std::move(writer)), random_(millisecondsOfDay()) {}
+
+// ---- Opening --------------------------------------------------------------
+
+bool PictureFiles::openPicture() {
+    EditorState& state = document_.state();
+    const bool wasLocked = state.locked;
+    state.locked = false;
+    windows_.hideSelectionBand();
+
+    OpenResult result = OpenResult::Refused;
+    try {
+        std::optional<std::vector<std::uint8_t>> bytes = format::ReadWholeFile(state.currentPath);
+        if (!bytes) throw UnreadablePicture("cannot read the file");
+        result = openFileBytes(std::move(*bytes));
+    } catch (const UnreadablePicture&) {
+        ::MessageBoxW(windows_.mainWindow(), text::kUnreadablePicture, text::kProgramTitle, MB_OK | MB_ICONWARNING);
+    } catch (const std::bad_alloc&) {
+        // A picture (or an area a file claims) too large for memory is a
+        // file that cannot be opened, not the end of the program.
+    }
+    // A refused file changes nothing: a locked area stays locked.
+    if (result == OpenResult::Refused) state.locked = wasLocked;
+    return result == OpenResult::Opened;
+}
+
+PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> bytes) {
+    const format::FileInspection file = format::InspectFile(bytes);
+    switch (file.verdict) {
+    case format::OpenVerdict::TooShort:
+    case format::OpenVerdict::Damaged:
+        // Neither a picture nor an area can be trusted; nothing is shown.
+        return OpenResult::Refused;
+    case format::OpenVerdict::NewerVersion:
+        ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
+        return OpenResult::Refused;
+    case format::OpenVerdict::Plain:
+        showOpenedPlainPicture(loadPicture(document_.state().currentPath));
+        return OpenResult::Opened;
+    case format::OpenVerdict::OpenArea: {
+        const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
+        if (!areaJpeg) return OpenResult::Refused;
+        // Both pictures are read before the document changes, so that a
+        // broken area leaves the document as it was.
+        DibImage picture = loadPicture(document_.state().currentPath);
+        std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
+        if (!area) return OpenResult::Refused;
+        showOpenedStoredArea(std::move(picture), file.trailer);
+        keepArea(*area);
+        lockedFile_.clear();
+        return OpenResult::Opened;
+    }
+    case format::OpenVerdict::LockedArea: {
+        DibImage picture = loadPicture(document_.state().currentPath);
+        // A work file left by an interrupted unlock may hold an area.
+        format::DeleteFileIfPresent(document_.state().workPath2);
+        showOpenedStoredArea(std::move(picture), file.trailer);
+        document_.state().locked = true;
+        lockedFile_ = std::move(bytes);
+        lockedTrailer_ = file.trailer;
+        return OpenResult::Opened;
+    }
+    }
+    return OpenResult::Refused;
+}
+
+void PictureFiles::showOpenedPlainPicture(DibImage picture) {
     document_.replaceView(std::move(picture));
     windows_.fitChildToPicture();
 
@@ -28,21 +126,149 @@ void PictureFiles::openPlainPicture() {
     // The kept area belonged to the previous picture: without this, a later
     // save would store that picture's pixels with the new one.
     state.mosaicApplied = false;
+    lockedFile_.clear();
     windows_.commandsChanged();
 }
 
-// The three save commands exist with their menu items, buttons and states;
-// writing JPEG files (and the stored-area format) is added with the JPEG
-// writer library. Until then they leave the picture and the states alone.
-void PictureFiles::save() {}
-void PictureFiles::saveAs() {}
-void PictureFiles::saveWithPassword() {}
+void PictureFiles::showOpenedStoredArea(DibImage picture, const format::Trailer& trailer) {
+    document_.replaceView(std::move(picture));
+    windows_.fitChildToPicture();
+
+    EditorState& state = document_.state();
+    state.record(EditorEvent::StoredAreaOpened);
+    state.selection = Selection{};
+    state.area = rectOf(trailer.area);
+    state.mosaicApplied = true;
+    windows_.commandsChanged();
+}
+
+std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area) {
+    const std::wstring& workPath = document_.state().workPath2;
+    if (format::ReplaceFileWithBytes(workPath, jpeg) != 0) return std::nullopt;
+    WorkFile removeAfterwards(workPath);
+    DibImage picture = loadPicture(workPath);
+    // Pixora stores the area exactly as large as its rectangle; any other
+    // size means the trailer does not belong to this area.
+    if (picture.width() != area.w || picture.height() != area.h) return std::nullopt;
+    return picture;
+}
+
+void PictureFiles::keepArea(const DibImage& area) {
+    const ImageView kept = document_.keptArea().resize(area.width(), area.height());
+    copyBlock(area.pixels(), 0, 0, kept, 0, 0, area.width(), area.height());
+}
+
+// ---- Restore of a locked area ---------------------------------------------
 
 bool PictureFiles::unlockArea() {
-    // Nothing opens a locked file before the stored-area reader exists; the
-    // area then stays locked, with the message a wrong password gives.
-    ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
-    return false;
+    const format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
+    std::optional<DibImage> area;
+    if (key.usable()) {
+        const std::optional<std::vector<std::uint8_t>> areaJpeg =
+            format::UnlockArea(lockedFile_, lockedTrailer_, key.bytes);
+        try {
+            if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(lockedTrailer_.area));
+        } catch (const UnreadablePicture&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!area) {
+        // Every failure looks alike: nothing tells a guesser how close it was.
+        ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    keepArea(*area);
+    lockedFile_.clear();
+    return true;
+}
+
+// ---- Saving ---------------------------------------------------------------
+
+void PictureFiles::save() {
+    if (document_.state().currentPath.empty()) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
+    writePictureFile(nullptr);
+}
+
+void PictureFiles::saveAs() {
+    EditorState& state = document_.state();
+    state.currentPath = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
+    if (state.currentPath.empty()) return;
+    state.record(EditorEvent::SaveTargetChosen);
+    windows_.commandsChanged();
+    writePictureFile(nullptr);
+}
+
+void PictureFiles::saveWithPassword() {
+    // The password is checked before the file name is asked for: a key that
+    // cannot be typed back would lock the area for good.
+    const format::PasswordKey key =
+        keyOf(askInput(windows_.mainWindow(), text::kSavePasswordTitle, text::kSavePasswordPrompt));
+    if (!key.usable()) {
+        ::MessageBoxW(windows_.mainWindow(), text::kPasswordRefused, text::kErrorTitle, MB_OK | MB_ICONERROR);
+        return;
+    }
+    EditorState& state = document_.state();
+    state.currentPath = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
+    if (state.currentPath.empty()) return;
+    state.record(EditorEvent::SaveTargetChosen);
+    windows_.commandsChanged();
+    writePictureFile(&key.bytes);
+}
+
+// WritePictureFile and WriteLockedFile. The whole file is built in memory and
+// then replaces the target in one move, so a failure at any step leaves the
+// file that was there untouched.
+void PictureFiles::writePictureFile(const std::vector<std::uint8_t>* key) {
+    windows_.hideSelectionBand();
+    EditorState& state = document_.state();
+    const std::optional<std::vector<std::uint8_t>> bytes = pictureFileBytes(key);
+    if (!bytes) {
+        reportFailedSave();
+        return;
+    }
+    const format::SaveOutcome outcome = format::SavePictureBytes(state.currentPath, *bytes);
+    if (!outcome.saved()) {
+        reportFailedSave();
+        return;
+    }
+    state.currentPath = outcome.writtenPath;
+}
+
+std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const std::vector<std::uint8_t>* key) {
+    const EditorState& state = document_.state();
+    // While a locked area is open its pixels are only in the file.
+    if (state.locked) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> view = encodeView();
+    // An area without pixels (a selection of width or height 0) hides
+    // nothing: the file is a plain JPEG.
+    if (!view || !state.mosaicApplied || state.area.isEmpty()) return view;
+
+    const std::optional<std::vector<std::uint8_t>> area = encodeKeptArea();
+    if (!area) return std::nullopt;
+    if (key) return format::BuildLockedAreaFile(*view, *area, areaRectOf(state.area), *key);
+    return format::BuildOpenAreaFile(*view, *area, areaRectOf(state.area), format::DrawRandomPrefix(random_));
+}
+
+std::optional<std::vector<std::uint8_t>> PictureFiles::encodeView() {
+    const DibImage& view = document_.view();
+    view.pixels();  // finishes pending drawing before the writer reads the DC
+    return writer_.EncodeToBytes(view.dc(), view.width(), view.height(), windows_.jpegQuality(),
+                                 document_.state().workPath);
+}
+
+std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
+    const Rect& area = document_.state().area;
+    const DibImage& kept = document_.keptArea().image();
+    if (kept.width() != area.w || kept.height() != area.h) return std::nullopt;
+    kept.pixels();
+    return writer_.EncodeToBytes(kept.dc(), area.w, area.h, windows_.jpegQuality(), document_.state().workPath2);
+}
+
+void PictureFiles::reportFailedSave() {
+    ::MessageBoxW(windows_.mainWindow(), text::kSaveFailed, text::kErrorTitle, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace pixora::win

@@ -3,21 +3,29 @@
 // (OpenPicture), and so do the three save commands and the unlocking of a
 // password-locked area before Restore.
 //
-// Today a file is always opened as a plain picture, and the save commands do
-// not write anything yet: the JPEG writer and the stored-area file format
-// complete this class. They find everything they need in the Document (the
-// state, the view's DC and pixels, the kept area's DC) and in EditorWindows.
+// Files are plain JPEGs or stored-area files (the covered picture followed by
+// the hidden untouched area and a trailer, open or password-locked). The
+// layout itself is the format library's; this class moves pictures between
+// the document and the files and keeps the command states in step.
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
 #include "document.h"
 #include "editor_windows.h"
+#include "jpeg_writer_loader_win.h"
+#include "stored_area_format.h"
 
 namespace pixora::win {
 
 class PictureFiles {
 public:
-    PictureFiles(Document& document, EditorWindows& windows) : document_(document), windows_(windows) {}
+    PictureFiles(Document& document, EditorWindows& windows, savejpg::JpegWriter writer);
 
-    // OpenPicture: opens the file at the state's currentPath.
-    void openPicture();
+    // OpenPicture: opens the file at the state's currentPath. False when the
+    // file was refused; the document is then as it was.
+    bool openPicture();
 
     void save();
     void saveAs();
@@ -28,10 +36,33 @@ public:
     bool unlockArea();
 
 private:
-    void openPlainPicture();
+    enum class OpenResult { Opened, Refused };
+    OpenResult openFileBytes(std::vector<std::uint8_t> bytes);
+    void showOpenedPlainPicture(DibImage picture);
+    void showOpenedStoredArea(DibImage picture, const format::Trailer& trailer);
+
+    // WritePictureFile (no key) and WriteLockedFile (with the password key).
+    void writePictureFile(const std::vector<std::uint8_t>* key);
+    std::optional<std::vector<std::uint8_t>> pictureFileBytes(const std::vector<std::uint8_t>* key);
+    std::optional<std::vector<std::uint8_t>> encodeView();
+    std::optional<std::vector<std::uint8_t>> encodeKeptArea();
+    void reportFailedSave();
+
+    // The kept area's JPEG as a picture, read through the second work file
+    // (the picture loader reads files); empty when it does not fit `area`.
+    // Throws UnreadablePicture when it is no picture.
+    std::optional<DibImage> loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area);
+    // Picture2 takes the area's pixels.
+    void keepArea(const DibImage& area);
 
     Document& document_;
     EditorWindows& windows_;
+    savejpg::JpegWriter writer_;
+    std::mt19937 random_;
+    // FileBytes and the trailer of the locked file that is open: the area is
+    // unlocked from them.
+    std::vector<std::uint8_t> lockedFile_;
+    format::Trailer lockedTrailer_;
 };
 
 }  // namespace pixora::win

@@ -47,6 +47,18 @@ inline constexpr wchar_t kQualityRange[] = L"保存图像品质为1-10";
 inline constexpr wchar_t kUnreadablePicture[] = L"画像ファイルが読み込めません";
 inline constexpr wchar_t kWrongPasswordTitle[] = L"密码错误";
 inline constexpr wchar_t kWrongPassword[] = L"密码不正确";
+inline constexpr wchar_t kSavePasswordTitle[] = L"ﾊﾟｽﾜｰﾄﾞの入力";
+inline constexpr wchar_t kSavePasswordPrompt[] = L"加密保存用密码。\r\n请输入半角英文或者数字。";
+inline constexpr wchar_t kPasswordRefused[] = L"请输入一个文字以上的半角英文或者数字作为密码。";
+inline constexpr wchar_t kUnlockTitle[] = L"输入密码";
+inline constexpr wchar_t kUnlockPrompt[] = L"请输入复原密码。\r\n密码为半角英文数字。";
+inline constexpr wchar_t kVersionErrorTitle[] = L"ﾊﾞｰｼﾞｮﾝｴﾗｰ";
+inline constexpr wchar_t kNewerVersion[] =
+    L"新しいﾊﾞｰｼﾞｮﾝで作成された画像なので扱う事ができません｡\r\n"
+    L"最新のPixoraをお使いください。\r\n"
+    L"ﾒﾆｭｰの[ﾍﾙﾌﾟ] [Pixora ﾎｰﾑﾍﾟｰｼﾞ] から最新版をﾀﾞｳﾝﾛｰﾄﾞできます。";
+// A save that could not be completed; the file that was there stays as it was.
+inline constexpr wchar_t kSaveFailed[] = L"无法保存图像文件，原有文件未被改动。";
 
 // Options dialog.
 inline constexpr wchar_t kOptionsCaption[] = L"选项";

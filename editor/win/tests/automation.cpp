@@ -238,15 +238,19 @@ void Pixora::clickButton(HWND dialog, int id) {
 void Pixora::openThroughDialog(const std::wstring& path) {
     focusMainWindow();
     pressKeys({VK_CONTROL, 'O'});
-    HWND dialog = waitForDialog(L"打开文件");
-    if (!dialog) throw std::runtime_error("no Open dialog");
+    answerFileDialog(L"打开文件", path);
+}
+
+void Pixora::answerFileDialog(const wchar_t* title, const std::wstring& path) {
+    HWND dialog = waitForDialog(title);
+    if (!dialog) throw std::runtime_error("no file dialog");
     // The file name box: cmb13 of the Explorer-style dialog (a combo box with
     // an edit inside) or edt1 of the old style.
     HWND name = ::GetDlgItem(dialog, 0x47C);
     if (name && className(name) == L"ComboBoxEx32") name = ::FindWindowExW(name, nullptr, L"ComboBox", nullptr);
     if (name && className(name) == L"ComboBox") name = ::FindWindowExW(name, nullptr, L"Edit", nullptr);
     if (!name) name = ::GetDlgItem(dialog, 0x480);
-    if (!name) throw std::runtime_error("no file name box in the Open dialog");
+    if (!name) throw std::runtime_error("no file name box in the file dialog");
     ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     clickButton(dialog, IDOK);
     waitUntil([&] { return !::IsWindow(dialog); });

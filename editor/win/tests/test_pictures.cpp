@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace pixora::gui {
 
@@ -16,6 +17,36 @@ TestPicture patternPicture(int width, int height, std::uint32_t seed) {
         v = (state >> 8) & 0x00FFFFFFu;
     }
     return p;
+}
+
+TestPicture detailPicture(int width, int height) {
+    TestPicture p{width, height, {}};
+    p.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int checker = ((x / 6 + y / 6) % 2) ? 40 : -40;
+            const int r = 60 + x * 120 / width + checker;
+            const int g = 70 + y * 110 / height + checker;
+            const int b = 180 - (x + y) * 90 / (width + height) + checker;
+            p.pixels[static_cast<std::size_t>(y) * width + x] =
+                (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+        }
+    }
+    return p;
+}
+
+void writePpm(const std::wstring& path, const TestPicture& picture) {
+    std::string data = "P6\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n255\n";
+    for (std::uint32_t c : picture.pixels) {
+        data.push_back(static_cast<char>((c >> 16) & 0xFF));
+        data.push_back(static_cast<char>((c >> 8) & 0xFF));
+        data.push_back(static_cast<char>(c & 0xFF));
+    }
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write expected picture");
+    DWORD written = 0;
+    ::WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    ::CloseHandle(h);
 }
 
 void writeBmp(const std::wstring& path, const TestPicture& picture) {

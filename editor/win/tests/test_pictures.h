@@ -16,6 +16,13 @@ struct TestPicture {
 };
 
 TestPicture patternPicture(int width, int height, std::uint32_t seed);
+// A picture that survives JPEG compression recognisably: soft gradients with
+// a 6-pixel checker of +-40 brightness on top (no colour, which JPEG keeps
+// at half resolution). A 16-pixel mosaic wipes the checker out,
+// so a covered area and an untouched one differ clearly even through JPEG.
+TestPicture detailPicture(int width, int height);
+// Writes `picture` as a binary PPM (P6), the format djpeg writes.
+void writePpm(const std::wstring& path, const TestPicture& picture);
 // Writes `picture` as a bottom-up 24-bit BMP file.
 void writeBmp(const std::wstring& path, const TestPicture& picture);
 // A temporary file path with the given name (Unicode allowed).

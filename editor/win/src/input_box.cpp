@@ -1,0 +1,144 @@
+#include "input_box.h"
+
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "command_ids.h"
+#include "ui_text.h"
+#include "window.h"
+
+namespace pixora::win {
+
+namespace {
+
+// An in-memory dialog template: the box needs no resource of the program, so
+// every program that links the editor's windows can show it.
+class DialogTemplate {
+public:
+    DialogTemplate(DWORD style, short w, short h) {
+        words_.resize(sizeof(DLGTEMPLATE) / sizeof(WORD));
+        auto* t = reinterpret_cast<DLGTEMPLATE*>(words_.data());
+        t->style = style;
+        t->cx = w;
+        t->cy = h;
+        words_.push_back(0);  // no menu
+        words_.push_back(0);  // the standard dialog class
+        words_.push_back(0);  // caption: set at run time (wide texts)
+        words_.push_back(9);  // font size (DS_SETFONT)
+        addText(L"MS Shell Dlg");
+    }
+
+    void addItem(DWORD style, short x, short y, short w, short h, int id, WORD atom) {
+        while (words_.size() % 2 != 0) words_.push_back(0);  // items are DWORD-aligned
+        const std::size_t at = words_.size();
+        words_.resize(at + sizeof(DLGITEMTEMPLATE) / sizeof(WORD));
+        auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(words_.data() + at);
+        item->style = style | WS_CHILD | WS_VISIBLE;
+        item->x = x;
+        item->y = y;
+        item->cx = w;
+        item->cy = h;
+        item->id = static_cast<WORD>(id);
+        words_.push_back(0xFFFF);  // predefined class by atom
+        words_.push_back(atom);
+        words_.push_back(0);       // text: set at run time
+        words_.push_back(0);       // no creation data
+        header()->cdit++;
+    }
+
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+private:
+    DLGTEMPLATE* header() { return reinterpret_cast<DLGTEMPLATE*>(words_.data()); }
+    void addText(const wchar_t* s) {
+        do words_.push_back(static_cast<WORD>(*s)); while (*s++);
+    }
+    std::vector<WORD> words_;  // WORD-aligned storage, as the template needs
+};
+
+constexpr WORD kButtonAtom = 0x0080;
+constexpr WORD kEditAtom = 0x0081;
+constexpr WORD kStaticAtom = 0x0082;
+
+// The box's state while it is shown; the dialog procedure reaches it through
+// the window's user data, set at WM_INITDIALOG and forgotten at WM_NCDESTROY.
+class InputBox {
+public:
+    InputBox(const wchar_t* title, const wchar_t* prompt) : title_(title), prompt_(prompt) {}
+
+    std::wstring run(HWND owner) {
+        DialogTemplate layout(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 240, 90);
+        layout.addItem(SS_LEFT, 7, 7, 172, 48, kIdInputPrompt, kStaticAtom);
+        layout.addItem(BS_DEFPUSHBUTTON | WS_TABSTOP, 186, 7, 47, 14, IDOK, kButtonAtom);
+        layout.addItem(BS_PUSHBUTTON | WS_TABSTOP, 186, 25, 47, 14, IDCANCEL, kButtonAtom);
+        layout.addItem(ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 7, 66, 226, 14, kIdInputAnswer, kEditAtom);
+        ::DialogBoxIndirectParamW(moduleInstance(), layout.get(), owner, &InputBox::procedure,
+                                  reinterpret_cast<LPARAM>(this));
+        // An exception inside the dialog procedure was kept there; it goes
+        // on from here, outside every callback.
+        if (failure_) std::rethrow_exception(failure_);
+        return answer_;
+    }
+
+private:
+    static INT_PTR CALLBACK procedure(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_INITDIALOG) ::SetWindowLongPtrW(dialog, DWLP_USER, lp);
+        auto* self = reinterpret_cast<InputBox*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+        if (msg == WM_NCDESTROY) ::SetWindowLongPtrW(dialog, DWLP_USER, 0);
+        if (!self) return FALSE;
+        try {
+            return self->handle(dialog, msg, wp);
+        } catch (...) {
+            self->failure_ = std::current_exception();
+            ::EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+    }
+
+    INT_PTR handle(HWND dialog, UINT msg, WPARAM wp) {
+        switch (msg) {
+        case WM_INITDIALOG:
+            ::SetWindowTextW(dialog, title_);
+            ::SetDlgItemTextW(dialog, kIdInputPrompt, prompt_);
+            ::SetDlgItemTextW(dialog, IDOK, text::kOk);
+            ::SetDlgItemTextW(dialog, IDCANCEL, text::kCancel);
+            ::SetFocus(::GetDlgItem(dialog, kIdInputAnswer));
+            return FALSE;  // focus set here
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDOK) {
+                answer_ = textOf(::GetDlgItem(dialog, kIdInputAnswer));
+                ::EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (LOWORD(wp) == IDCANCEL) {
+                answer_.clear();
+                ::EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    }
+
+    static std::wstring textOf(HWND control) {
+        const int length = ::GetWindowTextLengthW(control);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), length + 1)));
+        return text;
+    }
+
+    const wchar_t* title_;
+    const wchar_t* prompt_;
+    std::wstring answer_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+std::wstring askInput(HWND owner, const wchar_t* title, const wchar_t* prompt) {
+    return InputBox(title, prompt).run(owner);
+}
+
+}  // namespace pixora::win

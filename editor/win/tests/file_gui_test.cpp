@@ -1,0 +1,471 @@
+// Drives the real pixora.exe through its file commands: saving covered
+// pictures as stored-area files of both kinds and as plain JPEGs, opening
+// them again and restoring the hidden area, the password prompts and their
+// refusals, the ".jpg" rule for a saved bitmap, and files that the format
+// library builds on its own (also a newer version's and damaged ones).
+//
+// JPEG is lossy, so pictures are compared by their mean difference, per
+// 16-pixel tile: a covered area differs from the untouched picture by far
+// more than compression ever changes it. The files the program writes are
+// also kept, with the picture they must show, for a decode by the host's
+// djpeg (check_saved_jpegs.py, run after this program).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "ansi_text_win.h"
+#include "automation.h"
+#include "command_ids.h"
+#include "jpeg_writer_loader_win.h"
+#include "safe_save_win.h"
+#include "stored_area_file.h"
+#include "test_pictures.h"
+
+namespace pixora::gui {
+namespace {
+
+using namespace pixora::win;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr double kJpegLoss = 8.0;      // largest mean difference of a tile that is "the same"
+constexpr double kClearlyOther = 15.0; // a covered tile differs at least this much
+
+struct Area {
+    int x, y, w, h;
+};
+
+// The largest mean per-channel difference over the 16 x 16 tiles of `region`.
+double worstTileDifference(const ScreenPixels& shown, const TestPicture& expected, const Area& region) {
+    if (shown.width != expected.width || shown.height != expected.height) return 1e9;
+    double worst = 0;
+    for (int ty = region.y; ty < region.y + region.h; ty += 16) {
+        for (int tx = region.x; tx < region.x + region.w; tx += 16) {
+            double sum = 0;
+            int count = 0;
+            for (int y = ty; y < std::min(ty + 16, region.y + region.h); ++y) {
+                for (int x = tx; x < std::min(tx + 16, region.x + region.w); ++x) {
+                    const std::uint32_t a = shown.at(x, y), b = expected.at(x, y);
+                    for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+                    count += 3;
+                }
+            }
+            worst = std::max(worst, sum / count);
+        }
+    }
+    return worst;
+}
+
+bool enabled(const Pixora& app, int id) { return ::IsWindowEnabled(app.control(id)) != FALSE; }
+
+// Restore, Save, Mosaic, Save As, Save with password ("1" available).
+std::string commandStates(const Pixora& app) {
+    std::string s;
+    for (int id : {kCmdRestore, kCmdSave, kCmdMosaic, kCmdSaveAs, kCmdSaveWithPassword})
+        s += enabled(app, id) ? '1' : '0';
+    return s;
+}
+
+Bytes bytesOf(const std::wstring& path) { return format::ReadWholeFile(path).value_or(Bytes{}); }
+
+bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string lastBytes(const Bytes& b, std::size_t n) {
+    std::ostringstream out;
+    for (std::size_t i = b.size() >= n ? b.size() - n : 0; i < b.size(); ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", b[i]);
+        out << hex;
+    }
+    std::string s = out.str();
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+std::vector<std::uint8_t> keyOf(const wchar_t* password) { return format::MakeAnsiPasswordKey(password).bytes; }
+
+// A DIB section holding a test picture, selected into its own DC, for the
+// JPEG writer.
+class PictureDc {
+public:
+    explicit PictureDc(const TestPicture& picture) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = picture.width;
+        info.bmiHeader.biHeight = -picture.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dc_ = ::CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        bitmap_ = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        std::copy(picture.pixels.begin(), picture.pixels.end(), static_cast<std::uint32_t*>(bits));
+        old_ = ::SelectObject(dc_, bitmap_);
+    }
+    ~PictureDc() {
+        ::SelectObject(dc_, old_);
+        ::DeleteObject(bitmap_);
+        ::DeleteDC(dc_);
+    }
+    PictureDc(const PictureDc&) = delete;
+    PictureDc& operator=(const PictureDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+TestPicture crop(const TestPicture& p, const Area& a) {
+    TestPicture out{a.w, a.h, {}};
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) out.pixels.push_back(p.at(a.x + x, a.y + y));
+    return out;
+}
+
+class PixoraFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        picture = new TestPicture(detailPicture(160, 120));
+        covered = new TestPicture(referenceMosaic(*picture, kBand.x, kBand.y, kBand.w, kBand.h, 16));
+        picturePath = new std::wstring(temporaryPath(L"文件测试_原图.bmp"));
+        writeBmp(*picturePath, *picture);
+        // The host's decode check reads what this run leaves here; nothing
+        // of an earlier run may stand in for it.
+        const std::wstring dir = PIXORA_DECODE_CHECK_DIR;
+        ::CreateDirectoryW(dir.c_str(), nullptr);
+        WIN32_FIND_DATAW found{};
+        HANDLE search = ::FindFirstFileW((dir + L"\\*.*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do ::DeleteFileW((dir + L"\\" + found.cFileName).c_str());
+            while (::FindNextFileW(search, &found));
+            ::FindClose(search);
+        }
+    }
+    static void TearDownTestSuite() {
+        ::DeleteFileW(picturePath->c_str());
+        delete picture;
+        delete covered;
+        delete picturePath;
+    }
+
+    // A fresh path in the temporary folder: no file is there.
+    static std::wstring freshPath(const std::wstring& name) {
+        const std::wstring path = temporaryPath(name);
+        ::DeleteFileW(path.c_str());
+        return path;
+    }
+
+    void openAndCover() {
+        app.openThroughDialog(*picturePath);
+        ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; })) << commandStates(app);
+        app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
+        ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
+        Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+        ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "11111"; })) << commandStates(app);
+    }
+
+    void command(WORD key) {
+        app.focusMainWindow();
+        pressKeys({VK_CONTROL, key});
+    }
+
+    void saveAs(const std::wstring& path) {
+        command('A');
+        app.answerFileDialog(L"保存文件", path);
+    }
+
+    // Types `answer` into the input box with `title` and presses OK (or
+    // Cancel); returns the prompt it showed.
+    std::wstring answerInputBox(const wchar_t* title, const std::wstring& answer, int button = IDOK) {
+        HWND box = app.waitForDialog(title);
+        if (!box) {
+            ADD_FAILURE() << "no input box";
+            return L"";
+        }
+        const std::wstring prompt = textOf(::GetDlgItem(box, kIdInputPrompt));
+        ::SendMessageW(::GetDlgItem(box, kIdInputAnswer), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.c_str()));
+        Pixora::clickButton(box, button);
+        EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
+        return prompt;
+    }
+
+    void expectMessage(const wchar_t* title, const wchar_t* text) {
+        HWND box = app.waitForDialog(title);
+        ASSERT_NE(box, nullptr) << "no message box";
+        EXPECT_EQ(Pixora::messageText(box), text);
+        Pixora::clickButton(box, IDOK);
+        EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
+    }
+
+    // Waits until the view shows `expected` within JPEG loss in `region`.
+    void expectViewLike(const TestPicture& expected, const Area& region) {
+        double worst = 0;
+        waitUntil([&] {
+            worst = worstTileDifference(app.viewPixels(expected.width, expected.height), expected, region);
+            return worst <= kJpegLoss;
+        });
+        EXPECT_LE(worst, kJpegLoss);
+    }
+    void expectViewLike(const TestPicture& expected) { expectViewLike(expected, Area{0, 0, expected.width, expected.height}); }
+
+    // The covered area is shown, not the untouched one.
+    void expectAreaCovered() {
+        expectViewLike(*covered);
+        EXPECT_GE(worstTileDifference(app.viewPixels(picture->width, picture->height), *picture,
+                                      Area{kBand.x, kBand.y, kBand.w, kBand.h}),
+                  kClearlyOther);
+    }
+
+    // Leaves a written file and the picture it must show for djpeg.
+    static void keepForDecodeCheck(const wchar_t* name, const std::wstring& file, const TestPicture& shows) {
+        const std::wstring base = std::wstring(PIXORA_DECODE_CHECK_DIR) + L"\\" + name;
+        ASSERT_TRUE(::CopyFileW(file.c_str(), (base + L".jpg").c_str(), FALSE));
+        writePpm(base + L".expected.ppm", shows);
+    }
+
+    static constexpr Area kBand{20, 15, 97, 61};
+    static TestPicture* picture;
+    static TestPicture* covered;
+    static std::wstring* picturePath;
+    Pixora app;
+};
+
+TestPicture* PixoraFiles::picture = nullptr;
+TestPicture* PixoraFiles::covered = nullptr;
+std::wstring* PixoraFiles::picturePath = nullptr;
+
+TEST_F(PixoraFiles, OpenKindSavesTheCoveredPictureAndRestoresTheArea) {
+    openAndCover();
+    // No ".jpg" or ".jpeg" in the chosen name: ".jpg" is appended.
+    const std::wstring chosen = freshPath(L"覆盖_open");
+    const std::wstring written = freshPath(L"覆盖_open.jpg");
+    saveAs(chosen);
+    ASSERT_TRUE(waitUntil([&] { return exists(written); }));
+    EXPECT_FALSE(exists(chosen));
+    EXPECT_EQ(commandStates(app), "11111");
+
+    const Bytes file = bytesOf(written);
+    ASSERT_GT(file.size(), 21u);
+    EXPECT_TRUE(format::StartsWithJfifSignature(file));
+    EXPECT_EQ(lastBytes(file, 5), "F1 1F 13 92 14");
+    const format::FileInspection inspected = format::InspectFile(file);
+    ASSERT_EQ(inspected.verdict, format::OpenVerdict::OpenArea);
+    EXPECT_EQ(inspected.trailer.area, (format::AreaRect{kBand.x, kBand.y, kBand.w, kBand.h}));
+    // The hidden area does not show its signature to a scan for JPEG starts.
+    EXPECT_FALSE(format::StartsWithJfifSignature(format::StoredAreaBytes(file, inspected.trailer)));
+    keepForDecodeCheck(L"open-kind", written, *covered);
+
+    app.openThroughDialog(written);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + written);
+    expectAreaCovered();
+
+    command('U');
+    expectViewLike(*picture);
+    EXPECT_EQ(commandStates(app), "01011");
+    ::DeleteFileW(written.c_str());
+}
+
+TEST_F(PixoraFiles, LockedKindAsksForThePasswordAndRefusesAWrongOne) {
+    openAndCover();
+    command('C');
+    EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"Pix2024"), L"加密保存用密码。\r\n请输入半角英文或者数字。");
+    const std::wstring written = freshPath(L"locked.jpg");
+    app.answerFileDialog(L"保存文件", written);
+    ASSERT_TRUE(waitUntil([&] { return exists(written); }));
+
+    const Bytes file = bytesOf(written);
+    EXPECT_EQ(lastBytes(file, 5), "F0 1F 13 92 14");
+    const format::FileInspection inspected = format::InspectFile(file);
+    ASSERT_EQ(inspected.verdict, format::OpenVerdict::LockedArea);
+    EXPECT_EQ(inspected.trailer.area, (format::AreaRect{kBand.x, kBand.y, kBand.w, kBand.h}));
+    EXPECT_TRUE(format::UnlockArea(file, inspected.trailer, keyOf(L"Pix2024")).has_value());
+    EXPECT_FALSE(format::UnlockArea(file, inspected.trailer, keyOf(L"pix2024")).has_value());
+    keepForDecodeCheck(L"locked-kind", written, *covered);
+
+    app.openThroughDialog(written);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    expectAreaCovered();
+    // A locked picture takes no selection.
+    app.dragInView(POINT{10, 10}, POINT{60, 50});
+    EXPECT_EQ(commandStates(app), "10000");
+
+    for (auto [answer, button] : {std::pair{L"pix2024", IDOK}, std::pair{L"Pix2024", IDCANCEL}}) {
+        command('U');
+        EXPECT_EQ(answerInputBox(L"输入密码", answer, button), L"请输入复原密码。\r\n密码为半角英文数字。");
+        expectMessage(L"密码错误", L"密码不正确");
+        expectAreaCovered();
+        EXPECT_EQ(commandStates(app), "10000");
+    }
+
+    command('U');
+    answerInputBox(L"输入密码", L"Pix2024");
+    expectViewLike(*picture);
+    EXPECT_EQ(commandStates(app), "01011");
+    ::DeleteFileW(written.c_str());
+}
+
+TEST_F(PixoraFiles, PasswordsThatCannotBeTypedBackAreRefusedBeforeTheFileIsChosen) {
+    openAndCover();
+    const std::wstring tooLong(258, L'a');
+    for (const std::wstring& refused : {std::wstring(), tooLong, std::wstring(L"密码")}) {
+        SCOPED_TRACE(testing::Message() << "length " << refused.size());
+        command('C');
+        answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", refused);
+        expectMessage(L"错误", L"请输入一个文字以上的半角英文或者数字作为密码。");
+        EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr);
+    }
+    // A cancelled box counts as an empty password.
+    command('C');
+    answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"abc", IDCANCEL);
+    expectMessage(L"错误", L"请输入一个文字以上的半角英文或者数字作为密码。");
+
+    // 257 characters are the longest key the layout takes.
+    command('C');
+    answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", std::wstring(257, L'z'));
+    HWND dialog = app.waitForDialog(L"保存文件");
+    ASSERT_NE(dialog, nullptr);
+    Pixora::clickButton(dialog, IDCANCEL);
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(dialog); }));
+}
+
+TEST_F(PixoraFiles, WithoutACoveredAreaEverySaveWritesAPlainJpeg) {
+    app.openThroughDialog(*picturePath);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+
+    const std::wstring plain = freshPath(L"plain.jpeg");  // ".jpeg" keeps the name
+    saveAs(plain);
+    ASSERT_TRUE(waitUntil([&] { return exists(plain); }));
+    EXPECT_FALSE(exists(plain + L".jpg"));
+    EXPECT_EQ(commandStates(app), "01011");
+    const std::wstring withPassword = freshPath(L"plain-pw.jpg");
+    command('C');
+    answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"abc");
+    app.answerFileDialog(L"保存文件", withPassword);
+    ASSERT_TRUE(waitUntil([&] { return exists(withPassword); }));
+
+    // A selection of height 0 away from the origin: Mosaic is accepted but
+    // covers nothing, so nothing is hidden either.
+    app.dragInView(POINT{30, 40}, POINT{90, 40});
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
+    Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdRestore); }));
+    const std::wstring emptyArea = freshPath(L"empty-area.jpg");
+    saveAs(emptyArea);
+    ASSERT_TRUE(waitUntil([&] { return exists(emptyArea); }));
+
+    for (const std::wstring& path : {plain, withPassword, emptyArea}) {
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        const Bytes file = bytesOf(path);
+        EXPECT_TRUE(format::StartsWithJfifSignature(file));
+        EXPECT_EQ(lastBytes(file, 2), "FF D9");  // ends at the JPEG's end: no trailer
+        EXPECT_EQ(format::InspectFile(file).verdict, format::OpenVerdict::Plain);
+    }
+    keepForDecodeCheck(L"plain", plain, *picture);
+    keepForDecodeCheck(L"empty-area", emptyArea, *picture);
+
+    // A plain file opens as a plain picture.
+    app.openThroughDialog(plain);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; })) << commandStates(app);
+    expectViewLike(*picture);
+    for (const std::wstring& path : {plain, withPassword, emptyArea}) ::DeleteFileW(path.c_str());
+}
+
+TEST_F(PixoraFiles, SaveOfABitmapWritesTheJpegUnderItsNameAndThenRemovesIt) {
+    const std::wstring bitmap = freshPath(L"照片.bmp");
+    const std::wstring written = freshPath(L"照片.bmp.jpg");
+    ASSERT_TRUE(::CopyFileW(picturePath->c_str(), bitmap.c_str(), FALSE));
+    app.openThroughDialog(bitmap);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
+    Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdSave); }));
+
+    command('S');
+    ASSERT_TRUE(waitUntil([&] { return exists(written); }));
+    EXPECT_TRUE(waitUntil([&] { return !exists(bitmap); }));
+    const Bytes file = bytesOf(written);
+    EXPECT_EQ(format::InspectFile(file).verdict, format::OpenVerdict::OpenArea);
+
+    // The saved file is the document's file now: Save again replaces it in
+    // place with the same picture.
+    command('S');
+    EXPECT_TRUE(waitUntil([&] { return bytesOf(written).size() == file.size(); }));
+    EXPECT_FALSE(exists(written + L".jpg"));
+    ::DeleteFileW(written.c_str());
+}
+
+TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
+    // The two JPEGs come from the same writer the program loads.
+    const std::wstring testFolder = testProgramFolder();
+    const savejpg::JpegWriter writer =
+        savejpg::JpegWriter::Load(testFolder.substr(0, testFolder.find_last_of(L"\\/")), L"");
+    ASSERT_TRUE(writer.loaded());
+    const TestPicture area = crop(*picture, kBand);
+    PictureDc coveredDc(*covered), areaDc(area);
+    const auto viewJpeg = writer.EncodeToBytes(coveredDc.get(), covered->width, covered->height, 85,
+                                               temporaryPath(L"h4-view.jpg"));
+    const auto areaJpeg = writer.EncodeToBytes(areaDc.get(), area.width, area.height, 85, temporaryPath(L"h4-area.jpg"));
+    ASSERT_TRUE(viewJpeg && areaJpeg);
+    const format::AreaRect rect{kBand.x, kBand.y, kBand.w, kBand.h};
+    const format::RandomPrefix prefix{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Bytes openKind = format::BuildOpenAreaFile(*viewJpeg, *areaJpeg, rect, prefix).value();
+    const Bytes lockedKind = format::BuildLockedAreaFile(*viewJpeg, *areaJpeg, rect, keyOf(L"k3y")).value();
+
+    const std::wstring openPath = freshPath(L"library-open.jpg"), lockedPath = freshPath(L"library-locked.jpg");
+    ASSERT_EQ(format::ReplaceFileWithBytes(openPath, openKind), 0u);
+    ASSERT_EQ(format::ReplaceFileWithBytes(lockedPath, lockedKind), 0u);
+
+    app.openThroughDialog(openPath);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    expectAreaCovered();
+    command('U');
+    expectViewLike(*picture);
+
+    app.openThroughDialog(lockedPath);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    command('U');
+    answerInputBox(L"输入密码", L"k3y");
+    expectViewLike(*picture);
+    ASSERT_EQ(commandStates(app), "01011");
+
+    // Files that are refused: a newer program's (with its message), a
+    // trailer pointing outside the file, a file too short to classify.
+    Bytes newer = openKind;
+    newer.at(newer.size() - 1) = 21;
+    Bytes outside = openKind;
+    outside[outside.size() - 9] = 0x7F;
+    const std::wstring newerPath = freshPath(L"newer.jpg"), outsidePath = freshPath(L"outside.jpg"),
+                       shortPath = freshPath(L"short.jpg");
+    ASSERT_EQ(format::ReplaceFileWithBytes(newerPath, newer), 0u);
+    ASSERT_EQ(format::ReplaceFileWithBytes(outsidePath, outside), 0u);
+    ASSERT_EQ(format::ReplaceFileWithBytes(shortPath, Bytes{0xF1, 0x1F, 0x13, 0x92}), 0u);
+
+    app.openThroughDialog(newerPath);
+    expectMessage(L"ﾊﾞｰｼﾞｮﾝｴﾗｰ",
+                  L"新しいﾊﾞｰｼﾞｮﾝで作成された画像なので扱う事ができません｡\r\n最新のPixoraをお使いください。\r\n"
+                  L"ﾒﾆｭｰの[ﾍﾙﾌﾟ] [Pixora ﾎｰﾑﾍﾟｰｼﾞ] から最新版をﾀﾞｳﾝﾛｰﾄﾞできます。");
+    for (const std::wstring& path : {outsidePath, shortPath}) {
+        app.openThroughDialog(path);
+        // No message for these.
+        EXPECT_FALSE(waitUntil([&] { return !app.windowsOfClass(L"#32770").empty(); }, 1000));
+    }
+    EXPECT_TRUE(app.isRunning());
+    expectViewLike(*picture);
+    EXPECT_EQ(commandStates(app), "01011");
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + shortPath);
+
+    // Save goes to the file that is shown, never over a refused one.
+    command('S');
+    EXPECT_TRUE(waitUntil([&] { return format::InspectFile(bytesOf(lockedPath)).verdict == format::OpenVerdict::Plain; }));
+    EXPECT_EQ(bytesOf(outsidePath), outside);
+    EXPECT_EQ(bytesOf(shortPath).size(), 4u);
+    for (const std::wstring& path : {openPath, lockedPath, newerPath, outsidePath, shortPath}) ::DeleteFileW(path.c_str());
+}
+
+}  // namespace
+}  // namespace pixora::gui
