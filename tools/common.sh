@@ -4,6 +4,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${PIXORA_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 
+# Wine needs a UTF-8 locale for file names outside ASCII (Pixora's texts and
+# test files are Chinese and Japanese); keep the user's when it is UTF-8.
+case "$(locale charmap 2>/dev/null)" in
+  UTF-8) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
+
 log() { printf '\n== %s\n' "$*" >&2; }
 
 # configure_tree NAME [cmake args...]: configures $build/NAME once, then
