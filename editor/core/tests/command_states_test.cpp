@@ -26,6 +26,8 @@ struct Transition {
     std::string fromAllOn;
 };
 
+void PrintTo(const Transition& t, std::ostream* os) { *os << "event" << static_cast<int>(t.event); }
+
 class StateTable : public ::testing::TestWithParam<Transition> {};
 
 // Starting once from all commands off and once from all on shows which

@@ -6,6 +6,7 @@
 
 #include "pixora/mosaic.h"
 #include "test_image.h"
+#include "rect_printer.h"
 
 namespace pixora {
 namespace {
@@ -123,6 +124,8 @@ struct BlockText {
     const wchar_t* text;
     int cells;
 };
+
+void PrintTo(const BlockText& c, std::ostream* os) { *os << ::testing::PrintToString(std::wstring(c.text)); }
 
 class AcceptedBlockSize : public MosaicCommand, public ::testing::WithParamInterface<BlockText> {};
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "rect_printer.h"
 #include "test_image.h"
 
 namespace pixora {
@@ -15,6 +16,8 @@ struct ClipCase {
     Rect in;
     Rect expected;
 };
+
+void PrintTo(const ClipCase& c, std::ostream* os) { PrintTo(c.in, os); }
 
 class ClipToImage : public ::testing::TestWithParam<ClipCase> {};
 

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "rect_printer.h"
 #include "test_image.h"
 
 namespace pixora {
@@ -17,6 +18,8 @@ struct SpanCase {
     int block;
     std::vector<CellSpan> expected;
 };
+
+void PrintTo(const SpanCase& c, std::ostream* os) { *os << "length" << c.length << "_block" << c.block; }
 
 class MosaicSpans : public ::testing::TestWithParam<SpanCase> {};
 

@@ -1,4 +1,5 @@
 #include "pixora/selection.h"
+#include "rect_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ struct DragCase {
     Rect whileMoving;
     Rect afterRelease;
 };
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class Drag : public ::testing::TestWithParam<DragCase> {};
 

@@ -13,6 +13,8 @@ struct NumberCase {
     double value;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(LeadingNumber, ReadsTheNumberAtTheStart) { EXPECT_DOUBLE_EQ(leadingNumber(GetParam().text), GetParam().value); }
@@ -32,6 +34,8 @@ struct RoundCase {
     int rounded;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.value); }
+
 class RoundHalfEven : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundHalfEven, RoundsHalvesToTheEvenNeighbour) { EXPECT_EQ(roundHalfEven(GetParam().value), GetParam().rounded); }
@@ -48,6 +52,8 @@ struct BlockCase {
     bool accepted;
     int size;  // the rounded size the mosaic uses, when accepted
 };
+
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
 
 class BlockSizeText : public ::testing::TestWithParam<BlockCase> {};
 
@@ -73,6 +79,8 @@ struct QualityCase {
     bool accepted;
     int jpeg;
 };
+
+void PrintTo(const QualityCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
 
 class QualityText : public ::testing::TestWithParam<QualityCase> {};
 
