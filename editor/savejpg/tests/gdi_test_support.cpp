@@ -9,7 +9,8 @@
 namespace pixora::testing {
 namespace {
 
-GdiBitmap MakeDibSection(int width, int height, int bits, bool bottomUp = false) {
+GdiBitmap MakeDibSection(int width, int height, int bits, bool bottomUp = false,
+                         const PixelFunction& pixel = TestPixel) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -26,7 +27,7 @@ GdiBitmap MakeDibSection(int width, int height, int bits, bool bottomUp = false)
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = base + stride * static_cast<std::size_t>(bottomUp ? height - 1 - y : y);
     for (int x = 0; x < width; ++x) {
-      const Rgb p = TestPixel(x, y);
+      const Rgb p = pixel(x, y);
       std::uint8_t* px = row + static_cast<std::size_t>(x) * bytesPerPixel;
       if (bits == 16) {  // 5-5-5
         const auto v = static_cast<std::uint16_t>(((p.r >> 3) << 10) | ((p.g >> 3) << 5) | (p.b >> 3));
@@ -107,6 +108,10 @@ GdiBitmap MakeTestBitmap(BitmapKind kind, int width, int height) {
   return GdiBitmap();
 }
 
+GdiBitmap MakeDibSection32(int width, int height, bool bottomUp, const PixelFunction& pixel) {
+  return MakeDibSection(width, height, 32, bottomUp, pixel);
+}
+
 std::optional<DecodedJpeg> DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
   DecodedJpeg out;
   out.lumaQuantTable.assign(DCTSIZE2, 0);
@@ -128,12 +133,14 @@ std::vector<unsigned> LumaQuantTableFor(int quality) {
   return table;
 }
 
-Difference CompareWithTestPicture(const DecodedJpeg& picture) {
+Difference CompareWithTestPicture(const DecodedJpeg& picture) { return CompareWithPicture(picture, TestPixel); }
+
+Difference CompareWithPicture(const DecodedJpeg& picture, const PixelFunction& pixel) {
   Difference d;
   long long total = 0;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const Rgb got = picture.at(x, y), want = TestPixel(x, y);
+      const Rgb got = picture.at(x, y), want = pixel(x, y);
       for (int diff : {std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)}) {
         total += diff;
         if (diff > d.largest) d.largest = diff;

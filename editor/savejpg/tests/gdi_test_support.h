@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,10 +55,21 @@ inline Rgb TestPixel(int x, int y) {
   return {(x * 3) % 256, (y * 3 / 2) % 256, (x + y) / 2 % 256};
 }
 
+using PixelFunction = std::function<Rgb(int x, int y)>;
+
+// TestPixel mirrored about the middle row: row y equals row height-1-y, so
+// a bitmap of it reads the same top-down and bottom-up.
+inline Rgb MirroredTestPixel(int x, int y, int height) {
+  return TestPixel(x, y < height - 1 - y ? y : height - 1 - y);
+}
+
 enum class BitmapKind { DibSection32, DibSection32BottomUp, DibSection24, DibSection16, ScreenCompatible };
 
 // A bitmap of the given kind filled with TestPixel.
 GdiBitmap MakeTestBitmap(BitmapKind kind, int width, int height);
+
+// A 32-bit DIB section, rows stored top-down or bottom-up, filled from `pixel`.
+GdiBitmap MakeDibSection32(int width, int height, bool bottomUp, const PixelFunction& pixel);
 
 struct DecodedJpeg {
   int width = 0, height = 0;
@@ -78,5 +90,6 @@ std::vector<unsigned> LumaQuantTableFor(int quality);
 // TestPixel over its whole size.
 struct Difference { double mean = 0; int largest = 0; };
 Difference CompareWithTestPicture(const DecodedJpeg& picture);
+Difference CompareWithPicture(const DecodedJpeg& picture, const PixelFunction& pixel);
 
 }  // namespace pixora::testing

@@ -92,6 +92,101 @@ TEST_F(SaveJpgTest, SavesOnlyTheTopLeftRectangleAskedFor) {
   }
 }
 
+// Rises smoothly from the top to a peak two thirds down and falls back to
+// the top row's colour at the bottom: first and last rows alike, the rest
+// not, so only rows in between tell which way the picture is stored.
+Rgb PeakedPixel(int x, int y, int height) {
+  const int peak = 2 * height / 3;
+  const int g = y <= peak ? 150 * y / peak : 150 * (height - 1 - y) / (height - 1 - peak);
+  return {(x * 3) % 256, g, (x * 2) % 256};
+}
+
+// Row order of a 32-bit section must not show in the result, including
+// pictures whose rows read the same either way up.
+TEST_F(SaveJpgTest, TopDownAndBottomUp32BitSectionsGiveTheSameCorrectJpeg) {
+  constexpr int kWidth = 64, kHeight = 150;
+  struct Case { const char* name; PixelFunction pixel; };
+  const Case cases[] = {
+      {"plain", TestPixel},
+      {"mirrored about the middle row", [](int x, int y) { return MirroredTestPixel(x, y, kHeight); }},
+      {"first and last rows alike", [](int x, int y) { return PeakedPixel(x, y, kHeight); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> saved[2];
+    for (bool bottomUp : {false, true}) {
+      GdiBitmap bitmap = MakeDibSection32(kWidth, kHeight, bottomUp, c.pixel);
+      ASSERT_TRUE(bitmap.get());
+      MemoryDc dc;
+      Selection selected(dc.get(), bitmap.get());
+      const std::wstring path = folder_ / L"order.jpg";
+      ASSERT_EQ(Save(dc.get(), kWidth, kHeight, path), kSaveJpgOk) << c.name;
+      saved[bottomUp] = Read(path);
+      const auto picture = DecodeJpeg(saved[bottomUp]);
+      ASSERT_TRUE(picture) << c.name;
+      const Difference d = CompareWithPicture(*picture, c.pixel);
+      EXPECT_LT(d.mean, 3.0) << c.name << (bottomUp ? ", bottom-up" : ", top-down");
+      EXPECT_LE(d.largest, 40) << c.name << (bottomUp ? ", bottom-up" : ", top-down");
+    }
+    EXPECT_EQ(saved[0], saved[1]) << c.name;
+  }
+}
+
+// Whatever coordinate settings the caller left on the DC, the save takes
+// the bitmap's own top-left pixels, and gives the settings back unchanged.
+TEST_F(SaveJpgTest, CoordinateSettingsOfTheDcNeitherShiftTheRectangleNorGetLost) {
+  struct Mapping { const char* name; void (*apply)(HDC); };
+  const Mapping mappings[] = {
+      {"viewport origin", [](HDC dc) { SetViewportOrgEx(dc, 10, 20, nullptr); }},
+      {"window origin", [](HDC dc) { SetWindowOrgEx(dc, -7, 5, nullptr); }},
+      {"scaled", [](HDC dc) {
+         SetMapMode(dc, MM_ANISOTROPIC);
+         SetWindowExtEx(dc, 1, 1, nullptr);
+         SetViewportExtEx(dc, 2, 2, nullptr);
+       }},
+      {"world transform", [](HDC dc) {
+         SetGraphicsMode(dc, GM_ADVANCED);
+         const XFORM shift{1, 0, 0, 1, 6, 9};
+         SetWorldTransform(dc, &shift);
+       }},
+  };
+  for (BitmapKind kind : {BitmapKind::DibSection32, BitmapKind::DibSection32BottomUp, BitmapKind::ScreenCompatible}) {
+    for (const Mapping& mapping : mappings) {
+      GdiBitmap bitmap = MakeTestBitmap(kind, 80, 160);
+      MemoryDc dc;
+      Selection selected(dc.get(), bitmap.get());
+      mapping.apply(dc.get());
+      POINT viewportBefore{}, windowBefore{};
+      GetViewportOrgEx(dc.get(), &viewportBefore);
+      GetWindowOrgEx(dc.get(), &windowBefore);
+      const int mapModeBefore = GetMapMode(dc.get()), graphicsModeBefore = GetGraphicsMode(dc.get());
+
+      const std::wstring path = folder_ / L"mapped.jpg";
+      ASSERT_EQ(Save(dc.get(), 33, 97, path), kSaveJpgOk) << mapping.name;
+      const auto picture = DecodeJpeg(Read(path));
+      ASSERT_TRUE(picture) << mapping.name;
+      EXPECT_EQ(picture->width, 33);
+      EXPECT_EQ(picture->height, 97);
+      EXPECT_LT(CompareWithTestPicture(*picture).mean, 3.0) << mapping.name << ", kind " << static_cast<int>(kind);
+
+      POINT viewportAfter{}, windowAfter{};
+      GetViewportOrgEx(dc.get(), &viewportAfter);
+      GetWindowOrgEx(dc.get(), &windowAfter);
+      EXPECT_EQ(viewportAfter.x, viewportBefore.x) << mapping.name;
+      EXPECT_EQ(viewportAfter.y, viewportBefore.y) << mapping.name;
+      EXPECT_EQ(windowAfter.x, windowBefore.x) << mapping.name;
+      EXPECT_EQ(windowAfter.y, windowBefore.y) << mapping.name;
+      EXPECT_EQ(GetMapMode(dc.get()), mapModeBefore) << mapping.name;
+      EXPECT_EQ(GetGraphicsMode(dc.get()), graphicsModeBefore) << mapping.name;
+      if (graphicsModeBefore == GM_ADVANCED) {
+        XFORM transform{};
+        GetWorldTransform(dc.get(), &transform);
+        EXPECT_EQ(transform.eDx, 6.0f) << mapping.name;
+        EXPECT_EQ(transform.eDy, 9.0f) << mapping.name;
+      }
+    }
+  }
+}
+
 TEST_F(SaveJpgTest, UsesTheQualityItIsGiven) {
   GdiBitmap bitmap = MakeTestBitmap(BitmapKind::DibSection32, 32, 32);
   MemoryDc dc;
