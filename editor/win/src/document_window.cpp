@@ -27,18 +27,8 @@ void DocumentWindow::resize(int width, int height) {
 }
 
 LRESULT DocumentWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_DROPFILES:
-        forwardDrop(events_, wp);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        events_.pictureAreaActivated();
-        return 0;
-    default:
-        return defaultHandling(msg, wp, lp);
-    }
+    if (forwardCommonAreaInput(events_, msg, wp)) return 0;
+    return defaultHandling(msg, wp, lp);
 }
 
 }  // namespace pixora::win

@@ -114,15 +114,8 @@ LRESULT PictureArea::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEWHEEL:
         scrollByWheel(GET_WHEEL_DELTA_WPARAM(wp));
         return 0;
-    case WM_DROPFILES:
-        forwardDrop(events_, wp);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        events_.pictureAreaActivated();
-        return 0;
     default:
+        if (forwardCommonAreaInput(events_, msg, wp)) return 0;
         return defaultHandling(msg, wp, lp);
     }
 }

@@ -21,4 +21,8 @@ public:
 // Hands a WM_DROPFILES to `events` and releases the drop data in any case.
 void forwardDrop(PictureAreaEvents& events, WPARAM wp);
 
+// The input every window of the picture area treats alike: dropped files and
+// a click that gives the keyboard back. True when `msg` was one of them.
+bool forwardCommonAreaInput(PictureAreaEvents& events, UINT msg, WPARAM wp);
+
 }  // namespace pixora::win

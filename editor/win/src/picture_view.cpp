@@ -17,6 +17,21 @@ void forwardDrop(PictureAreaEvents& events, WPARAM wp) {
     events.filesDropped(drop);
 }
 
+bool forwardCommonAreaInput(PictureAreaEvents& events, UINT msg, WPARAM wp) {
+    switch (msg) {
+    case WM_DROPFILES:
+        forwardDrop(events, wp);
+        return true;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        events.pictureAreaActivated();
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 // The band as a GDI rectangle; a selection of width or height 0 still shows
