@@ -161,7 +161,16 @@ TEST_F(PixoraGui, ALargePictureScrolls) {
     EXPECT_TRUE(waitUntil([&] { return clientToScreen(app.pictureView(), 0, 0).y < areaRect.top; }));
     // The view shows the picture's rows further down at the area's top.
     const int offset = areaRect.top - clientToScreen(app.pictureView(), 0, 0).y;
-    const ScreenPixels shown = readScreen(RECT{areaRect.left, areaRect.top, areaRect.left + 50, areaRect.top + 1});
+    // The view moves before it repaints: wait for the new rows to be drawn.
+    const RECT topRow{areaRect.left, areaRect.top, areaRect.left + 50, areaRect.top + 1};
+    const auto showsRowsAtOffset = [&] {
+        const ScreenPixels shown = readScreen(topRow);
+        for (int x = 0; x < 50; ++x)
+            if (shown.at(x, 0) != large.at(x, offset)) return false;
+        return true;
+    };
+    waitUntil(showsRowsAtOffset);
+    const ScreenPixels shown = readScreen(topRow);
     for (int x = 0; x < 50; ++x) EXPECT_EQ(shown.at(x, 0), large.at(x, offset)) << x;
 }
 
