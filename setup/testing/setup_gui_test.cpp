@@ -172,6 +172,66 @@ TEST_F(SetupGui, SucceedingRunBeforeInstallProgramLetsTheSetupGoOn) {
   EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
 }
 
+// --- Libraries planted in the package folder -------------------------------
+
+// Wine prefers its own libraries to one found on the search path; for the
+// two programs of this test it is told to prefer a native one, as Windows
+// would take it (per program, in the prefix's registry).
+class PreferNativeRichEdit {
+public:
+  PreferNativeRichEdit() {
+    for (const char* program : kPrograms) {
+      HKEY key = nullptr;
+      const std::string path = std::string("Software\\Wine\\AppDefaults\\") + program + "\\DllOverrides";
+      ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+      static const char kNativeFirst[] = "native,builtin";
+      ::RegSetValueExA(key, "riched32", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNativeFirst), sizeof kNativeFirst);
+      ::RegCloseKey(key);
+    }
+  }
+  ~PreferNativeRichEdit() {
+    for (const char* program : kPrograms) {
+      const std::string path = std::string("Software\\Wine\\AppDefaults\\") + program;
+      ::RegDeleteKeyA(HKEY_CURRENT_USER, (path + "\\DllOverrides").c_str());
+      ::RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+    }
+  }
+
+private:
+  static constexpr const char* kPrograms[] = {"setup.exe", "setup_test_program.exe"};
+};
+
+TEST_F(SetupGui, RichEditLibraryPlantedBesideSetupIsNotLoaded) {
+  Script script = BaseScript();
+  AddApplicationStart(script);
+  WriteScript(script);
+  package_.CopyFromTestFolder("planted\\RICHED32.DLL", "RICHED32.DLL");
+  const std::string marker = package_.Path("planted-library-loaded.txt");
+  PreferNativeRichEdit preferNative;
+
+  // The plant works: a program that loads the library by name from this
+  // folder gets it.
+  {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const std::string program = package_.Path("setup_test_program.exe");
+    std::string commandLine = "\"" + program + "\" load RICHED32.DLL";
+    ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 package_.Folder().c_str(), &startup, &process));
+    ::WaitForSingleObject(process.hProcess, 20000);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ASSERT_TRUE(FileExists(marker)) << "the planted library cannot be loaded; the test would prove nothing";
+    package_.Remove("planted-library-loaded.txt");
+  }
+
+  SetupRun run(package_);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+  EXPECT_FALSE(FileExists(marker));
+}
+
 // --- Background and closing actions ---------------------------------------
 
 const COLORREF kFrom = RGB(0xC0, 0x80, 0x20);

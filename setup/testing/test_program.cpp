@@ -1,6 +1,8 @@
 // A stand-in for the programs an installer starts, driven by its arguments:
 //   exit N        ends at once with exit code N;
 //   touch FILE    writes FILE and ends with 0;
+//   load NAME     loads the library NAME by name, as a careless program
+//                 would, and ends with 0 when it loaded;
 //   (none)        acts as a readme viewer: writes viewer-started.txt beside
 //                 itself, then stays until viewer-release.txt appears there
 //                 (at most a minute), and ends with 0.
@@ -27,6 +29,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const int argc = __argc;
   char** argv = __argv;
   if (argc >= 3 && std::string(argv[1]) == "exit") return std::atoi(argv[2]);
+  if (argc >= 3 && std::string(argv[1]) == "load") return ::LoadLibraryA(argv[2]) ? 0 : 1;
   if (argc >= 3 && std::string(argv[1]) == "touch") {
     std::ofstream(argv[2]) << "started\n";
     return 0;

@@ -48,7 +48,9 @@ TEST(BackgroundFill, ThousandRowsArePlainTo374ThenBandsOfTwo) {
     const int red = 255 - 255 * d * d / (625 * 625);
     const int green = 0 - (0 - 255) * d * d / (625 * 625);
     ASSERT_EQ(rows[y], MakeColour(red, green, 100)) << "row " << y;
-    if (y + 1 < 1000) ASSERT_EQ(rows[y + 1], rows[y]) << "band at row " << y;
+    if (y + 1 < 1000) {
+      ASSERT_EQ(rows[y + 1], rows[y]) << "band at row " << y;
+    }
   }
   EXPECT_EQ(rows[375], from);
   // The square law: a quarter of the way down is a sixteenth of the change.
