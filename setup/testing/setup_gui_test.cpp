@@ -145,6 +145,30 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"d_last", "-d", true, false}),
     [](const testing::TestParamInfo<CommandLineCase>& param) { return std::string(param.param.name); });
 
+// --- Application start through the shell --------------------------------------
+
+// Without ".exe" (in lower case) in the path the application is opened
+// through the shell, which passes no arguments: a batch file runs, and the
+// stand-in program written in upper case starts in its viewer mode.
+TEST_F(SetupGui, ApplicationWithoutLowerCaseExeIsOpenedThroughTheShell) {
+  package_.WriteText("start.bat", "@echo started> \"%~dp0bat-started.txt\"\n");
+  for (const auto& [pathname, marker] :
+       {std::pair<std::string, std::string>{"%SourceDir%\\start.bat", "bat-started.txt"},
+        {"%SourceDir%\\SETUP_TEST_PROGRAM.EXE", "viewer-started.txt"}}) {
+    Script script = BaseScript();
+    script.push_back({"DIALOGS", {"FinishDialog=Yes"}});
+    script.push_back({"FINISH_DIALOG",
+                      {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
+                       "Application_Pathname=" + pathname}});
+    WriteScript(script);
+    SetupRun run(package_);
+    EXPECT_EQ(run.WaitForExit(), 0) << pathname;
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path(marker)); })) << pathname;
+  }
+  package_.WriteText("viewer-release.txt", "done\n");
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(package_.Path("viewer-started.txt")); }));
+}
+
 // --- Run-before-install program -------------------------------------------
 
 TEST_F(SetupGui, FailingRunBeforeInstallProgramExitsOneBeforeAnyWindow) {

@@ -5,7 +5,8 @@
 //                 would, and ends with 0 when it loaded;
 //   (none)        acts as a readme viewer: writes viewer-started.txt beside
 //                 itself, then stays until viewer-release.txt appears there
-//                 (at most a minute), and ends with 0.
+//                 (at most a minute), removes viewer-started.txt and ends
+//                 with 0.
 #include <windows.h>
 
 #include <cstdlib>
@@ -37,5 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string folder = OwnFolder();
   std::ofstream(folder + "\\viewer-started.txt") << "viewing\n";
   for (int waited = 0; waited < 60000 && !Exists(folder + "\\viewer-release.txt"); waited += 20) ::Sleep(20);
+  // Tells a test that waits for the end of a viewer it did not start.
+  ::DeleteFileA((folder + "\\viewer-started.txt").c_str());
   return 0;
 }
