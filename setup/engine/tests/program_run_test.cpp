@@ -75,10 +75,13 @@ protected:
     return fields;
   }
 
-  // For runs that are not waited for: the probe ends on its own time.
-  bool WaitForRecord() const {
+  // For runs that are not waited for: the probe ends on its own time. Its
+  // file can be deleted once it has ended, and the scratch folder can only
+  // be removed after that.
+  bool WaitForRecordAndEnd(const std::string& probe) const {
     for (int i = 0; i < 400 && !HasRecord(); ++i) ::Sleep(50);
-    return HasRecord();
+    for (int i = 0; i < 400 && !::DeleteFileA(probe.c_str()); ++i) ::Sleep(50);
+    return HasRecord() && ::GetFileAttributesA(probe.c_str()) == INVALID_FILE_ATTRIBUTES;
   }
 
   ScratchFolder scratch_;
@@ -145,7 +148,7 @@ TEST_F(ProgramRunTest, Flag1DoesNotWaitAndIgnoresTheExitCode) {
   EXPECT_TRUE(ProgramRun(probe + ",,,0,,3").Execute());
   EXPECT_FALSE(HasRecord()) << "returned while the program still runs";
   ::SetEvent(release);
-  EXPECT_TRUE(WaitForRecord());
+  EXPECT_TRUE(WaitForRecordAndEnd(probe));
   ::CloseHandle(release);
 }
 
@@ -170,7 +173,7 @@ TEST_F(ProgramRunTest, ShellStartWithAFlagDoesNotWait) {
   EXPECT_TRUE(ProgramRun(probe + ",,,0,,2").Execute());
   EXPECT_FALSE(HasRecord());
   ::SetEvent(release);
-  EXPECT_TRUE(WaitForRecord());
+  EXPECT_TRUE(WaitForRecordAndEnd(probe));
   ::CloseHandle(release);
 }
 
