@@ -112,6 +112,9 @@ TEST_F(PackageTest, LoadsScriptAndLanguageFromTheNamedFolder) {
   ASSERT_TRUE(config.GetScriptLine("APPLICATION_FILES", 0, row));
   config.ExpandVariables(row);
   EXPECT_EQ(row, "pixora.exe," + config.GetVariable("ProgramFiles") + "\\Acme\\Pixora");
+
+  SetupConfig named(package_.Path() + "\\");
+  EXPECT_EQ(named.GetVariable("SetupDir"), package_.Path()) << "no trailing backslash";
 }
 
 TEST_F(PackageTest, EachMissingFileThrowsWithItsNameAndCode) {
