@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct MissingFileCase {
   const char* text;
 };
 
+void PrintTo(const MissingFileCase& c, std::ostream* out) { *out << c.file; }
+
 class SetupMissingFile : public SetupGui, public testing::WithParamInterface<MissingFileCase> {};
 
 TEST_P(SetupMissingFile, IsReportedAndEndsWithMinusOne) {
@@ -105,6 +108,8 @@ struct CommandLineCase {
   bool startsApplication;
   bool inOtherFolder;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << "arguments '" << c.arguments << "'"; }
 
 class SetupCommandLine : public SetupGui, public testing::WithParamInterface<CommandLineCase> {};
 
@@ -167,6 +172,25 @@ TEST_F(SetupGui, ApplicationWithoutLowerCaseExeIsOpenedThroughTheShell) {
   }
   package_.WriteText("viewer-release.txt", "done\n");
   EXPECT_TRUE(WaitUntil([&] { return !FileExists(package_.Path("viewer-started.txt")); }));
+}
+
+// "-d" takes the next argument whatever it looks like: "-d -i" is no dry
+// run, and the source folder is the relative folder "-i".
+TEST_F(SetupGui, DashDTakesTheNextArgumentEvenWhenItLooksLikeASwitch) {
+  ASSERT_TRUE(::CreateDirectoryA(package_.Path("-i").c_str(), nullptr));
+  package_.CopyFromTestFolder("setup_test_program.exe", "-i\\setup_test_program.exe");
+  // Only the source folder "-i" has the program the application row names.
+  package_.Remove("setup_test_program.exe");
+  Script script = BaseScript();
+  script.push_back({"DIALOGS", {"FinishDialog=Yes"}});
+  script.push_back({"FINISH_DIALOG",
+                    {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
+                     "Application_Pathname=%SourceDir%\\setup_test_program.exe touch " +
+                         package_.Path("app-started.txt")}});
+  WriteScript(script);
+  SetupRun run(package_, "-d -i");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
 }
 
 // --- Run-before-install program -------------------------------------------
@@ -411,6 +435,10 @@ struct SplashCase {
   int expectedMs;
 };
 
+void PrintTo(const SplashCase& c, std::ostream* out) {
+  *out << "duration " << (c.duration ? c.duration : "(none)") << ", expected " << c.expectedMs << " ms";
+}
+
 class SetupSplash : public SetupGui, public testing::WithParamInterface<SplashCase> {};
 
 TEST_P(SetupSplash, ShowsCentredForItsDurationBeforeTheWizard) {
@@ -486,6 +514,8 @@ struct RequirementCase {
   const char* expectedText;  // null: no message box
   bool stops;
 };
+
+void PrintTo(const RequirementCase& c, std::ostream* out) { *out << c.name << " on " << c.wineVersion; }
 
 class SetupRequirements : public SetupGui, public testing::WithParamInterface<RequirementCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 using namespace background;
 
@@ -101,6 +102,11 @@ struct PlaceCase {
   char alignment;
   Placement expected;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+  static const char* const lines[] = {"heading", "subheading", "footer"};
+  *out << lines[static_cast<int>(c.line)] << " with alignment '" << (c.alignment ? c.alignment : '0') << "'";
+}
 
 class BackgroundPlace : public testing::TestWithParam<PlaceCase> {};
 
