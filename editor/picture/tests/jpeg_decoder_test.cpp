@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DecodesEveryKind,
                                            KindCase{"Cmyk", Colours::Cmyk, false},
                                            KindCase{"Ycck", Colours::Ycck, false},
                                            KindCase{"ProgressiveCmyk", Colours::Cmyk, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KindCase>& p) { return std::string(p.param.name); });
 
 struct OrientationCase {
     int value;
@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(AllEight, TurnsUpright,
                                            OrientationCase{7, ExifOrder::LittleEndian},
                                            OrientationCase{8, ExifOrder::BigEndian},
                                            OrientationCase{6, ExifOrder::LittleEndian}),
-                         [](const auto& info) {
-                             return "Value" + std::to_string(info.param.value) +
-                                    (info.param.order == ExifOrder::BigEndian ? "Motorola" : "Intel");
+                         [](const ::testing::TestParamInfo<OrientationCase>& p) {
+                             return "Value" + std::to_string(p.param.value) +
+                                    (p.param.order == ExifOrder::BigEndian ? "Motorola" : "Intel");
                          });
 
 TEST(JpegDecoder, ATurnedCmykProgressivePictureIsUprightInTrueColours) {
