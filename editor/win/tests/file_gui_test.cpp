@@ -39,23 +39,8 @@ struct Area {
 
 // The largest mean per-channel difference over the 16 x 16 tiles of `region`.
 double worstTileDifference(const ScreenPixels& shown, const TestPicture& expected, const Area& region) {
-    if (shown.width != expected.width || shown.height != expected.height) return 1e9;
-    double worst = 0;
-    for (int ty = region.y; ty < region.y + region.h; ty += 16) {
-        for (int tx = region.x; tx < region.x + region.w; tx += 16) {
-            double sum = 0;
-            int count = 0;
-            for (int y = ty; y < std::min(ty + 16, region.y + region.h); ++y) {
-                for (int x = tx; x < std::min(tx + 16, region.x + region.w); ++x) {
-                    const std::uint32_t a = shown.at(x, y), b = expected.at(x, y);
-                    for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-                    count += 3;
-                }
-            }
-            worst = std::max(worst, sum / count);
-        }
-    }
-    return worst;
+    const TestPicture asShown{shown.width, shown.height, shown.pixels};
+    return gui::worstTileDifference(asShown, expected, region.x, region.y, region.w, region.h);
 }
 
 bool enabled(const Pixora& app, int id) { return ::IsWindowEnabled(app.control(id)) != FALSE; }
