@@ -8,8 +8,8 @@ tools, and the pictures each must show:
                stored turned and tagged with EXIF orientation 1..8 (written
                here, both byte orders), all showing upright.ppm upright;
   damaged:     truncated-header.jpg (cut inside its markers),
-               truncated-data.jpg (cut inside its scan; its first rows are
-               baseline.jpg's), oversized.jpg (declares 65000 x 65000).
+               truncated-data.jpg (cut inside its scan, with djpeg's
+               recovered picture), oversized.jpg (declares 65000 x 65000).
 
 usage: make_open_test_jpegs.py OUTPUT_FOLDER
 """
@@ -107,6 +107,11 @@ def main():
     scan = baseline.index(b"\xff\xda")
     (out / "truncated-header.jpg").write_bytes(baseline[: scan // 2])
     (out / "truncated-data.jpg").write_bytes(baseline[: scan + (len(baseline) - scan) * 6 // 10])
+    # What djpeg recovers from it (exit status 2: with warnings).
+    recovered = subprocess.run(["djpeg", "-pnm", str(out / "truncated-data.jpg")], capture_output=True)
+    if recovered.returncode not in (0, 2) or not recovered.stdout:
+        raise SystemExit("djpeg cannot read the truncated file")
+    (out / "truncated-data.djpeg.ppm").write_bytes(recovered.stdout)
     sof = baseline.index(b"\xff\xc0")
     oversized = bytearray(baseline)
     oversized[sof + 5:sof + 9] = struct.pack(">HH", 65000, 65000)

@@ -187,21 +187,12 @@ TEST_F(PixoraOpen, DamagedAndOversizedFilesGiveTheirMessagesAndLeaveThePicture) 
     EXPECT_LE(waitForExactView(baseline, 1), 1);
     EXPECT_EQ(commandStates(app), "00011");
 
-    // Cut inside its scan: libjpeg fills in the rest, the top rows are the
-    // picture's own, and no message interrupts.
+    // Cut inside its scan: libjpeg fills in the rest, and Pixora shows what
+    // djpeg recovers too, without a message.
     app.openThroughDialog(inputFile(L"truncated-data.jpg"));
-    int largest = 1000;
-    waitUntil([&] {
-        const TestPicture shown = shownPicture(app.viewPixels(baseline.width, baseline.height));
-        largest = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < baseline.width; ++x)
-                for (int shift : {0, 8, 16})
-                    largest = std::max(largest, std::abs(int((shown.at(x, y) >> shift) & 0xFF) -
-                                                         int((baseline.at(x, y) >> shift) & 0xFF)));
-        return largest <= 1;
-    });
-    EXPECT_LE(largest, 1);
+    const TestPicture recovered = readPpm(inputFile(L"truncated-data.djpeg.ppm"));
+    EXPECT_LE(waitForExactView(recovered, 1), 1);
+    EXPECT_GT(largestDifference(recovered, baseline), 16);
     EXPECT_TRUE(app.windowsOfClass(L"#32770").empty());
     EXPECT_EQ(commandStates(app), "00011");
 }
