@@ -15,9 +15,9 @@ namespace pixora::picture {
 
 namespace {
 
-// Rows handed to libjpeg per call; also the band that is turned at once when
-// stored rows become upright columns.
-constexpr int kBandRows = 16;
+// Rows decoded before they are placed: the band that is turned at once when
+// stored rows become upright columns (32 rows = 128 bytes of each upright row).
+constexpr int kBandRows = 32;
 // A real progressive JPEG has about ten scans. A crafted one can have
 // thousands of tiny ones, each a full pass over the picture's coefficients:
 // it is refused rather than left to keep the program busy for minutes.
@@ -187,10 +187,18 @@ bool JpegDecoder::decodeInto(std::uint32_t* target, std::ptrdiff_t stride) {
                                          : s.band.data() + static_cast<std::size_t>(stored.width) * i;
             s.rows[i] = reinterpret_cast<JSAMPROW>(row);
         }
-        const int got = static_cast<int>(jpeg_read_scanlines(&s.cinfo, s.rows, static_cast<JDIMENSION>(wanted)));
-        if (got <= 0) {
-            error_ = "no rows decoded";
-            return false;
+        // libjpeg hands out a row or two per call; the band is filled whole
+        // before it is placed, so that turning writes each upright row in
+        // runs of a band's width instead of a pixel or two at a time.
+        int got = 0;
+        while (got < wanted) {
+            const int n = static_cast<int>(
+                jpeg_read_scanlines(&s.cinfo, s.rows + got, static_cast<JDIMENSION>(wanted - got)));
+            if (n <= 0) {
+                error_ = "no rows decoded";
+                return false;
+            }
+            got += n;
         }
         for (int i = 0; i < got; ++i) {
             auto* row = reinterpret_cast<std::uint32_t*>(s.rows[i]);
