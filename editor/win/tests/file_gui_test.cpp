@@ -384,22 +384,37 @@ TEST_F(PixoraFiles, SaveOfABitmapWritesTheJpegUnderItsNameAndThenRemovesIt) {
     ::DeleteFileW(written.c_str());
 }
 
-TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
-    // The two JPEGs come from the same writer the program loads.
+// A stored-area file of each kind built by the format library around JPEGs
+// of the writer the program loads: the open kind, and the locked kind with
+// the password "k3y".
+struct LibraryFiles {
+    Bytes openKind, lockedKind;
+};
+LibraryFiles makeLibraryFiles(const TestPicture& picture, const TestPicture& covered, const Area& band) {
     const std::wstring testFolder = testProgramFolder();
     const savejpg::JpegWriter writer =
         savejpg::JpegWriter::Load(testFolder.substr(0, testFolder.find_last_of(L"\\/")), L"");
-    ASSERT_TRUE(writer.loaded());
-    const TestPicture area = crop(*picture, kBand);
-    PictureDc coveredDc(*covered), areaDc(area);
-    const auto viewJpeg = writer.EncodeToBytes(coveredDc.get(), covered->width, covered->height, 85,
+    EXPECT_TRUE(writer.loaded());
+    const TestPicture area = crop(picture, band);
+    PictureDc coveredDc(covered), areaDc(area);
+    const auto viewJpeg = writer.EncodeToBytes(coveredDc.get(), covered.width, covered.height, 85,
                                                temporaryPath(L"h4-view.jpg"));
     const auto areaJpeg = writer.EncodeToBytes(areaDc.get(), area.width, area.height, 85, temporaryPath(L"h4-area.jpg"));
-    ASSERT_TRUE(viewJpeg && areaJpeg);
-    const format::AreaRect rect{kBand.x, kBand.y, kBand.w, kBand.h};
+    if (!viewJpeg || !areaJpeg) {
+        ADD_FAILURE() << "the writer made no JPEG";
+        return {};
+    }
+    const format::AreaRect rect{band.x, band.y, band.w, band.h};
     const format::RandomPrefix prefix{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const Bytes openKind = format::BuildOpenAreaFile(*viewJpeg, *areaJpeg, rect, prefix).value();
-    const Bytes lockedKind = format::BuildLockedAreaFile(*viewJpeg, *areaJpeg, rect, keyOf(L"k3y")).value();
+    return LibraryFiles{format::BuildOpenAreaFile(*viewJpeg, *areaJpeg, rect, prefix).value(),
+                        format::BuildLockedAreaFile(*viewJpeg, *areaJpeg, rect, keyOf(L"k3y")).value()};
+}
+
+TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
+    const LibraryFiles files = makeLibraryFiles(*picture, *covered, kBand);
+    const Bytes& openKind = files.openKind;
+    const Bytes& lockedKind = files.lockedKind;
+    ASSERT_FALSE(openKind.empty());
 
     const std::wstring openPath = freshPath(L"library-open.jpg"), lockedPath = freshPath(L"library-locked.jpg");
     ASSERT_EQ(format::ReplaceFileWithBytes(openPath, openKind), 0u);
@@ -450,6 +465,41 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
     EXPECT_EQ(bytesOf(outsidePath), outside);
     EXPECT_EQ(bytesOf(shortPath).size(), 4u);
     for (const std::wstring& path : {openPath, lockedPath, newerPath, outsidePath, shortPath}) ::DeleteFileW(path.c_str());
+}
+
+// The hidden area is decoded from the file's bytes in memory, never written
+// to the work file (where an unlocked area would lie in the clear): with a
+// folder in the way of that file, where nothing can be written, both kinds
+// still open and restore.
+TEST_F(PixoraFiles, StoredAreasOpenAndRestoreWithoutAWorkFile) {
+    const std::wstring workFile = temporaryPath(L"work2.jpg");
+    ::DeleteFileW(workFile.c_str());
+    ASSERT_TRUE(::CreateDirectoryW(workFile.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+    // Gone again however the test ends: saving needs the work file.
+    struct RemoveFolder {
+        const std::wstring& path;
+        ~RemoveFolder() { ::RemoveDirectoryW(path.c_str()); }
+    } removeFolder{workFile};
+    const LibraryFiles files = makeLibraryFiles(*picture, *covered, kBand);
+    ASSERT_FALSE(files.openKind.empty());
+    const std::wstring openPath = freshPath(L"no-work-open.jpg"), lockedPath = freshPath(L"no-work-locked.jpg");
+    ASSERT_EQ(format::ReplaceFileWithBytes(openPath, files.openKind), 0u);
+    ASSERT_EQ(format::ReplaceFileWithBytes(lockedPath, files.lockedKind), 0u);
+
+    app.openThroughDialog(openPath);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    expectAreaCovered();
+    command('U');
+    expectViewLike(*picture);
+
+    app.openThroughDialog(lockedPath);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    command('U');
+    answerInputBox(L"输入密码", L"k3y");
+    expectViewLike(*picture);
+    EXPECT_EQ(commandStates(app), "01011");
+
+    for (const std::wstring& path : {openPath, lockedPath}) ::DeleteFileW(path.c_str());
 }
 
 }  // namespace
