@@ -65,9 +65,13 @@ PY
 
 value() { sed -n "s/^$2=//p" "$tmp/$1"; }
 
-mean_ms() {  # hyperfine JSON -> mean in ms
-  python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["mean"] * 1000))' "$1"
+# hyperfine JSON -> one statistic in ms (mean, median, min). These machines
+# are shared: minimums are the least disturbed figures, so they are shown
+# beside the medians.
+stat_ms() {
+  python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0][sys.argv[2]] * 1000))' "$1" "$2"
 }
+mean_ms() { stat_ms "$1" mean; }
 hyperfine --style none --warmup 1 --runs "$runs" --export-json "$tmp/cjpeg.json" \
   "cjpeg -quality 85 -outfile $tmp/cjpeg.jpg $tmp/bench.ppm" >/dev/null
 hyperfine --style none --warmup 1 --runs "$runs" --export-json "$tmp/djpeg.json" \
@@ -83,14 +87,19 @@ if [ -n "$deps" ] && [ -f "$wine_cjpeg" ]; then
     "'$wine_run' '$wine_cjpeg' -quality 85 -outfile '$win_tmp\\wine-cjpeg.jpg' '$win_tmp\\bench.ppm'" >/dev/null
   hyperfine --style none --warmup 2 --runs "$wine_runs" --export-json "$tmp/wine-start.json" \
     "'$wine_run' '$wine_cjpeg' -version" >/dev/null
-  wine_cjpeg_ms=$(python3 -c 'import sys; print("%.1f" % (float(sys.argv[1]) - float(sys.argv[2])))' \
-    "$(mean_ms "$tmp/wine-cjpeg.json")" "$(mean_ms "$tmp/wine-start.json")")
-  wine_start_ms=$(mean_ms "$tmp/wine-start.json")
+  difference() { python3 -c 'import sys; print("%.1f" % (float(sys.argv[1]) - float(sys.argv[2])))' "$1" "$2"; }
+  wine_cjpeg_ms=$(difference "$(stat_ms "$tmp/wine-cjpeg.json" median)" "$(stat_ms "$tmp/wine-start.json" median)")
+  wine_cjpeg_min_ms=$(difference "$(stat_ms "$tmp/wine-cjpeg.json" min)" "$(stat_ms "$tmp/wine-start.json" min)")
+  wine_start_ms=$(stat_ms "$tmp/wine-start.json" median)
 fi
 
 save_ms=$(value windows.txt save_ms_median)
+save_min_ms=$(value windows.txt save_ms_min)
+cjpeg_min_ms=$(stat_ms "$tmp/cjpeg.json" min)
 ole_ms=$(value windows.txt olepicture_ms_median)
 open_ms=$(value pixora-open.txt pixora_open_ms_median)
+open_min_ms=$(value pixora-open.txt pixora_open_ms_min)
+reference_min_ms=$(value reference.txt reference_open_ms_min)
 turned_ms=$(value pixora-open-turned.txt pixora_open_ms_median)
 reference_ms=$(value reference.txt reference_open_ms_median)
 ratio() { python3 -c 'import sys; a,b=sys.argv[1:]; print("%.2f" % (float(a)/float(b)) if a.replace(".","",1).isdigit() and b.replace(".","",1).isdigit() else "n/a")' "$1" "$2"; }
@@ -98,12 +107,12 @@ ratio() { python3 -c 'import sys; a,b=sys.argv[1:]; print("%.2f" % (float(a)/flo
 echo "picture: $(value windows.txt pixels), quality $(value windows.txt quality), DLL JPEG $(value windows.txt jpeg_bytes) bytes, cjpeg JPEG $(stat -c %s "$tmp/cjpeg.jpg") bytes"
 echo "open  Pixora (Wine, median of $runs):           ${open_ms} ms ($(value pixora-open.txt pixels))"
 echo "open  native libjpeg-turbo into a fresh buffer: ${reference_ms} ms (median of $runs)"
-echo "open  ratio Pixora / fresh-buffer reference:    $(ratio "$open_ms" "$reference_ms")  (goal <= 1.25)"
+echo "open  ratio Pixora / fresh-buffer reference:    $(ratio "$open_ms" "$reference_ms")  (goal <= 1.25; of the minimums $(ratio "$open_min_ms" "$reference_min_ms"))"
 echo "open  ratio Pixora / djpeg to /dev/null:        $(ratio "$open_ms" "$djpeg_ms")  (djpeg ${djpeg_ms} ms, holds no picture)"
 echo "open  Pixora, EXIF orientation 6 (Wine):        ${turned_ms} ms ($(value pixora-open-turned.txt pixels)), ratio to the reference $(ratio "$turned_ms" "$reference_ms")"
 echo "open  system picture loader OleLoadPicture:     ${ole_ms} ms (the loader used before), ratio to the reference $(ratio "$ole_ms" "$reference_ms")"
-echo "save  DCSavetoJPEG (Wine, median of $runs):     ${save_ms} ms (min $(value windows.txt save_ms_min) ms)"
-echo "save  cjpeg -quality 85 (native, mean):         ${cjpeg_ms} ms, ratio DCSavetoJPEG / cjpeg $(ratio "$save_ms" "$cjpeg_ms")  (goal <= 1.3)"
-echo "save  cjpeg.exe -quality 85 (Wine, mean):       ${wine_cjpeg_ms} ms after Wine start-up (${wine_start_ms:-n/a} ms) taken out, ratio DCSavetoJPEG / cjpeg.exe $(ratio "$save_ms" "$wine_cjpeg_ms")  (goal <= 1.15)"
+echo "save  DCSavetoJPEG (Wine, median of $runs):     ${save_ms} ms (min ${save_min_ms} ms; encoding in memory alone $(value windows.txt encode_in_memory_ms_median) ms, the rest is the file written through Wine)"
+echo "save  cjpeg -quality 85 (native, mean):         ${cjpeg_ms} ms, ratio DCSavetoJPEG / cjpeg $(ratio "$save_ms" "$cjpeg_ms")  (goal <= 1.3; of the minimums $(ratio "$save_min_ms" "$cjpeg_min_ms"))"
+echo "save  cjpeg.exe -quality 85 (Wine, median):     ${wine_cjpeg_ms} ms after Wine start-up (${wine_start_ms:-n/a} ms) taken out, ratio DCSavetoJPEG / cjpeg.exe $(ratio "$save_ms" "$wine_cjpeg_ms")  (goal <= 1.15; of the minimums $(ratio "$save_min_ms" "${wine_cjpeg_min_ms:-n/a}"))"
 echo "memory peak working set, open -> select all -> mosaic -> save: $(value pixora-session.txt peak_working_set_mb) MB (at start $(value pixora-session.txt working_set_at_start_mb) MB)"
 echo "memory ratio to the picture's bitmap ($(value pixora-session.txt picture_mb) MB): $(value pixora-session.txt peak_ratio)  (goal <= 3)"
