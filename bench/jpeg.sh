@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# JPEG speed of Pixora's file paths on a 24-megapixel picture (6000 x 4000):
-#  - save: DCSavetoJPEG of SaveJPG.dll at quality setting 7 (JPEG quality 85),
-#    from a bitmap selected into a memory DC to the file on disk, against
-#    libjpeg-turbo's native cjpeg -quality 85 on the same pixels (PPM in,
-#    JPEG out). Goal: at most 1.3x.
-#  - open: the DLL's JPEG opened by Pixora's own picture loader (the one Open
-#    and a drop use, OleLoadPicture), against native djpeg; for reference
-#    also a bare OleLoadPicture and libjpeg-turbo decoding in process.
-# The Windows side runs under Wine; its figures include Wine's overhead.
+# JPEG speed and memory of Pixora's file paths on a 24-megapixel picture
+# (6000 x 4000), each beside a reference doing the same work in the same run:
+#  - open: Pixora's open (file read into memory, decoded by libjpeg-turbo into
+#    a freshly made DIB section, EXIF orientation applied; Wine) against a
+#    native program decoding the same file with Debian's libjpeg-turbo into
+#    one fresh full-size 32-bit buffer (bench/jpeg_decode_reference.c).
+#    Goal: at most 1.25x. Also shown: the ratio to djpeg to /dev/null (which
+#    never holds the picture), the open of the same file tagged with EXIF
+#    orientation 6 (turned while decoding), and the system picture loader
+#    (OleLoadPicture) Pixora used before.
+#  - save: DCSavetoJPEG of SaveJPG.dll at quality setting 7 (JPEG quality
+#    85), bitmap in a memory DC to the file on disk, against cjpeg -quality 85
+#    on the same pixels: the native cjpeg (goal 1.3x) and the MinGW build of
+#    cjpeg under Wine (the same platform costs on both sides; goal 1.15x).
+#    Wine's start-up is taken out of the latter by timing `cjpeg.exe
+#    -version` too and subtracting.
+#  - memory: Pixora's peak working set over open -> select all -> mosaic ->
+#    save of the picture, as a ratio to the picture's bitmap (96 MB).
+#    Goal: at most 3x.
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 win64=${PIXORA_WIN64:?run through tools/bench}
 wine_run=${PIXORA_WINE_RUN:-$win64/wine-run}
+deps=${PIXORA_DEPS:-}
 tmp=${PIXORA_BENCH_TMP:-/tmp}/jpeg
 mkdir -p "$tmp"
 width=${PIXORA_BENCH_WIDTH:-6000}
@@ -23,17 +35,43 @@ open_exe=$win64/editor/win/pixora_open_bench.exe
 for exe in "$bench_exe" "$open_exe"; do
   [ -x "$exe" ] || { echo "missing $exe (build the win64 tree)" >&2; exit 1; }
 done
+reference=$tmp/jpeg_decode_reference
+cc -O2 -o "$reference" "$here/jpeg_decode_reference.c" -ljpeg
+
+# One Wine server for the whole script: every Wine start below finds it
+# running, as the ones timed against each other should.
+export WINEPREFIX=${PIXORA_WINEPREFIX:-$win64/wineprefix} WINEDEBUG=-all
+wineserver -p 600 2>/dev/null || true
 
 # The Linux file system is drive Z: under Wine.
 win_tmp="Z:${tmp//\//\\}"
-WINEDEBUG=-all "$wine_run" "$bench_exe" "$win_tmp" "$width" "$height" "$runs" | tr -d '\r' > "$tmp/windows.txt"
-WINEDEBUG=-all "$wine_run" "$open_exe" "$win_tmp\\bench.jpg" "$runs" | tr -d '\r' > "$tmp/pixora-open.txt"
-value() { sed -n "s/^$1=//p" "$tmp/windows.txt"; }
-open_value() { sed -n "s/^$1=//p" "$tmp/pixora-open.txt"; }
+"$wine_run" "$bench_exe" "$win_tmp" "$width" "$height" "$runs" | tr -d '\r' > "$tmp/windows.txt"
 
-mean_ms() {  # hyperfine JSON -> mean in ms
-  python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["mean"] * 1000))' "$1"
+# The same file as a phone would tag it: EXIF orientation 6 after the JFIF
+# segment (shown turned a quarter clockwise).
+python3 - "$tmp/bench.jpg" "$tmp/bench-exif6.jpg" <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], "rb").read()
+tiff = b"II" + struct.pack("<HI", 42, 8) + struct.pack("<H", 1) + struct.pack("<HHIHH", 0x0112, 3, 1, 6, 0) + b"\0" * 4
+body = b"Exif\0\0" + tiff
+app0_end = 4 + struct.unpack(">H", jpeg[4:6])[0]
+open(sys.argv[2], "wb").write(jpeg[:app0_end] + b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body + jpeg[app0_end:])
+PY
+
+"$wine_run" "$open_exe" open "$win_tmp\\bench.jpg" "$runs" | tr -d '\r' > "$tmp/pixora-open.txt"
+"$wine_run" "$open_exe" open "$win_tmp\\bench-exif6.jpg" "$runs" | tr -d '\r' > "$tmp/pixora-open-turned.txt"
+"$wine_run" "$open_exe" session "$win_tmp\\bench.jpg" "$win_tmp\\session.jpg" | tr -d '\r' > "$tmp/pixora-session.txt"
+"$reference" "$tmp/bench.jpg" "$runs" > "$tmp/reference.txt"
+
+value() { sed -n "s/^$2=//p" "$tmp/$1"; }
+
+# hyperfine JSON -> one statistic in ms (mean, median, min). These machines
+# are shared: minimums are the least disturbed figures, so they are shown
+# beside the medians.
+stat_ms() {
+  python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0][sys.argv[2]] * 1000))' "$1" "$2"
 }
+mean_ms() { stat_ms "$1" mean; }
 hyperfine --style none --warmup 1 --runs "$runs" --export-json "$tmp/cjpeg.json" \
   "cjpeg -quality 85 -outfile $tmp/cjpeg.jpg $tmp/bench.ppm" >/dev/null
 hyperfine --style none --warmup 1 --runs "$runs" --export-json "$tmp/djpeg.json" \
@@ -41,17 +79,40 @@ hyperfine --style none --warmup 1 --runs "$runs" --export-json "$tmp/djpeg.json"
 cjpeg_ms=$(mean_ms "$tmp/cjpeg.json")
 djpeg_ms=$(mean_ms "$tmp/djpeg.json")
 
-save_ms=$(value save_ms_median)
-ole_ms=$(value olepicture_ms_median)
-pixora_open_ms=$(open_value pixora_open_ms_median)
-lib_ms=$(value libjpeg_decode_ms_median)
-ratio() { python3 -c 'import sys; a,b=sys.argv[1:]; print("%.2f" % (float(a)/float(b)) if a.replace(".","",1).isdigit() else "n/a")' "$1" "$2"; }
+wine_cjpeg_ms=n/a
+wine_cjpeg=$deps/x86_64-w64-mingw32/bin/cjpeg.exe
+if [ -n "$deps" ] && [ -f "$wine_cjpeg" ]; then
+  wine_runs=$((runs * 2))
+  hyperfine --style none --warmup 2 --runs "$wine_runs" --export-json "$tmp/wine-cjpeg.json" \
+    "'$wine_run' '$wine_cjpeg' -quality 85 -outfile '$win_tmp\\wine-cjpeg.jpg' '$win_tmp\\bench.ppm'" >/dev/null
+  hyperfine --style none --warmup 2 --runs "$wine_runs" --export-json "$tmp/wine-start.json" \
+    "'$wine_run' '$wine_cjpeg' -version" >/dev/null
+  difference() { python3 -c 'import sys; print("%.1f" % (float(sys.argv[1]) - float(sys.argv[2])))' "$1" "$2"; }
+  wine_cjpeg_ms=$(difference "$(stat_ms "$tmp/wine-cjpeg.json" median)" "$(stat_ms "$tmp/wine-start.json" median)")
+  wine_cjpeg_min_ms=$(difference "$(stat_ms "$tmp/wine-cjpeg.json" min)" "$(stat_ms "$tmp/wine-start.json" min)")
+  wine_start_ms=$(stat_ms "$tmp/wine-start.json" median)
+fi
 
-echo "picture: $(value pixels), quality $(value quality), DLL JPEG $(value jpeg_bytes) bytes, cjpeg JPEG $(stat -c %s "$tmp/cjpeg.jpg") bytes"
-echo "save  DCSavetoJPEG (Wine, median of $runs): ${save_ms} ms (min $(value save_ms_min) ms)"
-echo "save  cjpeg -quality 85 (native, mean):     ${cjpeg_ms} ms"
-echo "save  ratio DCSavetoJPEG / cjpeg:           $(ratio "$save_ms" "$cjpeg_ms")  (goal <= 1.3)"
-echo "open  Pixora's loader (Wine, median):       ${pixora_open_ms} ms ($(open_value pixels)), ratio to djpeg $(ratio "$pixora_open_ms" "$djpeg_ms")"
-echo "open  bare OleLoadPicture (Wine, median):   ${ole_ms} ms, ratio to djpeg $(ratio "$ole_ms" "$djpeg_ms")"
-echo "open  libjpeg-turbo in process (Wine):      ${lib_ms} ms, ratio to djpeg $(ratio "$lib_ms" "$djpeg_ms")"
-echo "open  djpeg (native, mean):                 ${djpeg_ms} ms"
+save_ms=$(value windows.txt save_ms_median)
+save_min_ms=$(value windows.txt save_ms_min)
+cjpeg_min_ms=$(stat_ms "$tmp/cjpeg.json" min)
+ole_ms=$(value windows.txt olepicture_ms_median)
+open_ms=$(value pixora-open.txt pixora_open_ms_median)
+open_min_ms=$(value pixora-open.txt pixora_open_ms_min)
+reference_min_ms=$(value reference.txt reference_open_ms_min)
+turned_ms=$(value pixora-open-turned.txt pixora_open_ms_median)
+reference_ms=$(value reference.txt reference_open_ms_median)
+ratio() { python3 -c 'import sys; a,b=sys.argv[1:]; print("%.2f" % (float(a)/float(b)) if a.replace(".","",1).isdigit() and b.replace(".","",1).isdigit() else "n/a")' "$1" "$2"; }
+
+echo "picture: $(value windows.txt pixels), quality $(value windows.txt quality), DLL JPEG $(value windows.txt jpeg_bytes) bytes, cjpeg JPEG $(stat -c %s "$tmp/cjpeg.jpg") bytes"
+echo "open  Pixora (Wine, median of $runs):           ${open_ms} ms ($(value pixora-open.txt pixels))"
+echo "open  native libjpeg-turbo into a fresh buffer: ${reference_ms} ms (median of $runs)"
+echo "open  ratio Pixora / fresh-buffer reference:    $(ratio "$open_ms" "$reference_ms")  (goal <= 1.25; of the minimums $(ratio "$open_min_ms" "$reference_min_ms"))"
+echo "open  ratio Pixora / djpeg to /dev/null:        $(ratio "$open_ms" "$djpeg_ms")  (djpeg ${djpeg_ms} ms, holds no picture)"
+echo "open  Pixora, EXIF orientation 6 (Wine):        ${turned_ms} ms ($(value pixora-open-turned.txt pixels)), ratio to the reference $(ratio "$turned_ms" "$reference_ms")"
+echo "open  system picture loader OleLoadPicture:     ${ole_ms} ms (the loader used before), ratio to the reference $(ratio "$ole_ms" "$reference_ms")"
+echo "save  DCSavetoJPEG (Wine, median of $runs):     ${save_ms} ms (min ${save_min_ms} ms; encoding in memory alone $(value windows.txt encode_in_memory_ms_median) ms, the rest is the file written through Wine)"
+echo "save  cjpeg -quality 85 (native, mean):         ${cjpeg_ms} ms, ratio DCSavetoJPEG / cjpeg $(ratio "$save_ms" "$cjpeg_ms")  (goal <= 1.3; of the minimums $(ratio "$save_min_ms" "$cjpeg_min_ms"))"
+echo "save  cjpeg.exe -quality 85 (Wine, median):     ${wine_cjpeg_ms} ms after Wine start-up (${wine_start_ms:-n/a} ms) taken out, ratio DCSavetoJPEG / cjpeg.exe $(ratio "$save_ms" "$wine_cjpeg_ms")  (goal <= 1.15; of the minimums $(ratio "$save_min_ms" "${wine_cjpeg_min_ms:-n/a}"))"
+echo "memory peak working set, open -> select all -> mosaic -> save: $(value pixora-session.txt peak_working_set_mb) MB (at start $(value pixora-session.txt working_set_at_start_mb) MB)"
+echo "memory ratio to the picture's bitmap ($(value pixora-session.txt picture_mb) MB): $(value pixora-session.txt peak_ratio)  (goal <= 3)"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "jpeg_naming.h"
-#include "win_handle.h"
+#include "win_handles.h"
 
 namespace pixora::format {
 namespace {
@@ -33,9 +33,9 @@ DWORD WriteAll(HANDLE file, ByteView bytes) {
 // Writes the temporary file completely and closes it, so that the move
 // below only ever publishes a whole file.
 DWORD WriteTemporary(const std::wstring& temp, ByteView bytes) {
-  win::UniqueHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  win::FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return GetLastError();
+  if (!file) return GetLastError();
   if (const DWORD error = WriteAll(file.get(), bytes)) return error;
   if (!FlushFileBuffers(file.get())) return GetLastError();
   return ERROR_SUCCESS;
@@ -71,9 +71,9 @@ SaveOutcome SavePictureBytes(const std::wstring& chosenPath, ByteView jpegFileBy
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path) {
-  win::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  win::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return std::nullopt;
+  if (!file) return std::nullopt;
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > std::numeric_limits<std::int32_t>::max()) {
     return std::nullopt;

@@ -3,33 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "win_handles.h"
+
 namespace pixora::savejpg {
 namespace {
 
 constexpr int kBandRows = 64;
 constexpr int kBytesPerPixel = 4;
-
-class OwnedDc {
- public:
-  explicit OwnedDc(HDC dc) : dc_(dc) {}
-  OwnedDc(const OwnedDc&) = delete;
-  OwnedDc& operator=(const OwnedDc&) = delete;
-  ~OwnedDc() { if (dc_) DeleteDC(dc_); }
-  HDC get() const { return dc_; }
- private:
-  HDC dc_;
-};
-
-class OwnedBitmap {
- public:
-  explicit OwnedBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-  OwnedBitmap(const OwnedBitmap&) = delete;
-  OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-  ~OwnedBitmap() { if (bitmap_) DeleteObject(bitmap_); }
-  HBITMAP get() const { return bitmap_; }
- private:
-  HBITMAP bitmap_;
-};
 
 // Puts the caller's DC in plain device coordinates while we read from it and
 // restores every setting afterwards. BitBlt takes its source rectangle in
@@ -38,8 +18,8 @@ class OwnedBitmap {
 // (shifted, stretched) part of the bitmap instead of its top-left corner.
 class DeviceUnits {
  public:
-  explicit DeviceUnits(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {
-    if (!saved_) return;
+  explicit DeviceUnits(HDC dc) : saved_(dc) {
+    if (!saved_.saved()) return;
     if (GetGraphicsMode(dc) == GM_ADVANCED) {
       ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
       SetGraphicsMode(dc, GM_COMPATIBLE);
@@ -48,13 +28,9 @@ class DeviceUnits {
     SetViewportOrgEx(dc, 0, 0, nullptr);
     SetWindowOrgEx(dc, 0, 0, nullptr);
   }
-  DeviceUnits(const DeviceUnits&) = delete;
-  DeviceUnits& operator=(const DeviceUnits&) = delete;
-  ~DeviceUnits() { if (saved_) RestoreDC(dc_, saved_); }
-  bool active() const { return saved_ != 0; }
+  bool active() const { return saved_.saved(); }
  private:
-  HDC dc_;
-  int saved_;
+  win::SavedDcState saved_;
 };
 
 // A top-down 32-bit DIB section of our own, selected into a memory DC, that
@@ -63,13 +39,13 @@ class DeviceUnits {
 class BgrxBuffer {
  public:
   BgrxBuffer(HDC like, int width, int rows) : bitmapDc_(CreateCompatibleDC(like)), bitmap_(Make(width, rows, bits_)) {
-    if (bitmapDc_.get() && bitmap_.get()) previous_ = SelectObject(bitmapDc_.get(), bitmap_.get());
+    if (bitmapDc_ && bitmap_) selection_ = win::SelectedObject(bitmapDc_.get(), bitmap_.get());
+    ready_ = selection_ && bits_ != nullptr;
   }
   BgrxBuffer(const BgrxBuffer&) = delete;
   BgrxBuffer& operator=(const BgrxBuffer&) = delete;
-  ~BgrxBuffer() { if (previous_) SelectObject(bitmapDc_.get(), previous_); }
 
-  bool ready() const { return previous_ != nullptr && bits_ != nullptr; }
+  bool ready() const { return ready_; }
   HDC dc() const { return bitmapDc_.get(); }
   const std::uint8_t* bits() const { return bits_; }
 
@@ -89,9 +65,10 @@ class BgrxBuffer {
   }
 
   std::uint8_t* bits_ = nullptr;
-  OwnedDc bitmapDc_;
-  OwnedBitmap bitmap_;
-  HGDIOBJ previous_ = nullptr;
+  win::MemoryDc bitmapDc_;
+  win::Bitmap bitmap_;
+  win::SelectedObject selection_;
+  bool ready_ = false;
 };
 
 // Copies the picture out one band of rows at a time with BitBlt into a

@@ -5,7 +5,7 @@
 #include "ansi_text_win.h"
 #include "safe_save_win.h"
 #include "stored_area_format.h"
-#include "win_handle.h"
+#include "win_handles.h"
 
 namespace pixora::savejpg {
 namespace {
@@ -26,9 +26,9 @@ std::wstring FolderOfModule(HMODULE module) {
 }
 
 bool CanOpenForReading(const std::wstring& path) {
-  win::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  win::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file.valid();
+  return static_cast<bool>(file);
 }
 
 // LOAD_WITH_ALTERED_SEARCH_PATH: whatever the DLL itself needs is looked up

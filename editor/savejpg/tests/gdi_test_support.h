@@ -9,42 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "win_handles.h"
+
 namespace pixora::testing {
 
-class MemoryDc {
+// The shared owners; a test's memory DC is made new for it.
+class MemoryDc : public win::MemoryDc {
  public:
-  MemoryDc() : dc_(CreateCompatibleDC(nullptr)) {}
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  ~MemoryDc() { if (dc_) DeleteDC(dc_); }
-  HDC get() const { return dc_; }
- private:
-  HDC dc_;
+  MemoryDc() : win::MemoryDc(CreateCompatibleDC(nullptr)) {}
 };
-
-class GdiBitmap {
- public:
-  explicit GdiBitmap(HBITMAP b = nullptr) : bitmap_(b) {}
-  GdiBitmap(GdiBitmap&& o) noexcept : bitmap_(std::exchange(o.bitmap_, nullptr)) {}
-  GdiBitmap& operator=(GdiBitmap&&) = delete;
-  GdiBitmap(const GdiBitmap&) = delete;
-  ~GdiBitmap() { if (bitmap_) DeleteObject(bitmap_); }
-  HBITMAP get() const { return bitmap_; }
- private:
-  HBITMAP bitmap_;
-};
-
-// Selects an object for its lifetime and puts the previous one back.
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-  ~Selection() { if (previous_) SelectObject(dc_, previous_); }
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
+using GdiBitmap = win::Bitmap;
+using Selection = win::SelectedObject;
 
 struct Rgb { int r, g, b; };
 

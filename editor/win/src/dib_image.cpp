@@ -6,7 +6,15 @@
 
 namespace pixora::win {
 
-DibImage::DibImage(int width, int height, COLORREF fill) {
+DibImage::DibImage(int width, int height, COLORREF fill) : DibImage(width, height) {
+    if (!bits_) return;
+    // DIB pixels are BGRX; a COLORREF is 0x00BBGGRR.
+    const std::uint32_t pixel = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
+    const ImageView all = pixels();
+    for (int y = 0; y < height_; ++y) std::fill_n(all.row(y), width_, pixel);
+}
+
+DibImage::DibImage(int width, int height) {
     if (width <= 0 || height <= 0) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -28,11 +36,6 @@ DibImage::DibImage(int width, int height, COLORREF fill) {
     bits_ = static_cast<std::uint32_t*>(bits);
     width_ = width;
     height_ = height;
-
-    // DIB pixels are BGRX; a COLORREF is 0x00BBGGRR.
-    const std::uint32_t pixel = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
-    const ImageView all = pixels();
-    for (int y = 0; y < height_; ++y) std::fill_n(all.row(y), width_, pixel);
 }
 
 DibImage::DibImage(DibImage&& other) noexcept

@@ -15,6 +15,9 @@ public:
     // either direction gives an empty image. Throws std::bad_alloc when the
     // system cannot provide the bitmap.
     DibImage(int width, int height, COLORREF fill);
+    // The same without the fill, for a caller that writes every pixel itself:
+    // the pixels start as the system hands out fresh memory (black).
+    DibImage(int width, int height);
 
     DibImage(DibImage&& other) noexcept;
     DibImage& operator=(DibImage&& other) noexcept;

@@ -35,18 +35,6 @@ format::PasswordKey keyOf(std::wstring password) {
 format::AreaRect areaRectOf(const Rect& r) { return format::AreaRect{r.x, r.y, r.w, r.h}; }
 Rect rectOf(const format::AreaRect& r) { return Rect{r.x, r.y, r.width, r.height}; }
 
-// A work file exists only while a picture passes through it.
-class WorkFile {
-public:
-    explicit WorkFile(const std::wstring& path) : path_(path) {}
-    WorkFile(const WorkFile&) = delete;
-    WorkFile& operator=(const WorkFile&) = delete;
-    ~WorkFile() { format::DeleteFileIfPresent(path_); }
-
-private:
-    const std::wstring& path_;
-};
-
 }  // namespace
 
 PictureFiles::PictureFiles(Document& document, EditorWindows& windows, savejpg::JpegWriter writer)
@@ -67,9 +55,12 @@ bool PictureFiles::openPicture() {
         result = openFileBytes(std::move(*bytes));
     } catch (const UnreadablePicture&) {
         ::MessageBoxW(windows_.mainWindow(), text::kUnreadablePicture, text::kProgramTitle, MB_OK | MB_ICONWARNING);
+    } catch (const PictureTooLarge&) {
+        reportTooLarge();
     } catch (const std::bad_alloc&) {
         // A picture (or an area a file claims) too large for memory is a
         // file that cannot be opened, not the end of the program.
+        reportTooLarge();
     }
     // A refused file changes nothing: a locked area stays locked.
     if (result == OpenResult::Refused) state.locked = wasLocked;
@@ -87,26 +78,28 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
         ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
         return OpenResult::Refused;
     case format::OpenVerdict::Plain:
-        showOpenedPlainPicture(loadPicture(document_.state().currentPath));
+        // A photo is shown the way up its camera recorded.
+        showOpenedPlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif));
         return OpenResult::Opened;
     case format::OpenVerdict::OpenArea: {
         const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
         if (!areaJpeg) return OpenResult::Refused;
         // Both pictures are read before the document changes, so that a
-        // broken area leaves the document as it was.
-        DibImage picture = loadPicture(document_.state().currentPath);
+        // broken area leaves the document as it was. The area's rectangle
+        // refers to the pixels as stored: no orientation applies.
+        DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
         std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
         if (!area) return OpenResult::Refused;
-        showOpenedStoredArea(std::move(picture), file.trailer);
-        keepArea(*area);
+        showOpenedStoredArea(std::move(view), file.trailer);
+        keepArea(std::move(*area));
         lockedFile_.clear();
         return OpenResult::Opened;
     }
     case format::OpenVerdict::LockedArea: {
-        DibImage picture = loadPicture(document_.state().currentPath);
+        DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
         // A work file left by an interrupted unlock may hold an area.
         format::DeleteFileIfPresent(document_.state().workPath2);
-        showOpenedStoredArea(std::move(picture), file.trailer);
+        showOpenedStoredArea(std::move(view), file.trailer);
         document_.state().locked = true;
         lockedFile_ = std::move(bytes);
         lockedTrailer_ = file.trailer;
@@ -143,20 +136,17 @@ void PictureFiles::showOpenedStoredArea(DibImage picture, const format::Trailer&
 }
 
 std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area) {
-    const std::wstring& workPath = document_.state().workPath2;
-    if (format::ReplaceFileWithBytes(workPath, jpeg) != 0) return std::nullopt;
-    WorkFile removeAfterwards(workPath);
-    DibImage picture = loadPicture(workPath);
+    // Decoded from memory: the untouched pixels never reach a file, where
+    // an unlocked area would lie in the clear (and stay recoverable after
+    // its deletion).
+    DibImage areaPicture = decodeJpeg(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore);
     // Pixora stores the area exactly as large as its rectangle; any other
     // size means the trailer does not belong to this area.
-    if (picture.width() != area.w || picture.height() != area.h) return std::nullopt;
-    return picture;
+    if (areaPicture.width() != area.w || areaPicture.height() != area.h) return std::nullopt;
+    return areaPicture;
 }
 
-void PictureFiles::keepArea(const DibImage& area) {
-    const ImageView kept = document_.keptArea().resize(area.width(), area.height());
-    copyBlock(area.pixels(), 0, 0, kept, 0, 0, area.width(), area.height());
-}
+void PictureFiles::keepArea(DibImage area) { document_.keptArea().replace(std::move(area)); }
 
 // ---- Restore of a locked area ---------------------------------------------
 
@@ -169,6 +159,7 @@ bool PictureFiles::unlockArea() {
         try {
             if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(lockedTrailer_.area));
         } catch (const UnreadablePicture&) {
+        } catch (const PictureTooLarge&) {
         } catch (const std::bad_alloc&) {
         }
     }
@@ -177,7 +168,7 @@ bool PictureFiles::unlockArea() {
         ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
-    keepArea(*area);
+    keepArea(std::move(*area));
     lockedFile_.clear();
     return true;
 }
@@ -265,6 +256,10 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
     if (kept.width() != area.w || kept.height() != area.h) return std::nullopt;
     kept.pixels();
     return writer_.EncodeToBytes(kept.dc(), area.w, area.h, windows_.jpegQuality(), document_.state().workPath2);
+}
+
+void PictureFiles::reportTooLarge() {
+    ::MessageBoxW(windows_.mainWindow(), text::kPictureTooLarge, text::kProgramTitle, MB_OK | MB_ICONWARNING);
 }
 
 void PictureFiles::reportFailedSave() {

@@ -47,13 +47,13 @@ private:
     std::optional<std::vector<std::uint8_t>> encodeView();
     std::optional<std::vector<std::uint8_t>> encodeKeptArea();
     void reportFailedSave();
+    void reportTooLarge();
 
-    // The kept area's JPEG as a picture, read through the second work file
-    // (the picture loader reads files); empty when it does not fit `area`.
-    // Throws UnreadablePicture when it is no picture.
+    // The kept area's JPEG as a picture, decoded from memory; empty when it
+    // does not fit `area`. Throws UnreadablePicture when it is no picture.
     std::optional<DibImage> loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area);
     // Picture2 takes the area's pixels.
-    void keepArea(const DibImage& area);
+    void keepArea(DibImage area);
 
     Document& document_;
     EditorWindows& windows_;

@@ -3,31 +3,23 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+
+#include "safe_save_win.h"
 
 namespace pixora::win {
 
 namespace {
 
-// The whole file in movable global memory, as a stream wants it.
-GlobalMemory readWholeFile(const std::wstring& path, DWORD& size) {
-    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw UnreadablePicture("cannot open the file");
-    LARGE_INTEGER length{};
-    if (!::GetFileSizeEx(file.get(), &length) || length.QuadPart <= 0 ||
-        length.QuadPart > std::numeric_limits<DWORD>::max() / 2)
-        throw UnreadablePicture("empty or oversized file");
-    size = static_cast<DWORD>(length.QuadPart);
-    GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, size));
-    if (!memory) throw std::bad_alloc();
-    void* data = ::GlobalLock(memory.get());
-    DWORD read = 0;
-    const BOOL ok = data && ::ReadFile(file.get(), data, size, &read, nullptr);
-    ::GlobalUnlock(memory.get());
-    if (!ok || read != size) throw UnreadablePicture("cannot read the file");
-    return memory;
+// GDI describes a DIB section's size in a 32-bit field; beyond 2 GB of pixels
+// neither it nor the editor's int-based pixel arithmetic is safe.
+constexpr std::uint64_t kLargestPicture = (std::uint64_t{1} << 31) - 1;
+
+bool isJpeg(const std::uint8_t* data, std::size_t size) {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
 // Copies a bitmap picture pixel for pixel; other picture kinds (icons,
@@ -69,26 +61,74 @@ SIZE pixelSize(IPicture* picture) {
     return SIZE{::MulDiv(hmWidth, dpiX, 2540), ::MulDiv(hmHeight, dpiY, 2540)};
 }
 
-}  // namespace
-
-DibImage loadPicture(const std::wstring& path) {
-    DWORD size = 0;
-    GlobalMemory memory = readWholeFile(path, size);
+// Everything that is not a JPEG: the system's picture loader, reading from a
+// stream over a copy of the bytes in movable global memory.
+DibImage loadThroughOle(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > std::numeric_limits<LONG>::max()) throw UnreadablePicture("empty or oversized file");
+    GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
+    if (!memory) throw std::bad_alloc();
+    void* data = ::GlobalLock(memory.get());
+    if (!data) throw std::bad_alloc();
+    std::memcpy(data, bytes.data(), bytes.size());
+    ::GlobalUnlock(memory.get());
 
     ComPtr<IStream> stream;
     // The stream does not own the memory: `memory` frees it.
     if (FAILED(::CreateStreamOnHGlobal(memory.get(), FALSE, stream.out()))) throw std::bad_alloc();
     ComPtr<IPicture> picture;
-    if (FAILED(::OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture,
+    if (FAILED(::OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
                                 reinterpret_cast<void**>(picture.out()))) ||
         !picture)
         throw UnreadablePicture("the picture loader cannot read the file");
 
     const SIZE pixels = pixelSize(picture.get());
     if (pixels.cx <= 0 || pixels.cy <= 0) throw UnreadablePicture("picture without pixels");
+    const std::uint64_t pictureBytes = std::uint64_t{static_cast<std::uint32_t>(pixels.cx)} *
+                                       static_cast<std::uint32_t>(pixels.cy) * 4u;
+    if (pictureBytes > kLargestPicture || !memoryAvailableFor(pictureBytes)) throw PictureTooLarge("picture too large");
     DibImage image(pixels.cx, pixels.cy, RGB(255, 255, 255));
     drawInto(picture.get(), image);
     return image;
+}
+
+}  // namespace
+
+bool memoryAvailableFor(std::uint64_t bytes) {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    // Without an answer the allocation itself decides (and may fail).
+    if (!::GlobalMemoryStatusEx(&status)) return true;
+    return bytes <= status.ullAvailVirtual && bytes <= status.ullAvailPageFile;
+}
+
+DibImage decodeJpeg(const std::uint8_t* data, std::size_t size, picture::UseOrientation use,
+                    picture::DecodeReport* report) {
+    picture::JpegDecoder decoder(data, size, use);
+    if (!decoder.readHeader()) throw UnreadablePicture(decoder.error());
+    // The declared size decides before any pixel memory is asked for: a
+    // small file can declare a picture of 65000 x 65000 (16 GB).
+    const std::uint64_t pixelBytes = decoder.pictureBytes();
+    if (pixelBytes > kLargestPicture || !memoryAvailableFor(pixelBytes + decoder.decoderMemory()))
+        throw PictureTooLarge("picture too large");
+    const picture::Size shown = decoder.size();
+    // No fill: the decoder writes every pixel, straight into the section.
+    DibImage image(shown.width, shown.height);
+    const ImageView pixels = image.pixels();
+    const bool decoded = decoder.decodeInto(pixels.pixels, pixels.stride);
+    if (report) *report = decoder.report();
+    if (!decoded) throw UnreadablePicture(decoder.error());
+    return image;
+}
+
+DibImage loadPicture(const std::vector<std::uint8_t>& bytes, picture::UseOrientation use) {
+    if (isJpeg(bytes.data(), bytes.size())) return decodeJpeg(bytes.data(), bytes.size(), use);
+    return loadThroughOle(bytes);
+}
+
+DibImage loadPicture(const std::wstring& path) {
+    const std::optional<std::vector<std::uint8_t>> bytes = format::ReadWholeFile(path);
+    if (!bytes) throw UnreadablePicture("cannot read the file");
+    return loadPicture(*bytes);
 }
 
 }  // namespace pixora::win

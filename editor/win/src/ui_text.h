@@ -45,6 +45,8 @@ inline constexpr wchar_t kErrorTitle[] = L"错误";
 inline constexpr wchar_t kBlockSizeRange[] = L"马赛克的尺寸为2-64";
 inline constexpr wchar_t kQualityRange[] = L"保存图像品质为1-10";
 inline constexpr wchar_t kUnreadablePicture[] = L"画像ファイルが読み込めません";
+// A picture whose pixels would not fit in memory; the one shown stays.
+inline constexpr wchar_t kPictureTooLarge[] = L"图片太大，内存不足，无法打开。";
 inline constexpr wchar_t kWrongPasswordTitle[] = L"密码错误";
 inline constexpr wchar_t kWrongPassword[] = L"密码不正确";
 inline constexpr wchar_t kSavePasswordTitle[] = L"ﾊﾟｽﾜｰﾄﾞの入力";

@@ -39,23 +39,8 @@ struct Area {
 
 // The largest mean per-channel difference over the 16 x 16 tiles of `region`.
 double worstTileDifference(const ScreenPixels& shown, const TestPicture& expected, const Area& region) {
-    if (shown.width != expected.width || shown.height != expected.height) return 1e9;
-    double worst = 0;
-    for (int ty = region.y; ty < region.y + region.h; ty += 16) {
-        for (int tx = region.x; tx < region.x + region.w; tx += 16) {
-            double sum = 0;
-            int count = 0;
-            for (int y = ty; y < std::min(ty + 16, region.y + region.h); ++y) {
-                for (int x = tx; x < std::min(tx + 16, region.x + region.w); ++x) {
-                    const std::uint32_t a = shown.at(x, y), b = expected.at(x, y);
-                    for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-                    count += 3;
-                }
-            }
-            worst = std::max(worst, sum / count);
-        }
-    }
-    return worst;
+    const TestPicture asShown{shown.width, shown.height, shown.pixels};
+    return gui::worstTileDifference(asShown, expected, region.x, region.y, region.w, region.h);
 }
 
 bool enabled(const Pixora& app, int id) { return ::IsWindowEnabled(app.control(id)) != FALSE; }
@@ -399,22 +384,37 @@ TEST_F(PixoraFiles, SaveOfABitmapWritesTheJpegUnderItsNameAndThenRemovesIt) {
     ::DeleteFileW(written.c_str());
 }
 
-TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
-    // The two JPEGs come from the same writer the program loads.
+// A stored-area file of each kind built by the format library around JPEGs
+// of the writer the program loads: the open kind, and the locked kind with
+// the password "k3y".
+struct LibraryFiles {
+    Bytes openKind, lockedKind;
+};
+LibraryFiles makeLibraryFiles(const TestPicture& picture, const TestPicture& covered, const Area& band) {
     const std::wstring testFolder = testProgramFolder();
     const savejpg::JpegWriter writer =
         savejpg::JpegWriter::Load(testFolder.substr(0, testFolder.find_last_of(L"\\/")), L"");
-    ASSERT_TRUE(writer.loaded());
-    const TestPicture area = crop(*picture, kBand);
-    PictureDc coveredDc(*covered), areaDc(area);
-    const auto viewJpeg = writer.EncodeToBytes(coveredDc.get(), covered->width, covered->height, 85,
+    EXPECT_TRUE(writer.loaded());
+    const TestPicture area = crop(picture, band);
+    PictureDc coveredDc(covered), areaDc(area);
+    const auto viewJpeg = writer.EncodeToBytes(coveredDc.get(), covered.width, covered.height, 85,
                                                temporaryPath(L"h4-view.jpg"));
     const auto areaJpeg = writer.EncodeToBytes(areaDc.get(), area.width, area.height, 85, temporaryPath(L"h4-area.jpg"));
-    ASSERT_TRUE(viewJpeg && areaJpeg);
-    const format::AreaRect rect{kBand.x, kBand.y, kBand.w, kBand.h};
+    if (!viewJpeg || !areaJpeg) {
+        ADD_FAILURE() << "the writer made no JPEG";
+        return {};
+    }
+    const format::AreaRect rect{band.x, band.y, band.w, band.h};
     const format::RandomPrefix prefix{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const Bytes openKind = format::BuildOpenAreaFile(*viewJpeg, *areaJpeg, rect, prefix).value();
-    const Bytes lockedKind = format::BuildLockedAreaFile(*viewJpeg, *areaJpeg, rect, keyOf(L"k3y")).value();
+    return LibraryFiles{format::BuildOpenAreaFile(*viewJpeg, *areaJpeg, rect, prefix).value(),
+                        format::BuildLockedAreaFile(*viewJpeg, *areaJpeg, rect, keyOf(L"k3y")).value()};
+}
+
+TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
+    const LibraryFiles files = makeLibraryFiles(*picture, *covered, kBand);
+    const Bytes& openKind = files.openKind;
+    const Bytes& lockedKind = files.lockedKind;
+    ASSERT_FALSE(openKind.empty());
 
     const std::wstring openPath = freshPath(L"library-open.jpg"), lockedPath = freshPath(L"library-locked.jpg");
     ASSERT_EQ(format::ReplaceFileWithBytes(openPath, openKind), 0u);
@@ -465,6 +465,41 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
     EXPECT_EQ(bytesOf(outsidePath), outside);
     EXPECT_EQ(bytesOf(shortPath).size(), 4u);
     for (const std::wstring& path : {openPath, lockedPath, newerPath, outsidePath, shortPath}) ::DeleteFileW(path.c_str());
+}
+
+// The hidden area is decoded from the file's bytes in memory, never written
+// to the work file (where an unlocked area would lie in the clear): with a
+// folder in the way of that file, where nothing can be written, both kinds
+// still open and restore.
+TEST_F(PixoraFiles, StoredAreasOpenAndRestoreWithoutAWorkFile) {
+    const std::wstring workFile = temporaryPath(L"work2.jpg");
+    ::DeleteFileW(workFile.c_str());
+    ASSERT_TRUE(::CreateDirectoryW(workFile.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+    // Gone again however the test ends: saving needs the work file.
+    struct RemoveFolder {
+        const std::wstring& path;
+        ~RemoveFolder() { ::RemoveDirectoryW(path.c_str()); }
+    } removeFolder{workFile};
+    const LibraryFiles files = makeLibraryFiles(*picture, *covered, kBand);
+    ASSERT_FALSE(files.openKind.empty());
+    const std::wstring openPath = freshPath(L"no-work-open.jpg"), lockedPath = freshPath(L"no-work-locked.jpg");
+    ASSERT_EQ(format::ReplaceFileWithBytes(openPath, files.openKind), 0u);
+    ASSERT_EQ(format::ReplaceFileWithBytes(lockedPath, files.lockedKind), 0u);
+
+    app.openThroughDialog(openPath);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    expectAreaCovered();
+    command('U');
+    expectViewLike(*picture);
+
+    app.openThroughDialog(lockedPath);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    command('U');
+    answerInputBox(L"输入密码", L"k3y");
+    expectViewLike(*picture);
+    EXPECT_EQ(commandStates(app), "01011");
+
+    for (const std::wstring& path : {openPath, lockedPath}) ::DeleteFileW(path.c_str());
 }
 
 }  // namespace

@@ -114,5 +114,41 @@ TEST(PictureLoader, ReportsAFileThatIsNoPictureAsUnreadable) {
     EXPECT_THROW(loadPicture(gui::temporaryPath(L"没有这个文件.jpg")), UnreadablePicture);
 }
 
+std::vector<std::uint8_t> redBlue() { return std::vector<std::uint8_t>(kRedBlueJpeg, kRedBlueJpeg + sizeof kRedBlueJpeg); }
+
+TEST(PictureLoader, AJpegDeclaringMoreThanMemoryHoldsIsRefusedFromItsHeader) {
+    std::vector<std::uint8_t> jpeg = redBlue();
+    std::size_t sof = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size() && !sof; ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) sof = i;
+    ASSERT_GT(sof, 0u);
+    // 65000 x 65000: 16 GB of pixels, more than a 64-bit Wine offers here,
+    // and past the 2 GB a DIB section may hold anyway.
+    for (int i = 0; i < 4; ++i) jpeg[sof + 5 + i] = (i % 2 == 0) ? 0xFD : 0xE8;
+    EXPECT_THROW(loadPicture(jpeg), PictureTooLarge);
+    EXPECT_FALSE(memoryAvailableFor(std::uint64_t{1} << 60));
+    EXPECT_TRUE(memoryAvailableFor(1u << 20));
+}
+
+// The kept area of a stored-area file is decoded from memory with what the
+// decode found, for a check that it came through whole and clean.
+TEST(PictureLoader, DecodesAJpegFromMemoryAndReportsWhatItFound) {
+    const std::vector<std::uint8_t> jpeg = redBlue();
+    picture::DecodeReport clean;
+    const DibImage whole = decodeJpeg(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore, &clean);
+    EXPECT_EQ(whole.width(), 16);
+    EXPECT_EQ(whole.height(), 8);
+    EXPECT_EQ(clean.warnings, 0);
+    EXPECT_EQ(clean.rowsDecoded, 8);
+    EXPECT_EQ(clean.storedSize.width, 16);
+    EXPECT_TRUE(closeTo(pixel(whole, 2, 4), 0xFF0000)) << std::hex << pixel(whole, 2, 4);
+
+    // Without its last bytes libjpeg still gives a picture, with a warning.
+    picture::DecodeReport cut;
+    const DibImage recovered = decodeJpeg(jpeg.data(), jpeg.size() - 6, picture::UseOrientation::Ignore, &cut);
+    EXPECT_EQ(recovered.width(), 16);
+    EXPECT_GT(cut.warnings, 0);
+}
+
 }  // namespace
 }  // namespace pixora::win

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -47,6 +50,62 @@ void writePpm(const std::wstring& path, const TestPicture& picture) {
     DWORD written = 0;
     ::WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
     ::CloseHandle(h);
+}
+
+TestPicture readPpm(const std::wstring& path) {
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::string data;
+    char buffer[65536];
+    DWORD read = 0;
+    while (::ReadFile(h, buffer, sizeof buffer, &read, nullptr) && read > 0) data.append(buffer, read);
+    ::CloseHandle(h);
+    // "P6", width, height, maxval, each after white space, then one blank.
+    std::size_t pos = 0;
+    std::string fields[4];
+    for (std::string& field : fields) {
+        while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) field += data[pos++];
+    }
+    if (fields[0] != "P6" || fields[3] != "255") return {};
+    TestPicture p{std::atoi(fields[1].c_str()), std::atoi(fields[2].c_str()), {}};
+    ++pos;
+    if (p.width <= 0 || p.height <= 0 || data.size() - pos < static_cast<std::size_t>(p.width) * p.height * 3) return {};
+    for (int i = 0; i < p.width * p.height; ++i, pos += 3) {
+        const auto c = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[pos + k])); };
+        p.pixels.push_back(c(0) << 16 | c(1) << 8 | c(2));
+    }
+    return p;
+}
+
+double worstTileDifference(const TestPicture& shown, const TestPicture& expected, int x0, int y0, int w, int h) {
+    if (shown.width != expected.width || shown.height != expected.height) return 1e9;
+    double worst = 0;
+    for (int ty = y0; ty < y0 + h; ty += 16) {
+        for (int tx = x0; tx < x0 + w; tx += 16) {
+            double sum = 0;
+            int count = 0;
+            for (int y = ty; y < std::min(ty + 16, y0 + h); ++y) {
+                for (int x = tx; x < std::min(tx + 16, x0 + w); ++x) {
+                    const std::uint32_t a = shown.at(x, y), b = expected.at(x, y);
+                    for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+                    count += 3;
+                }
+            }
+            worst = std::max(worst, sum / count);
+        }
+    }
+    return worst;
+}
+
+int largestDifference(const TestPicture& shown, const TestPicture& expected) {
+    if (shown.width != expected.width || shown.height != expected.height) return 1000;
+    int largest = 0;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i)
+        for (int shift : {0, 8, 16})
+            largest = std::max(largest, std::abs(int((shown.pixels[i] >> shift) & 0xFF) -
+                                                 int((expected.pixels[i] >> shift) & 0xFF)));
+    return largest;
 }
 
 void writeBmp(const std::wstring& path, const TestPicture& picture) {

@@ -23,6 +23,16 @@ TestPicture patternPicture(int width, int height, std::uint32_t seed);
 TestPicture detailPicture(int width, int height);
 // Writes `picture` as a binary PPM (P6), the format djpeg writes.
 void writePpm(const std::wstring& path, const TestPicture& picture);
+// Reads a binary PPM (P6, 8-bit) as djpeg writes it; an empty picture when
+// the file is missing or of another kind.
+TestPicture readPpm(const std::wstring& path);
+// The largest mean per-channel difference over the 16 x 16 tiles of the
+// region (x, y, w, h) of two pictures: small for JPEG loss, large for other
+// content. A huge value when the sizes differ.
+double worstTileDifference(const TestPicture& shown, const TestPicture& expected, int x, int y, int w, int h);
+// The largest difference of any channel of any pixel (1000 when the sizes
+// differ).
+int largestDifference(const TestPicture& shown, const TestPicture& expected);
 // Writes `picture` as a bottom-up 24-bit BMP file.
 void writeBmp(const std::wstring& path, const TestPicture& picture);
 // A temporary file path with the given name (Unicode allowed).

@@ -1,7 +1,9 @@
 #pragma once
-// Small move-only owners for Windows handles. Each kind of handle has its own
-// release call (DeleteObject, DeleteDC, ReleaseDC, ...), so each gets its own
-// owner type instead of one owner that must guess.
+// Small move-only owners for Windows handles, the one set used by Pixora, its
+// file-format layer and SaveJPG.dll (header only: sharing it ties no module
+// to another). Each kind of handle has its own release call (DeleteObject,
+// DeleteDC, ReleaseDC, CloseHandle, ...), so each gets its own owner type
+// instead of one owner that must guess.
 #include <windows.h>
 #include <ole2.h>
 
@@ -45,7 +47,8 @@ struct MemoryDcTraits {
     static HDC invalid() { return nullptr; }
     static void close(HDC h) { ::DeleteDC(h); }
 };
-struct KernelHandleTraits {
+// CreateFile reports failure as INVALID_HANDLE_VALUE, not null.
+struct FileHandleTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { ::CloseHandle(h); }
 };
@@ -69,7 +72,7 @@ using Pen = GdiObject<HPEN>;
 using Brush = GdiObject<HBRUSH>;
 using Bitmap = GdiObject<HBITMAP>;
 using MemoryDc = UniqueHandle<HDC, MemoryDcTraits>;
-using FileHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+using FileHandle = UniqueHandle<HANDLE, FileHandleTraits>;
 using AcceleratorTable = UniqueHandle<HACCEL, AcceleratorTraits>;
 using Icon = UniqueHandle<HICON, IconTraits>;
 using GlobalMemory = UniqueHandle<HGLOBAL, GlobalMemoryTraits>;
@@ -125,6 +128,8 @@ public:
     SelectedObject(const SelectedObject&) = delete;
     SelectedObject& operator=(const SelectedObject&) = delete;
     ~SelectedObject() { restore(); }
+    // False when nothing was selected (SelectObject failed).
+    explicit operator bool() const { return previous_ != nullptr; }
 
 private:
     void restore() {
@@ -145,6 +150,8 @@ public:
     ~SavedDcState() {
         if (id_) ::RestoreDC(dc_, id_);
     }
+    // False when SaveDC failed: nothing will be restored.
+    bool saved() const { return id_ != 0; }
 
 private:
     HDC dc_;

@@ -1,0 +1,201 @@
+// Drives the real pixora.exe through Open with JPEG files made on the host by
+// cjpeg and ImageMagick (make_open_test_jpegs.py): every kind of JPEG shows
+// the pixels djpeg decodes, every EXIF orientation opens and saves upright,
+// an area covered in a turned photo comes back where it was, and damaged and
+// oversized files give their messages and leave the picture as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "automation.h"
+#include "command_ids.h"
+#include "safe_save_win.h"
+#include "stored_area_file.h"
+#include "test_pictures.h"
+
+namespace pixora::gui {
+namespace {
+
+using namespace pixora::win;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr double kJpegLoss = 8.0;  // largest mean difference of a tile that is "the same"
+
+std::wstring inputFile(const std::wstring& name) { return std::wstring(PIXORA_OPEN_TEST_JPEGS) + L"\\" + name; }
+
+TestPicture shownPicture(const ScreenPixels& shown) { return TestPicture{shown.width, shown.height, shown.pixels}; }
+
+std::string commandStates(const Pixora& app) {
+    std::string s;
+    for (int id : {kCmdRestore, kCmdSave, kCmdMosaic, kCmdSaveAs, kCmdSaveWithPassword})
+        s += ::IsWindowEnabled(app.control(id)) ? '1' : '0';
+    return s;
+}
+
+bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool carriesExif(const Bytes& file) {
+    static const std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+    return std::search(file.begin(), file.end(), std::begin(kExif), std::end(kExif)) != file.end();
+}
+
+class PixoraOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        upright = readPpm(inputFile(L"upright.ppm"));
+        ASSERT_GT(upright.width, 0) << "the test JPEGs were not made";
+    }
+
+    void command(WORD key) {
+        app.focusMainWindow();
+        pressKeys({VK_CONTROL, key});
+    }
+
+    static std::wstring freshPath(const std::wstring& name) {
+        const std::wstring path = temporaryPath(name);
+        ::DeleteFileW(path.c_str());
+        return path;
+    }
+
+    void saveAs(const std::wstring& path) {
+        command('A');
+        app.answerFileDialog(L"保存文件", path);
+        ASSERT_TRUE(waitUntil([&] { return exists(path); }));
+    }
+
+    // Waits until the view shows exactly `expected` (within `tolerance` per
+    // channel), returns the largest difference seen last.
+    int waitForExactView(const TestPicture& expected, int tolerance) {
+        int largest = 1000;
+        waitUntil([&] {
+            largest = largestDifference(shownPicture(app.viewPixels(expected.width, expected.height)), expected);
+            return largest <= tolerance;
+        });
+        return largest;
+    }
+
+    // Waits until the view shows `expected` within JPEG loss.
+    void expectViewLike(const TestPicture& expected) {
+        double worst = 0;
+        waitUntil([&] {
+            worst = worstTileDifference(shownPicture(app.viewPixels(expected.width, expected.height)), expected, 0, 0,
+                                        expected.width, expected.height);
+            return worst <= kJpegLoss;
+        });
+        EXPECT_LE(worst, kJpegLoss);
+    }
+
+    void expectMessage(const wchar_t* title, const wchar_t* text) {
+        HWND box = app.waitForDialog(title);
+        ASSERT_NE(box, nullptr) << "no message box";
+        EXPECT_EQ(Pixora::messageText(box), text);
+        Pixora::clickButton(box, IDOK);
+        EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
+    }
+
+    static void keepForDecodeCheck(const std::wstring& name, const std::wstring& file, const TestPicture& shows) {
+        const std::wstring base = std::wstring(PIXORA_UPRIGHT_CHECK_DIR) + L"\\" + name;
+        ASSERT_TRUE(::CopyFileW(file.c_str(), (base + L".jpg").c_str(), FALSE));
+        writePpm(base + L".expected.ppm", shows);
+    }
+
+    TestPicture upright;
+    Pixora app;
+};
+
+TEST_F(PixoraOpen, EveryKindOfJpegShowsThePixelsDjpegDecodes) {
+    for (const wchar_t* kind : {L"baseline", L"progressive", L"greyscale", L"cmyk"}) {
+        SCOPED_TRACE(std::string(kind, kind + wcslen(kind)));
+        const TestPicture expected = readPpm(inputFile(std::wstring(kind) + L".djpeg.ppm"));
+        ASSERT_EQ(expected.width, upright.width);
+        app.openThroughDialog(inputFile(std::wstring(kind) + L".jpg"));
+        // The same library decodes both: at most a rounding apart.
+        EXPECT_LE(waitForExactView(expected, 1), 1);
+        EXPECT_EQ(commandStates(app), "00011");
+    }
+}
+
+TEST_F(PixoraOpen, EveryExifOrientationOpensUprightAndIsSavedUpright) {
+    // What the host's djpeg must find in the saved files, after this program.
+    const std::wstring checkDir = PIXORA_UPRIGHT_CHECK_DIR;
+    ::CreateDirectoryW(checkDir.c_str(), nullptr);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        const std::wstring name = L"orient-" + std::to_wstring(orientation);
+        app.openThroughDialog(inputFile(name + L".jpg"));
+        expectViewLike(upright);
+        // Nothing of the wrong shape lies beyond: one more column and row
+        // show the white of the picture area, not picture.
+        const ScreenPixels around = app.viewPixels(upright.width + 1, upright.height + 1);
+        EXPECT_EQ(around.at(upright.width, upright.height / 2), 0xFFFFFFu);
+        EXPECT_EQ(around.at(upright.width / 2, upright.height), 0xFFFFFFu);
+
+        const std::wstring saved = freshPath(L"upright-" + name + L".jpg");
+        saveAs(saved);
+        const Bytes file = format::ReadWholeFile(saved).value_or(Bytes{});
+        EXPECT_EQ(format::InspectFile(file).verdict, format::OpenVerdict::Plain);
+        // Written fresh from the screen: no orientation that would turn it again.
+        EXPECT_FALSE(carriesExif(file));
+        keepForDecodeCheck(name, saved, upright);
+        ::DeleteFileW(saved.c_str());
+    }
+}
+
+TEST_F(PixoraOpen, AnAreaCoveredInATurnedPhotoComesBackWhereItWasShown) {
+    app.openThroughDialog(inputFile(L"orient-6.jpg"));
+    expectViewLike(upright);
+    // A band in the upright picture that the stored (turned) one has elsewhere.
+    const int x = 30, y = 6, w = 36, h = 34;
+    app.dragInView(POINT{x, y}, POINT{x + w, y + h});
+    ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(app.control(kCmdMosaic)) != FALSE; }));
+    Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "11111"; })) << commandStates(app);
+    const TestPicture covered = referenceMosaic(upright, x, y, w, h, 16);
+    expectViewLike(covered);
+
+    const std::wstring saved = freshPath(L"turned-covered.jpg");
+    saveAs(saved);
+    const Bytes file = format::ReadWholeFile(saved).value_or(Bytes{});
+    const format::FileInspection inspected = format::InspectFile(file);
+    ASSERT_EQ(inspected.verdict, format::OpenVerdict::OpenArea);
+    EXPECT_EQ(inspected.trailer.area, (format::AreaRect{x, y, w, h}));
+    EXPECT_FALSE(carriesExif(file));
+
+    app.openThroughDialog(saved);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    expectViewLike(covered);
+    command('U');
+    expectViewLike(upright);
+    ::DeleteFileW(saved.c_str());
+}
+
+TEST_F(PixoraOpen, DamagedAndOversizedFilesGiveTheirMessagesAndLeaveThePicture) {
+    const TestPicture baseline = readPpm(inputFile(L"baseline.djpeg.ppm"));
+    app.openThroughDialog(inputFile(L"baseline.jpg"));
+    ASSERT_LE(waitForExactView(baseline, 1), 1);
+
+    app.openThroughDialog(inputFile(L"truncated-header.jpg"));
+    expectMessage(L"Pixora", L"画像ファイルが読み込めません");
+    EXPECT_LE(waitForExactView(baseline, 1), 1);
+    EXPECT_EQ(commandStates(app), "00011");
+
+    // 65000 x 65000 pixels are 16 GB: refused from the declaration alone.
+    app.openThroughDialog(inputFile(L"oversized.jpg"));
+    expectMessage(L"Pixora", L"图片太大，内存不足，无法打开。");
+    EXPECT_TRUE(app.isRunning());
+    EXPECT_LE(waitForExactView(baseline, 1), 1);
+    EXPECT_EQ(commandStates(app), "00011");
+
+    // Cut inside its scan: libjpeg fills in the rest, and Pixora shows what
+    // djpeg recovers too, without a message.
+    app.openThroughDialog(inputFile(L"truncated-data.jpg"));
+    const TestPicture recovered = readPpm(inputFile(L"truncated-data.djpeg.ppm"));
+    EXPECT_LE(waitForExactView(recovered, 1), 1);
+    EXPECT_GT(largestDifference(recovered, baseline), 16);
+    EXPECT_TRUE(app.windowsOfClass(L"#32770").empty());
+    EXPECT_EQ(commandStates(app), "00011");
+}
+
+}  // namespace
+}  // namespace pixora::gui
