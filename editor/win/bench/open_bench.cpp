@@ -44,6 +44,7 @@ public:
     void hideSelectionBand() override {}
     void refreshView() override {}
     void commandsChanged() override {}
+    void saveTargetChanged() override {}
     std::uint8_t jpegQuality() const override { return 85; }  // quality setting 7
 };
 
@@ -82,8 +83,7 @@ int runSession(const std::wstring& path, const std::wstring& output) {
     state.workPath = std::wstring(temp) + L"work.jpg";
     state.workPath2 = std::wstring(temp) + L"work2.jpg";
 
-    state.currentPath = path;
-    if (!files.openPicture()) {
+    if (!files.openPicture(path)) {
         std::fprintf(stderr, "cannot open the picture\n");
         return 1;
     }

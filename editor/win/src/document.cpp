@@ -8,9 +8,9 @@ namespace {
 constexpr COLORREF kKeptAreaBackground = RGB(192, 192, 255);
 }  // namespace
 
-ImageView KeptArea::resize(int w, int h) {
-    image_ = DibImage(w, h, kKeptAreaBackground);
-    return image_.pixels();
+ImageView KeptArea::prepareNext(int w, int h) {
+    next_ = DibImage(w, h, kKeptAreaBackground);
+    return next_.pixels();
 }
 
 Document::Document(int viewWidth, int viewHeight) : view_(viewWidth, viewHeight, RGB(255, 255, 255)) {}

@@ -16,13 +16,15 @@ namespace pixora::win {
 class KeptArea : public KeptAreaStore {
 public:
     ImageView pixels() override { return image_.pixels(); }
-    ImageView resize(int w, int h) override;
+    ImageView prepareNext(int w, int h) override;
+    void commitNext() noexcept override { image_ = std::move(next_); }
     // Replaces the kept pixels, for example with an area loaded from a file.
     void replace(DibImage image) { image_ = std::move(image); }
     const DibImage& image() const { return image_; }
 
 private:
     DibImage image_;
+    DibImage next_;
 };
 
 class Document {

@@ -35,6 +35,10 @@ private:
     void arrangeWindows();
     void paintSeparator();
     void onCommand(int id);
+    void runCommand(int id);
+    void reportCommandFailure(const wchar_t* message);
+    bool mayLeave();
+    void leaveCommand();
     void onDpiChanged(int dpi, const RECT& suggested);
 
     void openCommand();
@@ -52,6 +56,7 @@ private:
     void hideSelectionBand() override;
     void refreshView() override;
     void commandsChanged() override;
+    void saveTargetChanged() override;
     std::uint8_t jpegQuality() const override;
 
     // PictureAreaEvents

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "input_box.h"
+#include "jpeg_naming.h"
 #include "picture_loader.h"
 #include "safe_save_win.h"
 #include "shell.h"
@@ -24,11 +25,18 @@ std::uint32_t millisecondsOfDay() {
     return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
 }
 
+// Secrets are cleared in a way the compiler may not leave out as a store to
+// memory about to be freed.
+template <typename T>
+void wipe(std::vector<T>& bytes) {
+    if (!bytes.empty()) ::SecureZeroMemory(bytes.data(), bytes.size() * sizeof(T));
+}
+
 // A password is needed only for the key; its text is cleared from memory as
 // soon as the key is made.
 format::PasswordKey keyOf(std::wstring password) {
     format::PasswordKey key = format::MakeAnsiPasswordKey(password);
-    std::fill(password.begin(), password.end(), L'\0');
+    if (!password.empty()) ::SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
     return key;
 }
 
@@ -42,15 +50,17 @@ PictureFiles::PictureFiles(Document& document, EditorWindows& windows, savejpg::
 
 // ---- Opening --------------------------------------------------------------
 
-bool PictureFiles::openPicture() {
+bool PictureFiles::openPicture(const std::wstring& path) {
     EditorState& state = document_.state();
     const bool wasLocked = state.locked;
+    const std::wstring shownPath = state.currentPath;
     state.locked = false;
     windows_.hideSelectionBand();
 
     OpenResult result = OpenResult::Refused;
     try {
-        std::optional<std::vector<std::uint8_t>> bytes = format::ReadWholeFile(state.currentPath);
+        state.currentPath = path;
+        std::optional<std::vector<std::uint8_t>> bytes = format::ReadWholeFile(path);
         if (!bytes) throw UnreadablePicture("cannot read the file");
         result = openFileBytes(std::move(*bytes));
     } catch (const UnreadablePicture&) {
@@ -62,8 +72,15 @@ bool PictureFiles::openPicture() {
         // file that cannot be opened, not the end of the program.
         reportTooLarge();
     }
-    // A refused file changes nothing: a locked area stays locked.
-    if (result == OpenResult::Refused) state.locked = wasLocked;
+    // A refused file changes nothing: a locked area stays locked, and Save
+    // still writes the file that is shown, never the refused one.
+    if (result == OpenResult::Refused) {
+        state.locked = wasLocked;
+        state.currentPath = shownPath;
+    } else {
+        state.unsavedChanges = false;
+        windows_.saveTargetChanged();
+    }
     return result == OpenResult::Opened;
 }
 
@@ -71,9 +88,13 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
     const format::FileInspection file = format::InspectFile(bytes);
     switch (file.verdict) {
     case format::OpenVerdict::TooShort:
+        // Empty, or too short to be any picture: said like any other
+        // unreadable file, never refused in silence.
+        throw UnreadablePicture("file too short");
     case format::OpenVerdict::Damaged:
-        // Neither a picture nor an area can be trusted; nothing is shown.
-        return OpenResult::Refused;
+        // The trailer points outside the file: its area is lost, but the
+        // picture in front of it may be sound.
+        return openWithLostArea(bytes);
     case format::OpenVerdict::NewerVersion:
         ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
         return OpenResult::Refused;
@@ -83,13 +104,13 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
         return OpenResult::Opened;
     case format::OpenVerdict::OpenArea: {
         const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
-        if (!areaJpeg) return OpenResult::Refused;
+        if (!areaJpeg) return openWithLostArea(bytes);
         // Both pictures are read before the document changes, so that a
         // broken area leaves the document as it was. The area's rectangle
         // refers to the pixels as stored: no orientation applies.
-        DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
         std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
-        if (!area) return OpenResult::Refused;
+        if (!area) return openWithLostArea(bytes);
+        DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
         showOpenedStoredArea(std::move(view), file.trailer);
         keepArea(std::move(*area));
         lockedFile_.clear();
@@ -107,6 +128,15 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
     }
     }
     return OpenResult::Refused;
+}
+
+// A stored-area file whose area does not decode, is cut short or does not
+// match its trailer: the picture in front opens as every other viewer shows
+// it, and the user learns why Restore stays off.
+PictureFiles::OpenResult PictureFiles::openWithLostArea(const std::vector<std::uint8_t>& bytes) {
+    showOpenedPlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif));
+    ::MessageBoxW(windows_.mainWindow(), text::kStoredAreaLost, text::kProgramTitle, MB_OK | MB_ICONWARNING);
+    return OpenResult::Opened;
 }
 
 void PictureFiles::showOpenedPlainPicture(DibImage picture) {
@@ -139,10 +169,22 @@ std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uin
     // Decoded from memory: the untouched pixels never reach a file, where
     // an unlocked area would lie in the clear (and stay recoverable after
     // its deletion).
-    DibImage areaPicture = decodeJpeg(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore);
-    // Pixora stores the area exactly as large as its rectangle; any other
-    // size means the trailer does not belong to this area.
-    if (areaPicture.width() != area.w || areaPicture.height() != area.h) return std::nullopt;
+    picture::DecodeReport report;
+    DibImage areaPicture;
+    try {
+        areaPicture = decodeJpeg(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore, &report);
+    } catch (const UnreadablePicture&) {
+        return std::nullopt;
+    } catch (const PictureTooLarge&) {
+        return std::nullopt;  // no area Pixora wrote declares more than its rectangle
+    }
+    // Only a complete, clean decode counts. A password wrong after its first
+    // characters still gives the JPEG signature, but the XOR garbles the
+    // tables and the scan: libjpeg warns of corrupt data or runs out of rows
+    // and fills them in. Pixora stores the area exactly as large as its
+    // rectangle; any other size means the trailer does not belong to it.
+    const bool clean = report.warnings == 0 && report.rowsDecoded == report.storedSize.height;
+    if (!clean || areaPicture.width() != area.w || areaPicture.height() != area.h) return std::nullopt;
     return areaPicture;
 }
 
@@ -151,18 +193,18 @@ void PictureFiles::keepArea(DibImage area) { document_.keptArea().replace(std::m
 // ---- Restore of a locked area ---------------------------------------------
 
 bool PictureFiles::unlockArea() {
-    const format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
+    format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
     std::optional<DibImage> area;
     if (key.usable()) {
-        const std::optional<std::vector<std::uint8_t>> areaJpeg =
-            format::UnlockArea(lockedFile_, lockedTrailer_, key.bytes);
+        std::optional<std::vector<std::uint8_t>> areaJpeg = format::UnlockArea(lockedFile_, lockedTrailer_, key.bytes);
         try {
             if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(lockedTrailer_.area));
-        } catch (const UnreadablePicture&) {
-        } catch (const PictureTooLarge&) {
         } catch (const std::bad_alloc&) {
         }
+        // The area in the clear is needed only until it is decoded.
+        if (areaJpeg) wipe(*areaJpeg);
     }
+    wipe(key.bytes);
     if (!area) {
         // Every failure looks alike: nothing tells a guesser how close it was.
         ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
@@ -176,56 +218,70 @@ bool PictureFiles::unlockArea() {
 // ---- Saving ---------------------------------------------------------------
 
 void PictureFiles::save() {
-    if (document_.state().currentPath.empty()) {
+    const std::wstring target = document_.state().currentPath;
+    if (target.empty()) {
         ::MessageBeep(MB_OK);
         return;
     }
-    writePictureFile(nullptr);
+    writePictureFile(target, nullptr);
 }
 
 void PictureFiles::saveAs() {
-    EditorState& state = document_.state();
-    state.currentPath = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
-    if (state.currentPath.empty()) return;
-    state.record(EditorEvent::SaveTargetChosen);
-    windows_.commandsChanged();
-    writePictureFile(nullptr);
+    const std::wstring target = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
+    if (target.empty()) return;
+    if (writePictureFile(target, nullptr)) targetChosen();
 }
 
 void PictureFiles::saveWithPassword() {
     // The password is checked before the file name is asked for: a key that
     // cannot be typed back would lock the area for good.
-    const format::PasswordKey key =
+    format::PasswordKey key =
         keyOf(askInput(windows_.mainWindow(), text::kSavePasswordTitle, text::kSavePasswordPrompt));
     if (!key.usable()) {
         ::MessageBoxW(windows_.mainWindow(), text::kPasswordRefused, text::kErrorTitle, MB_OK | MB_ICONERROR);
         return;
     }
-    EditorState& state = document_.state();
-    state.currentPath = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
-    if (state.currentPath.empty()) return;
-    state.record(EditorEvent::SaveTargetChosen);
+    const std::wstring target = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
+    const bool saved = !target.empty() && writePictureFile(target, &key.bytes);
+    wipe(key.bytes);
+    if (saved) targetChosen();
+}
+
+void PictureFiles::targetChosen() {
+    document_.state().record(EditorEvent::SaveTargetChosen);
     windows_.commandsChanged();
-    writePictureFile(&key.bytes);
+}
+
+bool PictureFiles::mayReplace(const std::wstring& chosen, const std::wstring& written) {
+    // The save dialog asked about the name the user typed; when the ".jpg"
+    // rule writes another file that exists, that one is asked about here.
+    if (written == chosen || ::GetFileAttributesW(written.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    std::wstring question = written + text::kReplaceQuestion;
+    return ::MessageBoxW(windows_.mainWindow(), question.c_str(), text::kSaveDialogTitle,
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // WritePictureFile and WriteLockedFile. The whole file is built in memory and
 // then replaces the target in one move, so a failure at any step leaves the
-// file that was there untouched.
-void PictureFiles::writePictureFile(const std::vector<std::uint8_t>* key) {
+// file that was there untouched. The document's path becomes the written
+// file only once it is written; true then.
+bool PictureFiles::writePictureFile(const std::wstring& target, const std::vector<std::uint8_t>* key) {
     windows_.hideSelectionBand();
-    EditorState& state = document_.state();
-    const std::optional<std::vector<std::uint8_t>> bytes = pictureFileBytes(key);
+    if (!mayReplace(target, format::WithJpegExtension(target))) return false;
+    std::optional<std::vector<std::uint8_t>> bytes = pictureFileBytes(key);
     if (!bytes) {
         reportFailedSave();
-        return;
+        return false;
     }
-    const format::SaveOutcome outcome = format::SavePictureBytes(state.currentPath, *bytes);
+    const format::SaveOutcome outcome = format::SavePictureBytes(target, *bytes);
     if (!outcome.saved()) {
         reportFailedSave();
-        return;
+        return false;
     }
-    state.currentPath = outcome.writtenPath;
+    document_.state().currentPath = outcome.writtenPath;
+    document_.state().unsavedChanges = false;
+    windows_.saveTargetChanged();
+    return true;
 }
 
 std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const std::vector<std::uint8_t>* key) {

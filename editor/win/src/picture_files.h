@@ -23,9 +23,10 @@ class PictureFiles {
 public:
     PictureFiles(Document& document, EditorWindows& windows, savejpg::JpegWriter writer);
 
-    // OpenPicture: opens the file at the state's currentPath. False when the
-    // file was refused; the document is then as it was.
-    bool openPicture();
+    // OpenPicture: opens the file at `path`, which becomes the state's
+    // currentPath. False when the file was refused (after its message); the
+    // document, its path included, is then as it was.
+    bool openPicture(const std::wstring& path);
 
     void save();
     void saveAs();
@@ -38,11 +39,16 @@ public:
 private:
     enum class OpenResult { Opened, Refused };
     OpenResult openFileBytes(std::vector<std::uint8_t> bytes);
+    OpenResult openWithLostArea(const std::vector<std::uint8_t>& bytes);
     void showOpenedPlainPicture(DibImage picture);
     void showOpenedStoredArea(DibImage picture, const format::Trailer& trailer);
 
-    // WritePictureFile (no key) and WriteLockedFile (with the password key).
-    void writePictureFile(const std::vector<std::uint8_t>* key);
+    // WritePictureFile (no key) and WriteLockedFile (with the password key)
+    // of the view to `target`, with the ".jpg" rule; false when nothing was
+    // written.
+    bool writePictureFile(const std::wstring& target, const std::vector<std::uint8_t>* key);
+    bool mayReplace(const std::wstring& chosen, const std::wstring& written);
+    void targetChosen();
     std::optional<std::vector<std::uint8_t>> pictureFileBytes(const std::vector<std::uint8_t>* key);
     std::optional<std::vector<std::uint8_t>> encodeView();
     std::optional<std::vector<std::uint8_t>> encodeKeptArea();
@@ -50,7 +56,7 @@ private:
     void reportTooLarge();
 
     // The kept area's JPEG as a picture, decoded from memory; empty when it
-    // does not fit `area`. Throws UnreadablePicture when it is no picture.
+    // does not decode completely and cleanly to exactly `area`'s size.
     std::optional<DibImage> loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area);
     // Picture2 takes the area's pixels.
     void keepArea(DibImage area);
