@@ -198,7 +198,14 @@ Pixora::Pixora() {
 
 Pixora::~Pixora() {
     if (main_ && ::IsWindow(main_)) ::PostMessageW(main_, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
+    // A test that leaves unsaved changes behind is asked whether to leave
+    // without saving; it does.
+    waitUntil([&] {
+        for (HWND box : topLevelWindows(process_.dwProcessId, L"#32770"))
+            if (::GetDlgItem(box, IDYES)) ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+        return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+    }, 5000);
+    if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
     ::CloseHandle(process_.hThread);
     ::CloseHandle(process_.hProcess);
 }
