@@ -80,8 +80,7 @@ int runSession(const std::wstring& path, const std::wstring& output) {
     EditorState& state = document.state();
     wchar_t temp[MAX_PATH + 1] = {};
     ::GetTempPathW(MAX_PATH + 1, temp);
-    state.workPath = std::wstring(temp) + L"work.jpg";
-    state.workPath2 = std::wstring(temp) + L"work2.jpg";
+    state.workFolder = temp;
 
     if (!files.openPicture(path)) {
         std::fprintf(stderr, "cannot open the picture\n");

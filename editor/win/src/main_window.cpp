@@ -81,9 +81,7 @@ void MainWindow::createContent() {
     // picture area (the picture area has no border).
     document_ = std::make_unique<Document>(area.right - area.left, area.bottom - area.top);
     EditorState& state = document_->state();
-    const std::wstring temp = temporaryFolder();
-    state.workPath = temp + L"\\work.jpg";
-    state.workPath2 = temp + L"\\work2.jpg";
+    state.workFolder = temporaryFolder();
 
     PictureAreaEvents& areaEvents = *this;
     EditorWindows& windows = *this;

@@ -118,8 +118,6 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
     }
     case format::OpenVerdict::LockedArea: {
         DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-        // A work file left by an interrupted unlock may hold an area.
-        format::DeleteFileIfPresent(document_.state().workPath2);
         showOpenedStoredArea(std::move(view), file.trailer);
         document_.state().locked = true;
         lockedFile_ = std::move(bytes);
@@ -302,8 +300,7 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const st
 std::optional<std::vector<std::uint8_t>> PictureFiles::encodeView() {
     const DibImage& view = document_.view();
     view.pixels();  // finishes pending drawing before the writer reads the DC
-    return writer_.EncodeToBytes(view.dc(), view.width(), view.height(), windows_.jpegQuality(),
-                                 document_.state().workPath);
+    return encodeThroughWorkFile(view.dc(), view.width(), view.height());
 }
 
 std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
@@ -311,7 +308,16 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
     const DibImage& kept = document_.keptArea().image();
     if (kept.width() != area.w || kept.height() != area.h) return std::nullopt;
     kept.pixels();
-    return writer_.EncodeToBytes(kept.dc(), area.w, area.h, windows_.jpegQuality(), document_.state().workPath2);
+    return encodeThroughWorkFile(kept.dc(), area.w, area.h);
+}
+
+// The JPEG writer writes only files. Each JPEG goes through a work file of
+// its own, made for this save alone, so that two running programs never
+// read each other's pictures; the writer's loader deletes it again.
+std::optional<std::vector<std::uint8_t>> PictureFiles::encodeThroughWorkFile(HDC dc, int width, int height) {
+    const std::optional<std::wstring> workFile = format::CreatePrivateWorkFile(document_.state().workFolder);
+    if (!workFile) return std::nullopt;
+    return writer_.EncodeToBytes(dc, width, height, windows_.jpegQuality(), *workFile);
 }
 
 void PictureFiles::reportTooLarge() {

@@ -52,6 +52,7 @@ private:
     std::optional<std::vector<std::uint8_t>> pictureFileBytes(const std::vector<std::uint8_t>* key);
     std::optional<std::vector<std::uint8_t>> encodeView();
     std::optional<std::vector<std::uint8_t>> encodeKeptArea();
+    std::optional<std::vector<std::uint8_t>> encodeThroughWorkFile(HDC dc, int width, int height);
     void reportFailedSave();
     void reportTooLarge();
 

@@ -249,6 +249,12 @@ void Pixora::openThroughDialog(const std::wstring& path) {
 }
 
 void Pixora::answerFileDialog(const wchar_t* title, const std::wstring& path) {
+    HWND dialog = fillFileDialog(title, path);
+    clickButton(dialog, IDOK);
+    waitUntil([&] { return !::IsWindow(dialog); });
+}
+
+HWND Pixora::fillFileDialog(const wchar_t* title, const std::wstring& path) {
     HWND dialog = waitForDialog(title);
     if (!dialog) throw std::runtime_error("no file dialog");
     // The file name box: cmb13 of the Explorer-style dialog (a combo box with
@@ -259,8 +265,7 @@ void Pixora::answerFileDialog(const wchar_t* title, const std::wstring& path) {
     if (!name) name = ::GetDlgItem(dialog, 0x480);
     if (!name) throw std::runtime_error("no file name box in the file dialog");
     ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    clickButton(dialog, IDOK);
-    waitUntil([&] { return !::IsWindow(dialog); });
+    return dialog;
 }
 
 void Pixora::focusMainWindow() {

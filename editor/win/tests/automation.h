@@ -71,6 +71,9 @@ public:
     // Answers the file dialog with `title` that a command has opened: types
     // `path` into its file name box and presses its OK button.
     void answerFileDialog(const wchar_t* title, const std::wstring& path);
+    // Types `path` into the file dialog with `title` without pressing OK;
+    // the dialog.
+    HWND fillFileDialog(const wchar_t* title, const std::wstring& path);
     // Puts the keyboard on the main window the way a click into the picture
     // area does, so that its shortcuts reach it.
     void focusMainWindow();

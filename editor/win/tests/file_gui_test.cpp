@@ -634,6 +634,81 @@ TEST_F(PixoraFiles, SaveOfABitmapAsksBeforeReplacingItsJpeg) {
     ::DeleteFileW(written.c_str());
 }
 
+// The work files of a save are made for it alone: two programs saving at the
+// same moment each write their own pictures, even with the old shared names
+// in the temporary folder taken, and no work file stays behind.
+TEST_F(PixoraFiles, TwoProgramsSavingAtOnceEachWriteTheirOwnPictures) {
+    std::vector<std::wstring> blocked;
+    for (const wchar_t* name : {L"work.jpg", L"work2.jpg"}) {
+        const std::wstring path = temporaryPath(name);
+        ::DeleteFileW(path.c_str());
+        if (::CreateDirectoryW(path.c_str(), nullptr)) blocked.push_back(path);
+    }
+    struct RemoveFolders {
+        const std::vector<std::wstring>& paths;
+        ~RemoveFolders() {
+            for (const std::wstring& p : paths) ::RemoveDirectoryW(p.c_str());
+        }
+    } removeFolders{blocked};
+
+    TestPicture inverted = *picture;
+    for (auto& p : inverted.pixels) p = 0xFFFFFFu - p;
+    const std::wstring invertedPath = freshPath(L"inverted.bmp");
+    writeBmp(invertedPath, inverted);
+
+    // Side by side, so that a click meant for one never lands on the other.
+    Pixora other;
+    ::SetWindowPos(app.mainWindow(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::SetWindowPos(other.mainWindow(), nullptr, 640, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    openAndCover();
+    other.openThroughDialog(invertedPath);
+    other.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
+    ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(other.control(kCmdMosaic)) != FALSE; }));
+    Pixora::clickButton(other.mainWindow(), kCmdMosaic);
+    ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(other.control(kCmdSaveAs)) != FALSE; }));
+
+    const std::wstring first = freshPath(L"at-once-1.jpg"), second = freshPath(L"at-once-2.jpg");
+    command('A');
+    HWND firstDialog = app.fillFileDialog(L"保存文件", first);
+    other.focusMainWindow();
+    pressKeys({VK_CONTROL, 'A'});
+    HWND secondDialog = other.fillFileDialog(L"保存文件", second);
+    ASSERT_TRUE(firstDialog && secondDialog);
+    // Both OK buttons at once, without waiting for either save.
+    ::PostMessageW(firstDialog, WM_COMMAND, IDOK, 0);
+    ::PostMessageW(secondDialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(waitUntil([&] {
+        return format::InspectFile(bytesOf(first)).verdict == format::OpenVerdict::OpenArea &&
+               format::InspectFile(bytesOf(second)).verdict == format::OpenVerdict::OpenArea;
+    })) << "the saves did not both complete";
+
+    // Each file restores its own program's picture.
+    const struct {
+        Pixora& program;
+        const std::wstring& file;
+        const TestPicture& shows;
+    } checks[] = {{app, second, inverted}, {other, first, *picture}};
+    for (const auto& c : checks) {
+        c.program.openThroughDialog(c.file);
+        ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(c.program.control(kCmdRestore)) != FALSE; }));
+        c.program.focusMainWindow();
+        pressKeys({VK_CONTROL, 'U'});
+        double worst = 0;
+        waitUntil([&] {
+            worst = worstTileDifference(c.program.viewPixels(c.shows.width, c.shows.height), c.shows,
+                                        Area{0, 0, c.shows.width, c.shows.height});
+            return worst <= kJpegLoss;
+        });
+        EXPECT_LE(worst, kJpegLoss);
+    }
+
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(temporaryPath(L"pxw*.tmp").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a work file stayed behind";
+    if (search != INVALID_HANDLE_VALUE) ::FindClose(search);
+    for (const std::wstring& path : {first, second, invertedPath}) ::DeleteFileW(path.c_str());
+}
+
 // The hidden area is decoded from the file's bytes in memory, never written
 // to the work file (where an unlocked area would lie in the clear): with a
 // folder in the way of that file, where nothing can be written, both kinds

@@ -21,8 +21,8 @@ struct EditorState {
     bool unsavedChanges = false; // a mosaic applied or restored since the
                                  // last open or save
     std::wstring currentPath;   // the picture file; empty when there is none
-    std::wstring workPath;      // temporary folder + "\work.jpg"
-    std::wstring workPath2;     // temporary folder + "\work2.jpg"
+    std::wstring workFolder;    // the temporary folder, where each save
+                                // makes work files of its own
     CommandStates commands = CommandStates{}.after(EditorEvent::Start);
 
     void record(EditorEvent event) { commands = commands.after(event); }
