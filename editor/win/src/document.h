@@ -4,6 +4,7 @@
 // untouched pixels of the covered area (the hidden picture box Picture2).
 // The picture view, the mosaic and restore commands and the file commands all
 // work on this object.
+#include <functional>
 #include <string_view>
 
 #include "dib_image.h"
@@ -11,10 +12,15 @@
 
 namespace pixora::win {
 
+// Makes the room for w x h kept pixels filled with a colour; throws
+// std::bad_alloc when there is none.
+using KeptAreaAllocator = std::function<DibImage(int w, int h, COLORREF fill)>;
+
 // Picture2: kept pixels in a DIB section, so that the JPEG writer can read
 // them through a DC like the view.
 class KeptArea : public KeptAreaStore {
 public:
+    explicit KeptArea(KeptAreaAllocator allocate = {}) : allocate_(std::move(allocate)) {}
     ImageView pixels() override { return image_.pixels(); }
     ImageView prepareNext(int w, int h) override;
     void commitNext() noexcept override { image_ = std::move(next_); }
@@ -23,6 +29,7 @@ public:
     const DibImage& image() const { return image_; }
 
 private:
+    KeptAreaAllocator allocate_;
     DibImage image_;
     DibImage next_;
 };
@@ -30,7 +37,7 @@ private:
 class Document {
 public:
     // Before any picture is opened the view is a white area of this size.
-    Document(int viewWidth, int viewHeight);
+    Document(int viewWidth, int viewHeight, KeptAreaAllocator keptAreaAllocator = {});
 
     EditorState& state() { return state_; }
     const EditorState& state() const { return state_; }

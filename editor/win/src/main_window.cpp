@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "command_ids.h"
 #include "jpeg_writer_loader_win.h"
@@ -44,7 +45,7 @@ savejpg::JpegWriter loadJpegWriter() {
 
 }  // namespace
 
-MainWindow::MainWindow() : dpi_(Dpi::ofScreen()) {
+MainWindow::MainWindow(KeptAreaAllocator keptAreaAllocator) : dpi_(Dpi::ofScreen()) {
     largeIcon_ = loadProgramIcon(::GetSystemMetrics(SM_CXICON));
     smallIcon_ = loadProgramIcon(::GetSystemMetrics(SM_CXSMICON));
     registerClass(kMainWindowClass, 0, ::GetSysColorBrush(COLOR_BTNFACE), nullptr, largeIcon_.get());
@@ -60,7 +61,7 @@ MainWindow::MainWindow() : dpi_(Dpi::ofScreen()) {
     // than the one it was sized for.
     dpi_ = Dpi::ofWindow(hwnd());
     shortcuts_ = createShortcuts();
-    createContent();
+    createContent(std::move(keptAreaAllocator));
 }
 
 MainWindow::~MainWindow() {
@@ -69,7 +70,7 @@ MainWindow::~MainWindow() {
     about_.reset();
 }
 
-void MainWindow::createContent() {
+void MainWindow::createContent(KeptAreaAllocator keptAreaAllocator) {
     toolbar_ = std::make_unique<Toolbar>(hwnd());
     toolbar_->layout(dpi_);
 
@@ -79,7 +80,7 @@ void MainWindow::createContent() {
     const RECT area{0, top, client.right, std::max<LONG>(client.bottom, top)};
     // Before a picture is opened, the view is a white area as large as the
     // picture area (the picture area has no border).
-    document_ = std::make_unique<Document>(area.right - area.left, area.bottom - area.top);
+    document_ = std::make_unique<Document>(area.right - area.left, area.bottom - area.top, std::move(keptAreaAllocator));
     EditorState& state = document_->state();
     state.workFolder = temporaryFolder();
 

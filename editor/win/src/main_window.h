@@ -19,7 +19,7 @@ namespace pixora::win {
 
 class MainWindow : public Window, private EditorWindows, private PictureAreaEvents {
 public:
-    MainWindow();
+    explicit MainWindow(KeptAreaAllocator keptAreaAllocator = {});
     ~MainWindow() override;
 
     void show(int showCommand);
@@ -31,7 +31,7 @@ protected:
     LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void createContent();
+    void createContent(KeptAreaAllocator keptAreaAllocator);
     void arrangeWindows();
     void paintSeparator();
     void onCommand(int id);

@@ -175,10 +175,10 @@ std::wstring testProgramFolder() {
     return folder.substr(0, folder.find_last_of(L"\\/"));
 }
 
-Pixora::Pixora() {
+Pixora::Pixora(const wchar_t* programName) {
     // The test program lives in tests\ under the folder of pixora.exe.
     const std::wstring testFolder = testProgramFolder();
-    const std::wstring exe = testFolder.substr(0, testFolder.find_last_of(L"\\/")) + L"\\pixora.exe";
+    const std::wstring exe = testFolder.substr(0, testFolder.find_last_of(L"\\/")) + L"\\" + programName;
     std::wstring commandLine = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -45,7 +45,8 @@ std::vector<HWND> topLevelWindows(DWORD processId, const wchar_t* cls);
 // A running pixora.exe, closed at the end of the test.
 class Pixora {
 public:
-    Pixora();
+    // Starts pixora.exe, or another program of its folder.
+    explicit Pixora(const wchar_t* programName = L"pixora.exe");
     ~Pixora();
     Pixora(const Pixora&) = delete;
     Pixora& operator=(const Pixora&) = delete;

@@ -340,6 +340,50 @@ TEST_F(PixoraGui, LeavingAsksOnlyWhileChangesAreUnsaved) {
     EXPECT_TRUE(waitUntil([&] { return !app.isRunning(); }));
 }
 
+// Running out of memory during Mosaic used to end the program and lose the
+// session. Now the command says so and everything stays: the picture with
+// its earlier covered area, which Restore still gives back exactly.
+TEST_F(PixoraGui, AMosaicThatRunsOutOfMemorySaysSoAndKeepsThePicture) {
+    ::SetWindowPos(app.mainWindow(), nullptr, 660, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::SetEnvironmentVariableW(L"PIXORA_TEST_KEPT_AREA_LIMIT", L"2500");
+    Pixora faulty(L"pixora_with_faults.exe");
+    ::SetEnvironmentVariableW(L"PIXORA_TEST_KEPT_AREA_LIMIT", nullptr);
+    ::SetWindowPos(faulty.mainWindow(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+    faulty.openThroughDialog(*picturePath);
+    std::string diff;
+    ASSERT_TRUE(waitUntil([&] { return differences(faulty.viewPixels(picture->width, picture->height), *picture).empty(); }));
+    const Band small{10, 10, 40, 30};  // 1200 pixels: room for them
+    faulty.dragInView(POINT{small.x, small.y}, POINT{small.x + small.w, small.y + small.h});
+    ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(faulty.control(kCmdMosaic)) != FALSE; }));
+    Pixora::clickButton(faulty.mainWindow(), kCmdMosaic);
+    const TestPicture covered = referenceMosaic(*picture, small.x, small.y, small.w, small.h, 16);
+    auto shows = [&](const TestPicture& expected, const Band* band) {
+        waitUntil([&] {
+            diff = differences(faulty.viewPixels(expected.width, expected.height), expected, band);
+            return diff.empty();
+        });
+        return diff;
+    };
+    EXPECT_EQ(shows(covered, &small), "");
+
+    const Band large{30, 25, 100, 80};  // 8000 pixels: no room
+    faulty.dragInView(POINT{large.x, large.y}, POINT{large.x + large.w, large.y + large.h});
+    faulty.focusMainWindow();
+    pressKeys({VK_CONTROL, 'M'});
+    HWND box = faulty.waitForDialog(L"错误");
+    ASSERT_NE(box, nullptr) << "no message";
+    EXPECT_EQ(Pixora::messageText(box), L"内存不足，无法完成此操作。图片未被改动。");
+    Pixora::clickButton(box, IDOK);
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
+    EXPECT_TRUE(faulty.isRunning());
+    EXPECT_EQ(shows(covered, &large), "");
+
+    faulty.focusMainWindow();
+    pressKeys({VK_CONTROL, 'U'});
+    EXPECT_EQ(shows(*picture, &large), "");
+}
+
 TEST_F(PixoraGui, LeavingWithoutChangesAsksNothing) {
     openTestPicture();
     ::PostMessageW(app.mainWindow(), WM_CLOSE, 0, 0);
