@@ -18,6 +18,55 @@ ImageView KeptArea::prepareNext(int w, int h) {
 Document::Document(int viewWidth, int viewHeight, KeptAreaAllocator keptAreaAllocator)
     : view_(viewWidth, viewHeight, RGB(255, 255, 255)), kept_(std::move(keptAreaAllocator)) {}
 
+void Document::takeView(DibImage picture, std::wstring path) noexcept {
+    view_ = std::move(picture);
+    state_.currentPath = std::move(path);
+    state_.unsavedChanges = false;
+}
+
+void Document::takePlainPicture(DibImage picture, std::wstring path) noexcept {
+    takeView(std::move(picture), std::move(path));
+    state_.record(EditorEvent::PlainPictureOpened);
+    state_.area = Rect{};
+    // The kept area belonged to the previous picture: without this, a later
+    // save would store that picture's pixels with the new one.
+    state_.mosaicApplied = false;
+    state_.locked = false;
+    lockedFile_ = LockedFile{};
+}
+
+void Document::takeStoredArea(DibImage picture, const Rect& area, DibImage kept, std::wstring path) noexcept {
+    takeView(std::move(picture), std::move(path));
+    state_.record(EditorEvent::StoredAreaOpened);
+    state_.selection = Selection{};
+    state_.area = area;
+    state_.mosaicApplied = true;
+    state_.locked = false;
+    kept_.replace(std::move(kept));
+    lockedFile_ = LockedFile{};
+}
+
+void Document::takeLockedArea(DibImage picture, LockedFile file, std::wstring path) noexcept {
+    takeView(std::move(picture), std::move(path));
+    state_.record(EditorEvent::StoredAreaOpened);
+    state_.selection = Selection{};
+    state_.area = Rect{file.trailer.area.x, file.trailer.area.y, file.trailer.area.width, file.trailer.area.height};
+    state_.mosaicApplied = true;
+    state_.locked = true;
+    lockedFile_ = std::move(file);
+}
+
+void Document::takeUnlockedArea(DibImage kept) noexcept {
+    kept_.replace(std::move(kept));
+    state_.locked = false;
+    lockedFile_ = LockedFile{};
+}
+
+void Document::saved(std::wstring path) noexcept {
+    state_.currentPath = std::move(path);
+    state_.unsavedChanges = false;
+}
+
 MosaicOutcome Document::runMosaicCommand(std::wstring_view blockSizeText) {
     return pixora::runMosaicCommand(state_, view_.pixels(), kept_, blockSizeText);
 }

@@ -264,11 +264,7 @@ void MainWindow::mosaicCommand() {
 }
 
 void MainWindow::restoreCommand() {
-    EditorState& state = document_->state();
-    if (state.locked) {
-        if (!files_->unlockArea()) return;
-        state.locked = false;
-    }
+    if (document_->state().locked && !files_->unlockArea()) return;
     document_->restoreArea();
     refreshView();
     commandsChanged();

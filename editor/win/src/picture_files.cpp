@@ -51,18 +51,12 @@ PictureFiles::PictureFiles(Document& document, EditorWindows& windows, savejpg::
 // ---- Opening --------------------------------------------------------------
 
 bool PictureFiles::openPicture(const std::wstring& path) {
-    EditorState& state = document_.state();
-    const bool wasLocked = state.locked;
-    const std::wstring shownPath = state.currentPath;
-    state.locked = false;
     windows_.hideSelectionBand();
-
-    OpenResult result = OpenResult::Refused;
+    bool opened = false;
     try {
-        state.currentPath = path;
         std::optional<std::vector<std::uint8_t>> bytes = format::ReadWholeFile(path);
         if (!bytes) throw UnreadablePicture("cannot read the file");
-        result = openFileBytes(std::move(*bytes));
+        opened = openFileBytes(std::move(*bytes), path) == OpenResult::Opened;
     } catch (const UnreadablePicture&) {
         ::MessageBoxW(windows_.mainWindow(), text::kUnreadablePicture, text::kProgramTitle, MB_OK | MB_ICONWARNING);
     } catch (const PictureTooLarge&) {
@@ -72,19 +66,17 @@ bool PictureFiles::openPicture(const std::wstring& path) {
         // file that cannot be opened, not the end of the program.
         reportTooLarge();
     }
-    // A refused file changes nothing: a locked area stays locked, and Save
-    // still writes the file that is shown, never the refused one.
-    if (result == OpenResult::Refused) {
-        state.locked = wasLocked;
-        state.currentPath = shownPath;
-    } else {
-        state.unsavedChanges = false;
+    // A refused file changed nothing: the document took nothing over, a
+    // locked area stays locked and Save still writes the file that is shown.
+    if (opened) {
+        windows_.fitChildToPicture();
+        windows_.commandsChanged();
         windows_.saveTargetChanged();
     }
-    return result == OpenResult::Opened;
+    return opened;
 }
 
-PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> bytes) {
+PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> bytes, const std::wstring& path) {
     const format::FileInspection file = format::InspectFile(bytes);
     switch (file.verdict) {
     case format::OpenVerdict::TooShort:
@@ -94,34 +86,28 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
     case format::OpenVerdict::Damaged:
         // The trailer points outside the file: its area is lost, but the
         // picture in front of it may be sound.
-        return openWithLostArea(bytes);
+        return openWithLostArea(bytes, path);
     case format::OpenVerdict::NewerVersion:
         ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
         return OpenResult::Refused;
     case format::OpenVerdict::Plain:
         // A photo is shown the way up its camera recorded.
-        showOpenedPlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif));
+        document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
         return OpenResult::Opened;
     case format::OpenVerdict::OpenArea: {
         const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
-        if (!areaJpeg) return openWithLostArea(bytes);
-        // Both pictures are read before the document changes, so that a
-        // broken area leaves the document as it was. The area's rectangle
-        // refers to the pixels as stored: no orientation applies.
+        if (!areaJpeg) return openWithLostArea(bytes, path);
+        // Both pictures are read before the document changes. The area's
+        // rectangle refers to the pixels as stored: no orientation applies.
         std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
-        if (!area) return openWithLostArea(bytes);
+        if (!area) return openWithLostArea(bytes, path);
         DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-        showOpenedStoredArea(std::move(view), file.trailer);
-        keepArea(std::move(*area));
-        lockedFile_.clear();
+        document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(*area), path);
         return OpenResult::Opened;
     }
     case format::OpenVerdict::LockedArea: {
         DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-        showOpenedStoredArea(std::move(view), file.trailer);
-        document_.state().locked = true;
-        lockedFile_ = std::move(bytes);
-        lockedTrailer_ = file.trailer;
+        document_.takeLockedArea(std::move(view), LockedFile{std::move(bytes), file.trailer}, path);
         return OpenResult::Opened;
     }
     }
@@ -131,36 +117,13 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
 // A stored-area file whose area does not decode, is cut short or does not
 // match its trailer: the picture in front opens as every other viewer shows
 // it, and the user learns why Restore stays off.
-PictureFiles::OpenResult PictureFiles::openWithLostArea(const std::vector<std::uint8_t>& bytes) {
-    showOpenedPlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif));
+PictureFiles::OpenResult PictureFiles::openWithLostArea(const std::vector<std::uint8_t>& bytes,
+                                                        const std::wstring& path) {
+    document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
+    windows_.fitChildToPicture();
+    windows_.commandsChanged();
     ::MessageBoxW(windows_.mainWindow(), text::kStoredAreaLost, text::kProgramTitle, MB_OK | MB_ICONWARNING);
     return OpenResult::Opened;
-}
-
-void PictureFiles::showOpenedPlainPicture(DibImage picture) {
-    document_.replaceView(std::move(picture));
-    windows_.fitChildToPicture();
-
-    EditorState& state = document_.state();
-    state.record(EditorEvent::PlainPictureOpened);
-    state.area = Rect{};
-    // The kept area belonged to the previous picture: without this, a later
-    // save would store that picture's pixels with the new one.
-    state.mosaicApplied = false;
-    lockedFile_.clear();
-    windows_.commandsChanged();
-}
-
-void PictureFiles::showOpenedStoredArea(DibImage picture, const format::Trailer& trailer) {
-    document_.replaceView(std::move(picture));
-    windows_.fitChildToPicture();
-
-    EditorState& state = document_.state();
-    state.record(EditorEvent::StoredAreaOpened);
-    state.selection = Selection{};
-    state.area = rectOf(trailer.area);
-    state.mosaicApplied = true;
-    windows_.commandsChanged();
 }
 
 std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area) {
@@ -186,17 +149,16 @@ std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uin
     return areaPicture;
 }
 
-void PictureFiles::keepArea(DibImage area) { document_.keptArea().replace(std::move(area)); }
-
 // ---- Restore of a locked area ---------------------------------------------
 
 bool PictureFiles::unlockArea() {
     format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
     std::optional<DibImage> area;
     if (key.usable()) {
-        std::optional<std::vector<std::uint8_t>> areaJpeg = format::UnlockArea(lockedFile_, lockedTrailer_, key.bytes);
+        const LockedFile& locked = document_.lockedFile();
+        std::optional<std::vector<std::uint8_t>> areaJpeg = format::UnlockArea(locked.bytes, locked.trailer, key.bytes);
         try {
-            if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(lockedTrailer_.area));
+            if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(locked.trailer.area));
         } catch (const std::bad_alloc&) {
         }
         // The area in the clear is needed only until it is decoded.
@@ -208,8 +170,7 @@ bool PictureFiles::unlockArea() {
         ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
-    keepArea(std::move(*area));
-    lockedFile_.clear();
+    document_.takeUnlockedArea(std::move(*area));
     return true;
 }
 
@@ -276,8 +237,7 @@ bool PictureFiles::writePictureFile(const std::wstring& target, const std::vecto
         reportFailedSave();
         return false;
     }
-    document_.state().currentPath = outcome.writtenPath;
-    document_.state().unsavedChanges = false;
+    document_.saved(outcome.writtenPath);
     windows_.saveTargetChanged();
     return true;
 }

@@ -38,10 +38,8 @@ public:
 
 private:
     enum class OpenResult { Opened, Refused };
-    OpenResult openFileBytes(std::vector<std::uint8_t> bytes);
-    OpenResult openWithLostArea(const std::vector<std::uint8_t>& bytes);
-    void showOpenedPlainPicture(DibImage picture);
-    void showOpenedStoredArea(DibImage picture, const format::Trailer& trailer);
+    OpenResult openFileBytes(std::vector<std::uint8_t> bytes, const std::wstring& path);
+    OpenResult openWithLostArea(const std::vector<std::uint8_t>& bytes, const std::wstring& path);
 
     // WritePictureFile (no key) and WriteLockedFile (with the password key)
     // of the view to `target`, with the ".jpg" rule; false when nothing was
@@ -59,17 +57,11 @@ private:
     // The kept area's JPEG as a picture, decoded from memory; empty when it
     // does not decode completely and cleanly to exactly `area`'s size.
     std::optional<DibImage> loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area);
-    // Picture2 takes the area's pixels.
-    void keepArea(DibImage area);
 
     Document& document_;
     EditorWindows& windows_;
     savejpg::JpegWriter writer_;
     std::mt19937 random_;
-    // FileBytes and the trailer of the locked file that is open: the area is
-    // unlocked from them.
-    std::vector<std::uint8_t> lockedFile_;
-    format::Trailer lockedTrailer_;
 };
 
 }  // namespace pixora::win
