@@ -10,6 +10,13 @@
 
 namespace pixora::format {
 
+// `text` in the code page `codePage` exactly, or nothing when any character
+// has no form there (it would become a default or best-fit character). Code
+// pages such as UTF-8 (65001), which Windows can use as the ANSI one, refuse
+// the flags that report substitutes; there the text must come back unchanged
+// from its narrow form instead.
+std::optional<std::string> ExactNarrowText(std::wstring_view text, unsigned codePage);
+
 // The character's one byte in the system's ANSI code page; nothing when the
 // code page has no single-byte form for it (no best-fit substitutes: a
 // password typed as 'a' must not unlock what was locked with an 'à').

@@ -4,10 +4,10 @@
 
 namespace pixora::format {
 
-// A save target that contains neither ".jpg" nor ".jpeg" (exact case,
-// anywhere in the path) gets ".jpg" appended. The test is deliberately
-// case-sensitive: "PIC.JPG" becomes "PIC.JPG.jpg", as earlier versions did,
-// so users find their files where they always did.
+// A save target that contains neither ".jpg" nor ".jpeg" anywhere in the
+// path gets ".jpg" appended. Letter case does not count, as it does not in
+// Windows file names: a camera's "IMG_0001.JPG" is saved as itself, not as
+// "IMG_0001.JPG.jpg" beside a deleted original.
 std::wstring WithJpegExtension(const std::wstring& path);
 
 // The quality setting 1..10 of the toolbar maps to JPEG quality 55..100.

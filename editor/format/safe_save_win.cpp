@@ -95,4 +95,17 @@ bool DeleteFileIfPresent(const std::wstring& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+std::optional<std::wstring> CreatePrivateWorkFile(const std::wstring& folder) {
+  wchar_t path[MAX_PATH];
+  if (folder.empty() || !GetTempFileNameW(folder.c_str(), L"pxw", 0, path)) return std::nullopt;
+  return std::wstring(path);
+}
+
+bool RemoveWorkFile(const std::wstring& path) {
+  if (DeleteFileIfPresent(path)) return true;
+  win::FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  return false;
+}
+
 }  // namespace pixora::format

@@ -35,4 +35,13 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path)
 // Deletes a file; a file that is not there is no error.
 bool DeleteFileIfPresent(const std::wstring& path);
 
+// A new, empty work file in `folder` under a name no other file has, made
+// exclusively by the system (GetTempFileName): two programs running at once
+// never share one. Nothing when none can be made.
+std::optional<std::wstring> CreatePrivateWorkFile(const std::wstring& folder);
+
+// Deletes a work file and says whether it is gone. When it cannot be
+// deleted, its content is cut away, so that no picture lingers in it.
+bool RemoveWorkFile(const std::wstring& path);
+
 }  // namespace pixora::format

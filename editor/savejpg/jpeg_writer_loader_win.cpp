@@ -112,10 +112,22 @@ LONG JpegWriter::SaveToFile(HDC dc, int width, int height, const std::string& an
 
 std::optional<std::vector<std::uint8_t>> JpegWriter::EncodeToBytes(HDC dc, int width, int height, int quality,
                                                                    const std::wstring& workPath) const {
+  // The work file goes on every path, a failure or an exception too; a
+  // work file that stays is a failure, for the pictures are in it.
+  struct RemovedAtEnd {
+    const std::wstring& path;
+    bool removed = false;
+    ~RemovedAtEnd() {
+      if (!removed) format::RemoveWorkFile(path);
+    }
+  } workFile{workPath};
+  std::optional<std::vector<std::uint8_t>> bytes;
   const std::optional<std::string> narrowPath = format::NarrowPathFor(workPath);
-  if (!narrowPath || SaveToFile(dc, width, height, *narrowPath, quality) != kSaveJpgOk) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> bytes = format::ReadWholeFile(workPath);
-  format::DeleteFileIfPresent(workPath);
+  if (narrowPath && SaveToFile(dc, width, height, *narrowPath, quality) == kSaveJpgOk) {
+    bytes = format::ReadWholeFile(workPath);
+  }
+  workFile.removed = true;
+  if (!format::RemoveWorkFile(workPath)) return std::nullopt;
   if (!bytes || !format::StartsWithJfifSignature(*bytes)) return std::nullopt;
   return bytes;
 }

@@ -46,8 +46,8 @@ class JpegWriter {
 
   // The JPEG of the DC's rectangle as bytes, produced through the work file
   // `workPath` (wide; its narrow form is found as NarrowPathFor says), which
-  // is deleted afterwards. Empty on any failure, also when the writer did
-  // not produce a JFIF JPEG.
+  // is deleted afterwards on every path. Empty on any failure, also when the
+  // writer did not produce a JFIF JPEG or the work file stays.
   std::optional<std::vector<std::uint8_t>> EncodeToBytes(HDC dc, int width, int height, int quality,
                                                          const std::wstring& workPath) const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "pixora/mosaic.h"
@@ -17,16 +18,26 @@ using test::TestImage;
 class MemoryKeptArea : public KeptAreaStore {
 public:
     ImageView pixels() override { return ImageView{pixels_.data(), w_, h_, w_}; }
-    ImageView resize(int w, int h) override {
-        w_ = w;
-        h_ = h;
-        pixels_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xDEADBEEFu);
-        return pixels();
+    ImageView prepareNext(int w, int h) override {
+        if (static_cast<long long>(w) * h > roomLimit) throw std::bad_alloc();
+        nextW_ = w;
+        nextH_ = h;
+        next_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xDEADBEEFu);
+        return ImageView{next_.data(), w, h, w};
+    }
+    void commitNext() noexcept override {
+        pixels_.swap(next_);
+        next_.clear();
+        w_ = nextW_;
+        h_ = nextH_;
     }
 
+    // Areas of more pixels than this find no room, as when memory runs out.
+    long long roomLimit = 1LL << 40;
+
 private:
-    int w_ = 0, h_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    int w_ = 0, h_ = 0, nextW_ = 0, nextH_ = 0;
+    std::vector<std::uint32_t> pixels_, next_;
 };
 
 class MosaicCommand : public ::testing::Test {
@@ -68,6 +79,41 @@ TEST_F(MosaicCommand, CoversTheSelectionAndKeepsItsUntouchedPixels) {
     EXPECT_EQ(k.at(32, 16), original.at(42, 36));
     EXPECT_TRUE(state.commands.isEnabled(Command::Restore));
     EXPECT_TRUE(state.commands.isEnabled(Command::Save));
+}
+
+// Running out of memory for the kept pixels must not cost the picture: the
+// covered area, the kept pixels and the state stay those of before, so that
+// Restore still gives back the first area.
+TEST_F(MosaicCommand, NoRoomForTheKeptPixelsChangesNothing) {
+    state.record(EditorEvent::PlainPictureOpened);
+    select({10, 20, 33, 17});
+    ASSERT_EQ(mosaic(L"8"), MosaicOutcome::Covered);
+    const std::vector<std::uint32_t> firstMosaic = picture.pixels();
+    const CommandStates commandsBefore = state.commands;
+
+    kept.roomLimit = 33 * 17;
+    select({40, 30, 50, 40});
+    EXPECT_THROW(mosaic(L"16"), std::bad_alloc);
+    EXPECT_EQ(picture.pixels(), firstMosaic);
+    EXPECT_EQ(state.area, (Rect{10, 20, 33, 17}));
+    EXPECT_TRUE(state.mosaicApplied);
+    EXPECT_EQ(state.commands, commandsBefore);
+    ASSERT_EQ(kept.pixels().width, 33);
+
+    restoreArea(state, picture.view(), kept);
+    EXPECT_EQ(picture.pixels(), original.pixels());
+}
+
+TEST_F(MosaicCommand, NoRoomForAFirstAreaLeavesThePictureUntouched) {
+    state.record(EditorEvent::PlainPictureOpened);
+    const CommandStates commandsBefore = state.commands;
+    kept.roomLimit = 0;
+    select({10, 20, 33, 17});
+    EXPECT_THROW(mosaic(L"8"), std::bad_alloc);
+    EXPECT_EQ(picture.pixels(), original.pixels());
+    EXPECT_FALSE(state.mosaicApplied);
+    EXPECT_FALSE(state.unsavedChanges);
+    EXPECT_EQ(state.commands, commandsBefore);
 }
 
 TEST_F(MosaicCommand, RestoreRightAfterMosaicGivesBackTheExactPixels) {

@@ -24,6 +24,38 @@ TEST(AnsiSingleByte, NoBestFitSubstitutes) {
   }
 }
 
+// Windows can run with UTF-8 as its ANSI code page; there the flags that
+// report substitutes are refused, and before the round trip every save and
+// every password failed.
+TEST(ExactNarrowText, ConvertsInTheUtf8CodePageAndRefusesWhatDoesNotComeBack) {
+  struct Case {
+    const wchar_t* text;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {L"Pix2024", std::string("Pix2024")},
+      {L"C:\\temp\\work.jpg", std::string("C:\\temp\\work.jpg")},
+      {L"\u5199\u771f.jpg", std::string("\xE5\x86\x99\xE7\x9C\x9F.jpg")},
+      {L"\u00E0", std::string("\xC3\xA0")},
+      {L"\xD83D\xDE00", std::string("\xF0\x9F\x98\x80")},  // a whole surrogate pair
+      {L"a\xD83D" L"b", std::nullopt},                     // half of one
+      {L"\xDE00", std::nullopt},
+      {L"", std::string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
+    EXPECT_EQ(ExactNarrowText(c.text, CP_UTF8), c.expected);
+  }
+}
+
+TEST(ExactNarrowText, RefusesSubstitutesInSingleByteCodePages) {
+  EXPECT_EQ(ExactNarrowText(L"\u00E0b", 1252), std::optional<std::string>("\xE0" "b"));
+  EXPECT_EQ(ExactNarrowText(L"\u0100", 1252), std::nullopt);  // would best-fit to 'A'
+  EXPECT_EQ(ExactNarrowText(L"\u5199", 1252), std::nullopt);  // would become '?'
+  EXPECT_EQ(ExactNarrowText(L"abc", 936), std::optional<std::string>("abc"));
+  EXPECT_EQ(ExactNarrowText(L"\u5199", 936).value_or("").size(), 2u);
+}
+
 TEST(MakeAnsiPasswordKey, GivesTheBytesOrRefuses) {
   const PasswordKey good = MakeAnsiPasswordKey(L"Pixora2024");
   ASSERT_TRUE(good.usable());

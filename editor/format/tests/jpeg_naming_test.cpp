@@ -5,15 +5,21 @@
 namespace pixora::format {
 namespace {
 
-TEST(WithJpegExtension, AppendsJpgUnlessTheExactLowerCaseNameIsAnywhere) {
+TEST(WithJpegExtension, AppendsJpgUnlessEitherNameIsAnywhereInAnyCase) {
   struct Case { std::wstring path, expected; };
   const Case cases[] = {
       {L"C:\\x\\pic", L"C:\\x\\pic.jpg"},
       {L"C:\\x\\pic.jpg", L"C:\\x\\pic.jpg"},
       {L"C:\\x\\pic.jpeg", L"C:\\x\\pic.jpeg"},
-      {L"C:\\x\\PIC.JPG", L"C:\\x\\PIC.JPG.jpg"},  // the test is case-sensitive
+      {L"C:\\x\\PIC.JPG", L"C:\\x\\PIC.JPG"},  // letter case does not count
+      {L"C:\\x\\IMG_0001.Jpeg", L"C:\\x\\IMG_0001.Jpeg"},
+      {L"C:\\x\\pic.JPG.bmp", L"C:\\x\\pic.JPG.bmp"},
+      {L"C:\\x\\pic.JP", L"C:\\x\\pic.JP.jpg"},
+      {L"C:\\x\\pic.BMP", L"C:\\x\\pic.BMP.jpg"},
+      {L"C:\\x\\pic\uFF0EJPG", L"C:\\x\\pic\uFF0EJPG.jpg"},  // a full-width dot is no dot
       {L"C:\\x\\pic.bmp", L"C:\\x\\pic.bmp.jpg"},
       {L"C:\\old.jpg files\\pic", L"C:\\old.jpg files\\pic"},  // found in a folder name
+      {L"C:\\OLD.JPG files\\pic", L"C:\\OLD.JPG files\\pic"},
       {L"C:\\\u5199\u771f\\\u732b", L"C:\\\u5199\u771f\\\u732b.jpg"},
       {L"", L".jpg"},
   };

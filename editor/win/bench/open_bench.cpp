@@ -44,6 +44,7 @@ public:
     void hideSelectionBand() override {}
     void refreshView() override {}
     void commandsChanged() override {}
+    void saveTargetChanged() override {}
     std::uint8_t jpegQuality() const override { return 85; }  // quality setting 7
 };
 
@@ -79,11 +80,9 @@ int runSession(const std::wstring& path, const std::wstring& output) {
     EditorState& state = document.state();
     wchar_t temp[MAX_PATH + 1] = {};
     ::GetTempPathW(MAX_PATH + 1, temp);
-    state.workPath = std::wstring(temp) + L"work.jpg";
-    state.workPath2 = std::wstring(temp) + L"work2.jpg";
+    state.workFolder = temp;
 
-    state.currentPath = path;
-    if (!files.openPicture()) {
+    if (!files.openPicture(path)) {
         std::fprintf(stderr, "cannot open the picture\n");
         return 1;
     }

@@ -4,51 +4,87 @@
 // untouched pixels of the covered area (the hidden picture box Picture2).
 // The picture view, the mosaic and restore commands and the file commands all
 // work on this object.
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dib_image.h"
 #include "pixora/editor_state.h"
+#include "stored_area_format.h"
 
 namespace pixora::win {
+
+// Makes the room for w x h kept pixels filled with a colour; throws
+// std::bad_alloc when there is none.
+using KeptAreaAllocator = std::function<DibImage(int w, int h, COLORREF fill)>;
 
 // Picture2: kept pixels in a DIB section, so that the JPEG writer can read
 // them through a DC like the view.
 class KeptArea : public KeptAreaStore {
 public:
+    explicit KeptArea(KeptAreaAllocator allocate = {}) : allocate_(std::move(allocate)) {}
     ImageView pixels() override { return image_.pixels(); }
-    ImageView resize(int w, int h) override;
+    ImageView prepareNext(int w, int h) override;
+    void commitNext() noexcept override { image_ = std::move(next_); }
     // Replaces the kept pixels, for example with an area loaded from a file.
-    void replace(DibImage image) { image_ = std::move(image); }
+    void replace(DibImage image) noexcept { image_ = std::move(image); }
     const DibImage& image() const { return image_; }
 
 private:
+    KeptAreaAllocator allocate_;
     DibImage image_;
+    DibImage next_;
 };
 
+// A password-locked file that is open: its bytes and trailer, from which
+// Restore unlocks the area.
+struct LockedFile {
+    std::vector<std::uint8_t> bytes;
+    format::Trailer trailer;
+};
+
+// The one owner of the open document. An open or an unlock is built
+// completely first (pictures decoded, memory had) and then taken over here
+// in one step that cannot fail, so a refused or failed open leaves the view,
+// the kept area, the flags and the path as they were.
 class Document {
 public:
     // Before any picture is opened the view is a white area of this size.
-    Document(int viewWidth, int viewHeight);
+    Document(int viewWidth, int viewHeight, KeptAreaAllocator keptAreaAllocator = {});
 
     EditorState& state() { return state_; }
     const EditorState& state() const { return state_; }
 
     // Picture1's persistent image: what is shown and what gets saved.
     const DibImage& view() const { return view_; }
-    // Assigns a freshly loaded picture to the view, with no trace of earlier
-    // drawing.
-    void replaceView(DibImage picture) { view_ = std::move(picture); }
+    const KeptArea& keptArea() const { return kept_; }
+    const LockedFile& lockedFile() const { return lockedFile_; }
 
-    KeptArea& keptArea() { return kept_; }
+    // A plain picture opened from `path`: no covered area.
+    void takePlainPicture(DibImage picture, std::wstring path) noexcept;
+    // A stored-area file of the open kind, with the untouched pixels of
+    // `area` in `kept`.
+    void takeStoredArea(DibImage picture, const Rect& area, DibImage kept, std::wstring path) noexcept;
+    // A stored-area file of the locked kind: the area stays in the file.
+    void takeLockedArea(DibImage picture, LockedFile file, std::wstring path) noexcept;
+    // The locked area, unlocked: Picture2 takes its pixels.
+    void takeUnlockedArea(DibImage kept) noexcept;
+    // The view was written to `path`, which Save writes from now on.
+    void saved(std::wstring path) noexcept;
 
     MosaicOutcome runMosaicCommand(std::wstring_view blockSizeText);
     // Restore of an unlocked area (a locked one must be unlocked first).
     void restoreArea();
 
 private:
+    void takeView(DibImage picture, std::wstring path) noexcept;
+
     EditorState state_;
     DibImage view_;
     KeptArea kept_;
+    LockedFile lockedFile_;
 };
 
 }  // namespace pixora::win

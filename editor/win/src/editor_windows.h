@@ -19,6 +19,8 @@ public:
     virtual void refreshView() = 0;
     // Shows the document's command states on the menus and the toolbar.
     virtual void commandsChanged() = 0;
+    // The file that Save writes has changed: the caption names it.
+    virtual void saveTargetChanged() = 0;
     // JpegQuality: the quality box's value x 5 + 50, for the JPEG writer.
     virtual std::uint8_t jpegQuality() const = 0;
 };

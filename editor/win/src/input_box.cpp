@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "command_ids.h"
@@ -78,7 +79,8 @@ public:
         // An exception inside the dialog procedure was kept there; it goes
         // on from here, outside every callback.
         if (failure_) std::rethrow_exception(failure_);
-        return answer_;
+        // Moved, not copied: the caller's string is the only one left.
+        return std::move(answer_);
     }
 
 private:
@@ -107,7 +109,9 @@ private:
             return FALSE;  // focus set here
         case WM_COMMAND:
             if (LOWORD(wp) == IDOK) {
-                answer_ = textOf(::GetDlgItem(dialog, kIdInputAnswer));
+                HWND answerBox = ::GetDlgItem(dialog, kIdInputAnswer);
+                answer_ = textOf(answerBox);
+                forgetTypedText(answerBox, answer_.size());
                 ::EndDialog(dialog, IDOK);
                 return TRUE;
             }
@@ -120,6 +124,15 @@ private:
         default:
             return FALSE;
         }
+    }
+
+    // The box asks for passwords: the edit line's own copy is written over
+    // in place (a text of the same length reuses its buffer) before it is
+    // emptied, so the password does not stay in its memory.
+    static void forgetTypedText(HWND control, std::size_t length) {
+        const std::wstring blanks(length, L' ');
+        ::SetWindowTextW(control, blanks.c_str());
+        ::SetWindowTextW(control, L"");
     }
 
     static std::wstring textOf(HWND control) {

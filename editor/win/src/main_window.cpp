@@ -2,7 +2,10 @@
 
 #include <windowsx.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "command_ids.h"
 #include "jpeg_writer_loader_win.h"
@@ -42,7 +45,7 @@ savejpg::JpegWriter loadJpegWriter() {
 
 }  // namespace
 
-MainWindow::MainWindow() : dpi_(Dpi::ofScreen()) {
+MainWindow::MainWindow(KeptAreaAllocator keptAreaAllocator) : dpi_(Dpi::ofScreen()) {
     largeIcon_ = loadProgramIcon(::GetSystemMetrics(SM_CXICON));
     smallIcon_ = loadProgramIcon(::GetSystemMetrics(SM_CXSMICON));
     registerClass(kMainWindowClass, 0, ::GetSysColorBrush(COLOR_BTNFACE), nullptr, largeIcon_.get());
@@ -58,7 +61,7 @@ MainWindow::MainWindow() : dpi_(Dpi::ofScreen()) {
     // than the one it was sized for.
     dpi_ = Dpi::ofWindow(hwnd());
     shortcuts_ = createShortcuts();
-    createContent();
+    createContent(std::move(keptAreaAllocator));
 }
 
 MainWindow::~MainWindow() {
@@ -67,7 +70,7 @@ MainWindow::~MainWindow() {
     about_.reset();
 }
 
-void MainWindow::createContent() {
+void MainWindow::createContent(KeptAreaAllocator keptAreaAllocator) {
     toolbar_ = std::make_unique<Toolbar>(hwnd());
     toolbar_->layout(dpi_);
 
@@ -77,11 +80,9 @@ void MainWindow::createContent() {
     const RECT area{0, top, client.right, std::max<LONG>(client.bottom, top)};
     // Before a picture is opened, the view is a white area as large as the
     // picture area (the picture area has no border).
-    document_ = std::make_unique<Document>(area.right - area.left, area.bottom - area.top);
+    document_ = std::make_unique<Document>(area.right - area.left, area.bottom - area.top, std::move(keptAreaAllocator));
     EditorState& state = document_->state();
-    const std::wstring temp = temporaryFolder();
-    state.workPath = temp + L"\\work.jpg";
-    state.workPath2 = temp + L"\\work2.jpg";
+    state.workFolder = temporaryFolder();
 
     PictureAreaEvents& areaEvents = *this;
     EditorWindows& windows = *this;
@@ -98,7 +99,13 @@ void MainWindow::show(int showCommand) {
 bool MainWindow::preTranslate(MSG& msg) {
     if (!hwnd()) return false;
     HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-    if (root == hwnd()) return shortcuts_ && ::TranslateAcceleratorW(hwnd(), shortcuts_.get(), &msg);
+    if (root == hwnd()) {
+        if (toolbar_ && toolbar_->takeEditingKey(msg)) {
+            // Select-all is done; copy and cut go on to the edit line.
+            return msg.wParam == 'A';
+        }
+        return shortcuts_ && ::TranslateAcceleratorW(hwnd(), shortcuts_.get(), &msg);
+    }
     // The options dialog and the about box are modeless: Tab, Enter and Esc
     // work in them through the dialog manager.
     if (root && ::GetWindow(root, GW_OWNER) == hwnd()) return ::IsDialogMessageW(root, &msg) != FALSE;
@@ -126,6 +133,9 @@ LRESULT MainWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case 0x02E0:  // WM_DPICHANGED, newer than the SDK level the program targets
         onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
+    case WM_CLOSE:
+        leaveCommand();
         return 0;
     case WM_DESTROY:
         ::PostQuitMessage(0);
@@ -179,9 +189,30 @@ bool MainWindow::isCommandAvailable(int id) const {
     }
 }
 
+// Every command leaves the document as it was when it fails, so a failure
+// inside one is reported and the session goes on: running out of memory
+// during a mosaic must not close the program and lose the picture. Other
+// exceptions mean a fault the program cannot vouch for; they go on to the
+// message loop, which ends the program with a message.
 void MainWindow::onCommand(int id) {
     // A shortcut must not reach a command whose menu item is greyed.
     if (!isCommandAvailable(id)) return;
+    try {
+        runCommand(id);
+    } catch (const std::bad_alloc&) {
+        reportCommandFailure(text::kNotEnoughMemory);
+    } catch (const std::length_error&) {
+        reportCommandFailure(text::kNotEnoughMemory);
+    }
+}
+
+void MainWindow::reportCommandFailure(const wchar_t* message) {
+    ::MessageBoxW(hwnd(), message, text::kErrorTitle, MB_OK | MB_ICONERROR);
+    refreshView();
+    commandsChanged();
+}
+
+void MainWindow::runCommand(int id) {
     switch (id) {
     case kCmdOpen: openCommand(); break;
     case kCmdRestore: restoreCommand(); break;
@@ -189,7 +220,7 @@ void MainWindow::onCommand(int id) {
     case kCmdMosaic: mosaicCommand(); break;
     case kCmdSaveAs: files_->saveAs(); break;
     case kCmdSaveWithPassword: files_->saveWithPassword(); break;
-    case kCmdExit: ::DestroyWindow(hwnd()); break;
+    case kCmdExit: leaveCommand(); break;
     case kCmdOptions: optionsCommand(); break;
     case kCmdHelp: helpCommand(); break;
     case kCmdHomePage: homePageCommand(); break;
@@ -198,18 +229,23 @@ void MainWindow::onCommand(int id) {
     }
 }
 
+// A refused file must not become the target of Save: that would write the
+// picture still shown over a file the user never saw. The path and the
+// caption change only when the file opens.
 void MainWindow::openCommand() {
-    EditorState& state = document_->state();
-    const std::wstring shownPath = state.currentPath;
     const std::wstring chosenPath = askOpenFileName(hwnd(), text::kOpenFilter);
-    state.currentPath = chosenPath;
-    if (chosenPath.empty()) return;
-    // A refused file must not become the target of Save: that would write
-    // the picture still shown over a file the user never saw.
-    if (!files_->openPicture()) state.currentPath = shownPath;
-    // The caption names the chosen file whatever became of the open.
-    const std::wstring caption = std::wstring(text::kTitlePrefix) + chosenPath;
-    ::SetWindowTextW(hwnd(), caption.c_str());
+    if (!chosenPath.empty()) files_->openPicture(chosenPath);
+}
+
+// Leaving asks first while the picture carries changes that no file holds.
+bool MainWindow::mayLeave() {
+    if (!document_->state().unsavedChanges) return true;
+    return ::MessageBoxW(hwnd(), text::kLeaveUnsaved, text::kProgramTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+           IDYES;
+}
+
+void MainWindow::leaveCommand() {
+    if (mayLeave()) ::DestroyWindow(hwnd());
 }
 
 void MainWindow::mosaicCommand() {
@@ -228,11 +264,7 @@ void MainWindow::mosaicCommand() {
 }
 
 void MainWindow::restoreCommand() {
-    EditorState& state = document_->state();
-    if (state.locked) {
-        if (!files_->unlockArea()) return;
-        state.locked = false;
-    }
+    if (document_->state().locked && !files_->unlockArea()) return;
     document_->restoreArea();
     refreshView();
     commandsChanged();
@@ -275,16 +307,24 @@ void MainWindow::commandsChanged() {
 
 std::uint8_t MainWindow::jpegQuality() const { return pixora::jpegQuality(toolbar_->qualityText()); }
 
-// OpenDroppedFile: the first file of the drop is opened; the caption stays.
+// OpenDroppedFile: the first file of the drop is opened. It becomes the file
+// Save writes, so the caption names it as after Open.
 void MainWindow::filesDropped(HDROP drop) {
     const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
     if (length == 0) return;  // a drop without a file
     std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
     path.resize(::DragQueryFileW(drop, 0, path.data(), length + 1));
-    EditorState& state = document_->state();
-    const std::wstring shownPath = state.currentPath;
-    state.currentPath = path;
-    if (!files_->openPicture()) state.currentPath = shownPath;
+    try {
+        files_->openPicture(path);
+    } catch (const std::bad_alloc&) {
+        reportCommandFailure(text::kNotEnoughMemory);
+    }
+}
+
+void MainWindow::saveTargetChanged() {
+    const std::wstring& path = document_->state().currentPath;
+    const std::wstring caption = path.empty() ? std::wstring(text::kProgramTitle) : text::kTitlePrefix + path;
+    ::SetWindowTextW(hwnd(), caption.c_str());
 }
 
 void MainWindow::selectionFinished() {

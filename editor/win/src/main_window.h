@@ -19,7 +19,7 @@ namespace pixora::win {
 
 class MainWindow : public Window, private EditorWindows, private PictureAreaEvents {
 public:
-    MainWindow();
+    explicit MainWindow(KeptAreaAllocator keptAreaAllocator = {});
     ~MainWindow() override;
 
     void show(int showCommand);
@@ -31,10 +31,14 @@ protected:
     LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void createContent();
+    void createContent(KeptAreaAllocator keptAreaAllocator);
     void arrangeWindows();
     void paintSeparator();
     void onCommand(int id);
+    void runCommand(int id);
+    void reportCommandFailure(const wchar_t* message);
+    bool mayLeave();
+    void leaveCommand();
     void onDpiChanged(int dpi, const RECT& suggested);
 
     void openCommand();
@@ -52,6 +56,7 @@ private:
     void hideSelectionBand() override;
     void refreshView() override;
     void commandsChanged() override;
+    void saveTargetChanged() override;
     std::uint8_t jpegQuality() const override;
 
     // PictureAreaEvents

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "input_box.h"
+#include "jpeg_naming.h"
 #include "picture_loader.h"
 #include "safe_save_win.h"
 #include "shell.h"
@@ -24,11 +25,18 @@ std::uint32_t millisecondsOfDay() {
     return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
 }
 
+// Secrets are cleared in a way the compiler may not leave out as a store to
+// memory about to be freed.
+template <typename T>
+void wipe(std::vector<T>& bytes) {
+    if (!bytes.empty()) ::SecureZeroMemory(bytes.data(), bytes.size() * sizeof(T));
+}
+
 // A password is needed only for the key; its text is cleared from memory as
 // soon as the key is made.
 format::PasswordKey keyOf(std::wstring password) {
     format::PasswordKey key = format::MakeAnsiPasswordKey(password);
-    std::fill(password.begin(), password.end(), L'\0');
+    if (!password.empty()) ::SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
     return key;
 }
 
@@ -42,17 +50,13 @@ PictureFiles::PictureFiles(Document& document, EditorWindows& windows, savejpg::
 
 // ---- Opening --------------------------------------------------------------
 
-bool PictureFiles::openPicture() {
-    EditorState& state = document_.state();
-    const bool wasLocked = state.locked;
-    state.locked = false;
+bool PictureFiles::openPicture(const std::wstring& path) {
     windows_.hideSelectionBand();
-
-    OpenResult result = OpenResult::Refused;
+    bool opened = false;
     try {
-        std::optional<std::vector<std::uint8_t>> bytes = format::ReadWholeFile(state.currentPath);
+        std::optional<std::vector<std::uint8_t>> bytes = format::ReadWholeFile(path);
         if (!bytes) throw UnreadablePicture("cannot read the file");
-        result = openFileBytes(std::move(*bytes));
+        opened = openFileBytes(std::move(*bytes), path) == OpenResult::Opened;
     } catch (const UnreadablePicture&) {
         ::MessageBoxW(windows_.mainWindow(), text::kUnreadablePicture, text::kProgramTitle, MB_OK | MB_ICONWARNING);
     } catch (const PictureTooLarge&) {
@@ -62,170 +66,180 @@ bool PictureFiles::openPicture() {
         // file that cannot be opened, not the end of the program.
         reportTooLarge();
     }
-    // A refused file changes nothing: a locked area stays locked.
-    if (result == OpenResult::Refused) state.locked = wasLocked;
-    return result == OpenResult::Opened;
+    // A refused file changed nothing: the document took nothing over, a
+    // locked area stays locked and Save still writes the file that is shown.
+    if (opened) {
+        windows_.fitChildToPicture();
+        windows_.commandsChanged();
+        windows_.saveTargetChanged();
+    }
+    return opened;
 }
 
-PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> bytes) {
+PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> bytes, const std::wstring& path) {
     const format::FileInspection file = format::InspectFile(bytes);
     switch (file.verdict) {
     case format::OpenVerdict::TooShort:
+        // Empty, or too short to be any picture: said like any other
+        // unreadable file, never refused in silence.
+        throw UnreadablePicture("file too short");
     case format::OpenVerdict::Damaged:
-        // Neither a picture nor an area can be trusted; nothing is shown.
-        return OpenResult::Refused;
+        // The trailer points outside the file: its area is lost, but the
+        // picture in front of it may be sound.
+        return openWithLostArea(bytes, path);
     case format::OpenVerdict::NewerVersion:
         ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
         return OpenResult::Refused;
     case format::OpenVerdict::Plain:
         // A photo is shown the way up its camera recorded.
-        showOpenedPlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif));
+        document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
         return OpenResult::Opened;
     case format::OpenVerdict::OpenArea: {
         const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
-        if (!areaJpeg) return OpenResult::Refused;
-        // Both pictures are read before the document changes, so that a
-        // broken area leaves the document as it was. The area's rectangle
-        // refers to the pixels as stored: no orientation applies.
-        DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
+        if (!areaJpeg) return openWithLostArea(bytes, path);
+        // Both pictures are read before the document changes. The area's
+        // rectangle refers to the pixels as stored: no orientation applies.
         std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
-        if (!area) return OpenResult::Refused;
-        showOpenedStoredArea(std::move(view), file.trailer);
-        keepArea(std::move(*area));
-        lockedFile_.clear();
+        if (!area) return openWithLostArea(bytes, path);
+        DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
+        document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(*area), path);
         return OpenResult::Opened;
     }
     case format::OpenVerdict::LockedArea: {
         DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-        // A work file left by an interrupted unlock may hold an area.
-        format::DeleteFileIfPresent(document_.state().workPath2);
-        showOpenedStoredArea(std::move(view), file.trailer);
-        document_.state().locked = true;
-        lockedFile_ = std::move(bytes);
-        lockedTrailer_ = file.trailer;
+        document_.takeLockedArea(std::move(view), LockedFile{std::move(bytes), file.trailer}, path);
         return OpenResult::Opened;
     }
     }
     return OpenResult::Refused;
 }
 
-void PictureFiles::showOpenedPlainPicture(DibImage picture) {
-    document_.replaceView(std::move(picture));
+// A stored-area file whose area does not decode, is cut short or does not
+// match its trailer: the picture in front opens as every other viewer shows
+// it, and the user learns why Restore stays off.
+PictureFiles::OpenResult PictureFiles::openWithLostArea(const std::vector<std::uint8_t>& bytes,
+                                                        const std::wstring& path) {
+    document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
     windows_.fitChildToPicture();
-
-    EditorState& state = document_.state();
-    state.record(EditorEvent::PlainPictureOpened);
-    state.area = Rect{};
-    // The kept area belonged to the previous picture: without this, a later
-    // save would store that picture's pixels with the new one.
-    state.mosaicApplied = false;
-    lockedFile_.clear();
     windows_.commandsChanged();
-}
-
-void PictureFiles::showOpenedStoredArea(DibImage picture, const format::Trailer& trailer) {
-    document_.replaceView(std::move(picture));
-    windows_.fitChildToPicture();
-
-    EditorState& state = document_.state();
-    state.record(EditorEvent::StoredAreaOpened);
-    state.selection = Selection{};
-    state.area = rectOf(trailer.area);
-    state.mosaicApplied = true;
-    windows_.commandsChanged();
+    ::MessageBoxW(windows_.mainWindow(), text::kStoredAreaLost, text::kProgramTitle, MB_OK | MB_ICONWARNING);
+    return OpenResult::Opened;
 }
 
 std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area) {
     // Decoded from memory: the untouched pixels never reach a file, where
     // an unlocked area would lie in the clear (and stay recoverable after
     // its deletion).
-    DibImage areaPicture = decodeJpeg(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore);
-    // Pixora stores the area exactly as large as its rectangle; any other
-    // size means the trailer does not belong to this area.
-    if (areaPicture.width() != area.w || areaPicture.height() != area.h) return std::nullopt;
+    picture::DecodeReport report;
+    DibImage areaPicture;
+    try {
+        areaPicture = decodeJpeg(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore, &report);
+    } catch (const UnreadablePicture&) {
+        return std::nullopt;
+    } catch (const PictureTooLarge&) {
+        return std::nullopt;  // no area Pixora wrote declares more than its rectangle
+    }
+    // Only a complete, clean decode counts. A password wrong after its first
+    // characters still gives the JPEG signature, but the XOR garbles the
+    // tables and the scan: libjpeg warns of corrupt data or runs out of rows
+    // and fills them in. Pixora stores the area exactly as large as its
+    // rectangle; any other size means the trailer does not belong to it.
+    const bool clean = report.warnings == 0 && report.rowsDecoded == report.storedSize.height;
+    if (!clean || areaPicture.width() != area.w || areaPicture.height() != area.h) return std::nullopt;
     return areaPicture;
 }
-
-void PictureFiles::keepArea(DibImage area) { document_.keptArea().replace(std::move(area)); }
 
 // ---- Restore of a locked area ---------------------------------------------
 
 bool PictureFiles::unlockArea() {
-    const format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
+    format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
     std::optional<DibImage> area;
     if (key.usable()) {
-        const std::optional<std::vector<std::uint8_t>> areaJpeg =
-            format::UnlockArea(lockedFile_, lockedTrailer_, key.bytes);
+        const LockedFile& locked = document_.lockedFile();
+        std::optional<std::vector<std::uint8_t>> areaJpeg = format::UnlockArea(locked.bytes, locked.trailer, key.bytes);
         try {
-            if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(lockedTrailer_.area));
-        } catch (const UnreadablePicture&) {
-        } catch (const PictureTooLarge&) {
+            if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(locked.trailer.area));
         } catch (const std::bad_alloc&) {
         }
+        // The area in the clear is needed only until it is decoded.
+        if (areaJpeg) wipe(*areaJpeg);
     }
+    wipe(key.bytes);
     if (!area) {
         // Every failure looks alike: nothing tells a guesser how close it was.
         ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
-    keepArea(std::move(*area));
-    lockedFile_.clear();
+    document_.takeUnlockedArea(std::move(*area));
     return true;
 }
 
 // ---- Saving ---------------------------------------------------------------
 
 void PictureFiles::save() {
-    if (document_.state().currentPath.empty()) {
+    const std::wstring target = document_.state().currentPath;
+    if (target.empty()) {
         ::MessageBeep(MB_OK);
         return;
     }
-    writePictureFile(nullptr);
+    writePictureFile(target, nullptr);
 }
 
 void PictureFiles::saveAs() {
-    EditorState& state = document_.state();
-    state.currentPath = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
-    if (state.currentPath.empty()) return;
-    state.record(EditorEvent::SaveTargetChosen);
-    windows_.commandsChanged();
-    writePictureFile(nullptr);
+    const std::wstring target = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
+    if (target.empty()) return;
+    if (writePictureFile(target, nullptr)) targetChosen();
 }
 
 void PictureFiles::saveWithPassword() {
     // The password is checked before the file name is asked for: a key that
     // cannot be typed back would lock the area for good.
-    const format::PasswordKey key =
+    format::PasswordKey key =
         keyOf(askInput(windows_.mainWindow(), text::kSavePasswordTitle, text::kSavePasswordPrompt));
     if (!key.usable()) {
         ::MessageBoxW(windows_.mainWindow(), text::kPasswordRefused, text::kErrorTitle, MB_OK | MB_ICONERROR);
         return;
     }
-    EditorState& state = document_.state();
-    state.currentPath = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
-    if (state.currentPath.empty()) return;
-    state.record(EditorEvent::SaveTargetChosen);
+    const std::wstring target = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
+    const bool saved = !target.empty() && writePictureFile(target, &key.bytes);
+    wipe(key.bytes);
+    if (saved) targetChosen();
+}
+
+void PictureFiles::targetChosen() {
+    document_.state().record(EditorEvent::SaveTargetChosen);
     windows_.commandsChanged();
-    writePictureFile(&key.bytes);
+}
+
+bool PictureFiles::mayReplace(const std::wstring& chosen, const std::wstring& written) {
+    // The save dialog asked about the name the user typed; when the ".jpg"
+    // rule writes another file that exists, that one is asked about here.
+    if (written == chosen || ::GetFileAttributesW(written.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    std::wstring question = written + text::kReplaceQuestion;
+    return ::MessageBoxW(windows_.mainWindow(), question.c_str(), text::kSaveDialogTitle,
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // WritePictureFile and WriteLockedFile. The whole file is built in memory and
 // then replaces the target in one move, so a failure at any step leaves the
-// file that was there untouched.
-void PictureFiles::writePictureFile(const std::vector<std::uint8_t>* key) {
+// file that was there untouched. The document's path becomes the written
+// file only once it is written; true then.
+bool PictureFiles::writePictureFile(const std::wstring& target, const std::vector<std::uint8_t>* key) {
     windows_.hideSelectionBand();
-    EditorState& state = document_.state();
-    const std::optional<std::vector<std::uint8_t>> bytes = pictureFileBytes(key);
+    if (!mayReplace(target, format::WithJpegExtension(target))) return false;
+    std::optional<std::vector<std::uint8_t>> bytes = pictureFileBytes(key);
     if (!bytes) {
         reportFailedSave();
-        return;
+        return false;
     }
-    const format::SaveOutcome outcome = format::SavePictureBytes(state.currentPath, *bytes);
+    const format::SaveOutcome outcome = format::SavePictureBytes(target, *bytes);
     if (!outcome.saved()) {
         reportFailedSave();
-        return;
+        return false;
     }
-    state.currentPath = outcome.writtenPath;
+    document_.saved(outcome.writtenPath);
+    windows_.saveTargetChanged();
+    return true;
 }
 
 std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const std::vector<std::uint8_t>* key) {
@@ -246,8 +260,7 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const st
 std::optional<std::vector<std::uint8_t>> PictureFiles::encodeView() {
     const DibImage& view = document_.view();
     view.pixels();  // finishes pending drawing before the writer reads the DC
-    return writer_.EncodeToBytes(view.dc(), view.width(), view.height(), windows_.jpegQuality(),
-                                 document_.state().workPath);
+    return encodeThroughWorkFile(view.dc(), view.width(), view.height());
 }
 
 std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
@@ -255,7 +268,16 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
     const DibImage& kept = document_.keptArea().image();
     if (kept.width() != area.w || kept.height() != area.h) return std::nullopt;
     kept.pixels();
-    return writer_.EncodeToBytes(kept.dc(), area.w, area.h, windows_.jpegQuality(), document_.state().workPath2);
+    return encodeThroughWorkFile(kept.dc(), area.w, area.h);
+}
+
+// The JPEG writer writes only files. Each JPEG goes through a work file of
+// its own, made for this save alone, so that two running programs never
+// read each other's pictures; the writer's loader deletes it again.
+std::optional<std::vector<std::uint8_t>> PictureFiles::encodeThroughWorkFile(HDC dc, int width, int height) {
+    const std::optional<std::wstring> workFile = format::CreatePrivateWorkFile(document_.state().workFolder);
+    if (!workFile) return std::nullopt;
+    return writer_.EncodeToBytes(dc, width, height, windows_.jpegQuality(), *workFile);
 }
 
 void PictureFiles::reportTooLarge() {

@@ -23,9 +23,10 @@ class PictureFiles {
 public:
     PictureFiles(Document& document, EditorWindows& windows, savejpg::JpegWriter writer);
 
-    // OpenPicture: opens the file at the state's currentPath. False when the
-    // file was refused; the document is then as it was.
-    bool openPicture();
+    // OpenPicture: opens the file at `path`, which becomes the state's
+    // currentPath. False when the file was refused (after its message); the
+    // document, its path included, is then as it was.
+    bool openPicture(const std::wstring& path);
 
     void save();
     void saveAs();
@@ -37,32 +38,30 @@ public:
 
 private:
     enum class OpenResult { Opened, Refused };
-    OpenResult openFileBytes(std::vector<std::uint8_t> bytes);
-    void showOpenedPlainPicture(DibImage picture);
-    void showOpenedStoredArea(DibImage picture, const format::Trailer& trailer);
+    OpenResult openFileBytes(std::vector<std::uint8_t> bytes, const std::wstring& path);
+    OpenResult openWithLostArea(const std::vector<std::uint8_t>& bytes, const std::wstring& path);
 
-    // WritePictureFile (no key) and WriteLockedFile (with the password key).
-    void writePictureFile(const std::vector<std::uint8_t>* key);
+    // WritePictureFile (no key) and WriteLockedFile (with the password key)
+    // of the view to `target`, with the ".jpg" rule; false when nothing was
+    // written.
+    bool writePictureFile(const std::wstring& target, const std::vector<std::uint8_t>* key);
+    bool mayReplace(const std::wstring& chosen, const std::wstring& written);
+    void targetChosen();
     std::optional<std::vector<std::uint8_t>> pictureFileBytes(const std::vector<std::uint8_t>* key);
     std::optional<std::vector<std::uint8_t>> encodeView();
     std::optional<std::vector<std::uint8_t>> encodeKeptArea();
+    std::optional<std::vector<std::uint8_t>> encodeThroughWorkFile(HDC dc, int width, int height);
     void reportFailedSave();
     void reportTooLarge();
 
     // The kept area's JPEG as a picture, decoded from memory; empty when it
-    // does not fit `area`. Throws UnreadablePicture when it is no picture.
+    // does not decode completely and cleanly to exactly `area`'s size.
     std::optional<DibImage> loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area);
-    // Picture2 takes the area's pixels.
-    void keepArea(DibImage area);
 
     Document& document_;
     EditorWindows& windows_;
     savejpg::JpegWriter writer_;
     std::mt19937 random_;
-    // FileBytes and the trailer of the locked file that is open: the area is
-    // unlocked from them.
-    std::vector<std::uint8_t> lockedFile_;
-    format::Trailer lockedTrailer_;
 };
 
 }  // namespace pixora::win

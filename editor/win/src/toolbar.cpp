@@ -143,6 +143,16 @@ void Toolbar::enableCommand(Command command, bool enabled) {
     if (HWND b = button(id)) ::EnableWindow(b, enabled);
 }
 
+bool Toolbar::takeEditingKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || ::GetKeyState(VK_CONTROL) >= 0) return false;
+    if (msg.wParam != 'A' && msg.wParam != 'C' && msg.wParam != 'X') return false;
+    // The block-size box types into its own edit line, a child of the box.
+    const bool inBlockSize = msg.hwnd == blockSizeBox_ || ::GetParent(msg.hwnd) == blockSizeBox_;
+    if (!inBlockSize && msg.hwnd != qualityBox_) return false;
+    if (msg.wParam == 'A' && inBlockSize) ::SendMessageW(blockSizeBox_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    return true;
+}
+
 std::wstring Toolbar::blockSizeText() const { return windowText(blockSizeBox_); }
 
 void Toolbar::setBlockSizeText(const std::wstring& text) { ::SetWindowTextW(blockSizeBox_, text.c_str()); }

@@ -24,6 +24,11 @@ public:
     // one of the toolbar's.
     bool draw(const DRAWITEMSTRUCT& item);
     void enableCommand(Command command, bool enabled);
+    // While the keyboard is in the block-size or quality box, Ctrl+A, Ctrl+C
+    // and Ctrl+X belong to the box's text, not to the menu shortcuts. True
+    // when `msg` is such a key; Ctrl+A is then carried out here (the edit
+    // line selects all), Ctrl+C and Ctrl+X by the edit line itself.
+    bool takeEditingKey(const MSG& msg);
 
     std::wstring blockSizeText() const override;
     void setBlockSizeText(const std::wstring& text) override;

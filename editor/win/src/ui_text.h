@@ -47,6 +47,8 @@ inline constexpr wchar_t kQualityRange[] = L"保存图像品质为1-10";
 inline constexpr wchar_t kUnreadablePicture[] = L"画像ファイルが読み込めません";
 // A picture whose pixels would not fit in memory; the one shown stays.
 inline constexpr wchar_t kPictureTooLarge[] = L"图片太大，内存不足，无法打开。";
+// A stored-area file whose hidden area is damaged: the picture opens alone.
+inline constexpr wchar_t kStoredAreaLost[] = L"此文件中保存的区域已损坏，无法复原。";
 inline constexpr wchar_t kWrongPasswordTitle[] = L"密码错误";
 inline constexpr wchar_t kWrongPassword[] = L"密码不正确";
 inline constexpr wchar_t kSavePasswordTitle[] = L"ﾊﾟｽﾜｰﾄﾞの入力";
@@ -59,6 +61,13 @@ inline constexpr wchar_t kNewerVersion[] =
     L"新しいﾊﾞｰｼﾞｮﾝで作成された画像なので扱う事ができません｡\r\n"
     L"最新のPixoraをお使いください。\r\n"
     L"ﾒﾆｭｰの[ﾍﾙﾌﾟ] [Pixora ﾎｰﾑﾍﾟｰｼﾞ] から最新版をﾀﾞｳﾝﾛｰﾄﾞできます。";
+// Asked before the ".jpg" rule replaces a file the save dialog did not ask
+// about; follows the file's path, as the save dialog's own question does.
+inline constexpr wchar_t kReplaceQuestion[] = L" 已存在。\r\n要替换它吗?";
+// A command that ran out of memory; the picture stays as it was.
+inline constexpr wchar_t kNotEnoughMemory[] = L"内存不足，无法完成此操作。图片未被改动。";
+// Leaving while the picture has changes that were not saved.
+inline constexpr wchar_t kLeaveUnsaved[] = L"图片的修改尚未保存。要不保存就退出吗?";
 // A save that could not be completed; the file that was there stays as it was.
 inline constexpr wchar_t kSaveFailed[] = L"无法保存图像文件，原有文件未被改动。";
 

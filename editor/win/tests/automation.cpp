@@ -175,10 +175,10 @@ std::wstring testProgramFolder() {
     return folder.substr(0, folder.find_last_of(L"\\/"));
 }
 
-Pixora::Pixora() {
+Pixora::Pixora(const wchar_t* programName) {
     // The test program lives in tests\ under the folder of pixora.exe.
     const std::wstring testFolder = testProgramFolder();
-    const std::wstring exe = testFolder.substr(0, testFolder.find_last_of(L"\\/")) + L"\\pixora.exe";
+    const std::wstring exe = testFolder.substr(0, testFolder.find_last_of(L"\\/")) + L"\\" + programName;
     std::wstring commandLine = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -198,7 +198,14 @@ Pixora::Pixora() {
 
 Pixora::~Pixora() {
     if (main_ && ::IsWindow(main_)) ::PostMessageW(main_, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
+    // A test that leaves unsaved changes behind is asked whether to leave
+    // without saving; it does.
+    waitUntil([&] {
+        for (HWND box : topLevelWindows(process_.dwProcessId, L"#32770"))
+            if (::GetDlgItem(box, IDYES)) ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+        return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+    }, 5000);
+    if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
     ::CloseHandle(process_.hThread);
     ::CloseHandle(process_.hProcess);
 }
@@ -242,6 +249,12 @@ void Pixora::openThroughDialog(const std::wstring& path) {
 }
 
 void Pixora::answerFileDialog(const wchar_t* title, const std::wstring& path) {
+    HWND dialog = fillFileDialog(title, path);
+    clickButton(dialog, IDOK);
+    waitUntil([&] { return !::IsWindow(dialog); });
+}
+
+HWND Pixora::fillFileDialog(const wchar_t* title, const std::wstring& path) {
     HWND dialog = waitForDialog(title);
     if (!dialog) throw std::runtime_error("no file dialog");
     // The file name box: cmb13 of the Explorer-style dialog (a combo box with
@@ -252,8 +265,7 @@ void Pixora::answerFileDialog(const wchar_t* title, const std::wstring& path) {
     if (!name) name = ::GetDlgItem(dialog, 0x480);
     if (!name) throw std::runtime_error("no file name box in the file dialog");
     ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    clickButton(dialog, IDOK);
-    waitUntil([&] { return !::IsWindow(dialog); });
+    return dialog;
 }
 
 void Pixora::focusMainWindow() {

@@ -45,7 +45,8 @@ std::vector<HWND> topLevelWindows(DWORD processId, const wchar_t* cls);
 // A running pixora.exe, closed at the end of the test.
 class Pixora {
 public:
-    Pixora();
+    // Starts pixora.exe, or another program of its folder.
+    explicit Pixora(const wchar_t* programName = L"pixora.exe");
     ~Pixora();
     Pixora(const Pixora&) = delete;
     Pixora& operator=(const Pixora&) = delete;
@@ -71,6 +72,9 @@ public:
     // Answers the file dialog with `title` that a command has opened: types
     // `path` into its file name box and presses its OK button.
     void answerFileDialog(const wchar_t* title, const std::wstring& path);
+    // Types `path` into the file dialog with `title` without pressing OK;
+    // the dialog.
+    HWND fillFileDialog(const wchar_t* title, const std::wstring& path);
     // Puts the keyboard on the main window the way a click into the picture
     // area does, so that its shortcuts reach it.
     void focusMainWindow();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <sstream>
 
 #include "ansi_text_win.h"
@@ -182,6 +183,15 @@ protected:
         ASSERT_NE(box, nullptr) << "no message box";
         EXPECT_EQ(Pixora::messageText(box), text);
         Pixora::clickButton(box, IDOK);
+        EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
+    }
+
+    // The question before the ".jpg" rule replaces `path`, answered.
+    void expectQuestionAndAnswer(const std::wstring& path, int answer) {
+        HWND box = app.waitForDialog(L"保存文件");
+        ASSERT_NE(box, nullptr) << "no question";
+        EXPECT_EQ(Pixora::messageText(box), path + L" 已存在。\r\n要替换它吗?");
+        Pixora::clickButton(box, answer);
         EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
     }
 
@@ -433,38 +443,270 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
     expectViewLike(*picture);
     ASSERT_EQ(commandStates(app), "01011");
 
-    // Files that are refused: a newer program's (with its message), a
-    // trailer pointing outside the file, a file too short to classify.
+    // Files that are refused, each with its message: a newer program's, a
+    // file too short to classify, an empty one, one that is only a trailer.
     Bytes newer = openKind;
     newer.at(newer.size() - 1) = 21;
-    Bytes outside = openKind;
-    outside[outside.size() - 9] = 0x7F;
-    const std::wstring newerPath = freshPath(L"newer.jpg"), outsidePath = freshPath(L"outside.jpg"),
-                       shortPath = freshPath(L"short.jpg");
+    const std::wstring newerPath = freshPath(L"newer.jpg"), shortPath = freshPath(L"short.jpg"),
+                       emptyPath = freshPath(L"empty.jpg"), trailerPath = freshPath(L"trailer-only.jpg");
     ASSERT_EQ(format::ReplaceFileWithBytes(newerPath, newer), 0u);
-    ASSERT_EQ(format::ReplaceFileWithBytes(outsidePath, outside), 0u);
     ASSERT_EQ(format::ReplaceFileWithBytes(shortPath, Bytes{0xF1, 0x1F, 0x13, 0x92}), 0u);
+    ASSERT_EQ(format::ReplaceFileWithBytes(emptyPath, Bytes{}), 0u);
+    ASSERT_EQ(format::ReplaceFileWithBytes(trailerPath, Bytes(openKind.end() - 21, openKind.end())), 0u);
 
     app.openThroughDialog(newerPath);
     expectMessage(L"ﾊﾞｰｼﾞｮﾝｴﾗｰ",
                   L"新しいﾊﾞｰｼﾞｮﾝで作成された画像なので扱う事ができません｡\r\n最新のPixoraをお使いください。\r\n"
                   L"ﾒﾆｭｰの[ﾍﾙﾌﾟ] [Pixora ﾎｰﾑﾍﾟｰｼﾞ] から最新版をﾀﾞｳﾝﾛｰﾄﾞできます。");
-    for (const std::wstring& path : {outsidePath, shortPath}) {
+    for (const std::wstring& path : {shortPath, emptyPath, trailerPath}) {
         app.openThroughDialog(path);
-        // No message for these.
-        EXPECT_FALSE(waitUntil([&] { return !app.windowsOfClass(L"#32770").empty(); }, 1000));
+        expectMessage(L"Pixora", L"画像ファイルが読み込めません");
     }
     EXPECT_TRUE(app.isRunning());
     expectViewLike(*picture);
     EXPECT_EQ(commandStates(app), "01011");
-    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + shortPath);
+    // The caption still names the file that is shown, which Save writes.
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + lockedPath);
 
     // Save goes to the file that is shown, never over a refused one.
     command('S');
     EXPECT_TRUE(waitUntil([&] { return format::InspectFile(bytesOf(lockedPath)).verdict == format::OpenVerdict::Plain; }));
-    EXPECT_EQ(bytesOf(outsidePath), outside);
+    EXPECT_EQ(bytesOf(newerPath), newer);
     EXPECT_EQ(bytesOf(shortPath).size(), 4u);
-    for (const std::wstring& path : {openPath, lockedPath, newerPath, outsidePath, shortPath}) ::DeleteFileW(path.c_str());
+    for (const std::wstring& path : {openPath, lockedPath, newerPath, shortPath, emptyPath, trailerPath})
+        ::DeleteFileW(path.c_str());
+}
+
+// `file` with its stored area replaced by `area` and the trailer's
+// rectangle by `rect`.
+Bytes withStoredArea(const Bytes& file, const Bytes& area, const format::AreaRect& rect) {
+    const format::Trailer trailer = format::InspectFile(file).trailer;
+    Bytes out(file.begin(), file.end() - 21 - trailer.areaSize);
+    out.insert(out.end(), area.begin(), area.end());
+    format::Trailer changed = trailer;
+    changed.area = rect;
+    changed.areaSize = static_cast<std::uint32_t>(area.size());
+    const auto trailerBytes = format::EncodeTrailer(changed);
+    out.insert(out.end(), trailerBytes.begin(), trailerBytes.end());
+    return out;
+}
+
+// A stored-area file whose area is lost while the picture in front is sound
+// opens as that picture, as every other viewer shows it, with a message that
+// the area cannot be restored.
+TEST_F(PixoraFiles, DamagedStoredAreasOpenAsThePictureWithTheirMessage) {
+    const LibraryFiles files = makeLibraryFiles(*picture, *covered, kBand);
+    ASSERT_FALSE(files.openKind.empty());
+    const Bytes& file = files.openKind;
+    const format::Trailer trailer = format::InspectFile(file).trailer;
+    const format::ByteView stored = format::StoredAreaBytes(file, trailer);
+    const Bytes area(stored.data, stored.data + stored.size);
+    const format::AreaRect rect{kBand.x, kBand.y, kBand.w, kBand.h};
+
+    Bytes outside = file;
+    outside[outside.size() - 9] = 0x7F;  // the area would begin before the file
+    const Bytes cutShort = withStoredArea(file, Bytes(area.begin(), area.begin() + area.size() / 2), rect);
+    const Bytes otherSize = withStoredArea(file, area, format::AreaRect{rect.x, rect.y, rect.width + 1, rect.height});
+    struct Case {
+        const wchar_t* name;
+        const Bytes& bytes;
+    };
+    for (const Case& c : {Case{L"outside", outside}, Case{L"cut-short", cutShort}, Case{L"other-size", otherSize}}) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::wcslen(c.name)));
+        const std::wstring path = freshPath(std::wstring(L"damaged-") + c.name + L".jpg");
+        ASSERT_EQ(format::ReplaceFileWithBytes(path, c.bytes), 0u);
+        app.openThroughDialog(path);
+        expectMessage(L"Pixora", L"此文件中保存的区域已损坏，无法复原。");
+        expectAreaCovered();
+        EXPECT_EQ(commandStates(app), "00011");
+        EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + path);
+        ::DeleteFileW(path.c_str());
+    }
+}
+
+// Only the first ten unlocked bytes used to be compared with the JPEG
+// signature, so a password wrong from its eleventh character on was taken,
+// damaged pixels came back and Save replaced the locked file with them.
+TEST_F(PixoraFiles, APasswordWrongOnlyInItsLastCharacterIsRefused) {
+    openAndCover();
+    const std::wstring password = L"abcdefghijklmnopqrstuvwxyz0123";
+    const std::wstring almost = L"abcdefghijklmnopqrstuvwxyz0124";
+    command('C');
+    answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password);
+    const std::wstring locked = freshPath(L"locked-30.jpg");
+    app.answerFileDialog(L"保存文件", locked);
+    ASSERT_TRUE(waitUntil([&] { return exists(locked); }));
+    const Bytes file = bytesOf(locked);
+    const format::FileInspection inspected = format::InspectFile(file);
+    ASSERT_EQ(inspected.verdict, format::OpenVerdict::LockedArea);
+    // The near miss passes the signature check: only the decode tells.
+    ASSERT_TRUE(format::UnlockArea(file, inspected.trailer, keyOf(almost.c_str())).has_value());
+
+    app.openThroughDialog(locked);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    command('U');
+    answerInputBox(L"输入密码", almost);
+    expectMessage(L"密码错误", L"密码不正确");
+    expectAreaCovered();
+    EXPECT_EQ(commandStates(app), "10000");
+    command('S');
+    EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr);
+    EXPECT_EQ(bytesOf(locked), file);
+
+    command('U');
+    answerInputBox(L"输入密码", password);
+    expectViewLike(*picture);
+    EXPECT_EQ(commandStates(app), "01011");
+    ::DeleteFileW(locked.c_str());
+}
+
+// A camera's "IMG_0001.JPG" is saved as itself: the ".jpg" rule ignores
+// letter case, as Windows file names do.
+TEST_F(PixoraFiles, SavingAnUpperCaseJpgKeepsItsName) {
+    app.openThroughDialog(*picturePath);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    const std::wstring camera = freshPath(L"IMG_0001.JPG");
+    ::DeleteFileW((camera + L".jpg").c_str());
+    saveAs(camera);
+    ASSERT_TRUE(waitUntil([&] { return exists(camera); }));
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + camera);
+
+    app.openThroughDialog(camera);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
+    Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdSave); }));
+    command('S');
+    EXPECT_TRUE(waitUntil([&] { return format::InspectFile(bytesOf(camera)).verdict == format::OpenVerdict::OpenArea; }));
+    EXPECT_FALSE(exists(camera + L".jpg"));
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + camera);
+    ::DeleteFileW(camera.c_str());
+}
+
+// When the ".jpg" rule writes another file than the one named, and that
+// file exists, the save asks first, as the save dialog does about the named
+// one; No writes nothing and deletes nothing.
+TEST_F(PixoraFiles, ANameTheJpgRuleChangesAsksBeforeReplacing) {
+    openAndCover();
+    const std::wstring typed = freshPath(L"holiday");
+    const std::wstring written = freshPath(L"holiday.jpg");
+    const Bytes earlier{'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    ASSERT_EQ(format::ReplaceFileWithBytes(written, earlier), 0u);
+
+    saveAs(typed);
+    expectQuestionAndAnswer(written, IDNO);
+    EXPECT_EQ(bytesOf(written), earlier);
+    EXPECT_FALSE(exists(typed));
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + *picturePath);
+
+    saveAs(typed);
+    expectQuestionAndAnswer(written, IDYES);
+    EXPECT_TRUE(waitUntil([&] { return format::InspectFile(bytesOf(written)).verdict == format::OpenVerdict::OpenArea; }));
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + written);
+    ::DeleteFileW(written.c_str());
+}
+
+TEST_F(PixoraFiles, SaveOfABitmapAsksBeforeReplacingItsJpeg) {
+    const std::wstring bitmap = freshPath(L"照片2.bmp");
+    const std::wstring written = freshPath(L"照片2.bmp.jpg");
+    ASSERT_TRUE(::CopyFileW(picturePath->c_str(), bitmap.c_str(), FALSE));
+    const Bytes earlier{'k', 'e', 'e', 'p'};
+    ASSERT_EQ(format::ReplaceFileWithBytes(written, earlier), 0u);
+    app.openThroughDialog(bitmap);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
+    Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdSave); }));
+
+    command('S');
+    expectQuestionAndAnswer(written, IDNO);
+    EXPECT_EQ(bytesOf(written), earlier);
+    EXPECT_TRUE(exists(bitmap));
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + bitmap);
+
+    command('S');
+    expectQuestionAndAnswer(written, IDYES);
+    EXPECT_TRUE(waitUntil([&] { return !exists(bitmap); }));
+    EXPECT_EQ(format::InspectFile(bytesOf(written)).verdict, format::OpenVerdict::OpenArea);
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + written);
+    ::DeleteFileW(written.c_str());
+}
+
+// The work files of a save are made for it alone: two programs saving at the
+// same moment each write their own pictures, even with the old shared names
+// in the temporary folder taken, and no work file stays behind.
+TEST_F(PixoraFiles, TwoProgramsSavingAtOnceEachWriteTheirOwnPictures) {
+    std::vector<std::wstring> blocked;
+    for (const wchar_t* name : {L"work.jpg", L"work2.jpg"}) {
+        const std::wstring path = temporaryPath(name);
+        ::DeleteFileW(path.c_str());
+        if (::CreateDirectoryW(path.c_str(), nullptr)) blocked.push_back(path);
+    }
+    struct RemoveFolders {
+        const std::vector<std::wstring>& paths;
+        ~RemoveFolders() {
+            for (const std::wstring& p : paths) ::RemoveDirectoryW(p.c_str());
+        }
+    } removeFolders{blocked};
+
+    TestPicture inverted = *picture;
+    for (auto& p : inverted.pixels) p = 0xFFFFFFu - p;
+    const std::wstring invertedPath = freshPath(L"inverted.bmp");
+    writeBmp(invertedPath, inverted);
+
+    // Side by side, so that a click meant for one never lands on the other.
+    Pixora other;
+    ::SetWindowPos(app.mainWindow(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::SetWindowPos(other.mainWindow(), nullptr, 640, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    openAndCover();
+    other.openThroughDialog(invertedPath);
+    other.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
+    ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(other.control(kCmdMosaic)) != FALSE; }));
+    Pixora::clickButton(other.mainWindow(), kCmdMosaic);
+    ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(other.control(kCmdSaveAs)) != FALSE; }));
+
+    const std::wstring first = freshPath(L"at-once-1.jpg"), second = freshPath(L"at-once-2.jpg");
+    command('A');
+    HWND firstDialog = app.fillFileDialog(L"保存文件", first);
+    other.focusMainWindow();
+    pressKeys({VK_CONTROL, 'A'});
+    HWND secondDialog = other.fillFileDialog(L"保存文件", second);
+    ASSERT_TRUE(firstDialog && secondDialog);
+    // Both OK buttons at once, without waiting for either save.
+    ::PostMessageW(firstDialog, WM_COMMAND, IDOK, 0);
+    ::PostMessageW(secondDialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(waitUntil([&] {
+        return format::InspectFile(bytesOf(first)).verdict == format::OpenVerdict::OpenArea &&
+               format::InspectFile(bytesOf(second)).verdict == format::OpenVerdict::OpenArea;
+    })) << "the saves did not both complete";
+
+    // Each file restores its own program's picture.
+    const struct {
+        Pixora& program;
+        const std::wstring& file;
+        const TestPicture& shows;
+    } checks[] = {{app, second, inverted}, {other, first, *picture}};
+    for (const auto& c : checks) {
+        c.program.openThroughDialog(c.file);
+        ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(c.program.control(kCmdRestore)) != FALSE; }));
+        c.program.focusMainWindow();
+        pressKeys({VK_CONTROL, 'U'});
+        double worst = 0;
+        waitUntil([&] {
+            worst = worstTileDifference(c.program.viewPixels(c.shows.width, c.shows.height), c.shows,
+                                        Area{0, 0, c.shows.width, c.shows.height});
+            return worst <= kJpegLoss;
+        });
+        EXPECT_LE(worst, kJpegLoss);
+    }
+
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(temporaryPath(L"pxw*.tmp").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a work file stayed behind";
+    if (search != INVALID_HANDLE_VALUE) ::FindClose(search);
+    for (const std::wstring& path : {first, second, invertedPath}) ::DeleteFileW(path.c_str());
 }
 
 // The hidden area is decoded from the file's bytes in memory, never written

@@ -241,7 +241,7 @@ TEST_F(PixoraGui, RefusedBlockSizesShowTheMessageAndChangeNothing) {
     }
 }
 
-TEST_F(PixoraGui, AnUnreadablePictureIsReportedAndTheCaptionStillNamesIt) {
+TEST_F(PixoraGui, AnUnreadablePictureIsReportedAndChangesNeitherPictureNorCaption) {
     const std::wstring broken = temporaryPath(L"坏图片.jpg");
     HANDLE h = ::CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
@@ -258,9 +258,145 @@ TEST_F(PixoraGui, AnUnreadablePictureIsReportedAndTheCaptionStillNamesIt) {
 
     app.openThroughDialog(broken);
     dismiss(expectMessage(L"Pixora", L"画像ファイルが読み込めません"));
-    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + broken);
+    EXPECT_EQ(textOf(app.mainWindow()), L"Pixora");
     EXPECT_EQ(commandStates(app), "00000");
+
+    // With a picture shown, a refused file leaves it and the caption naming
+    // its file: the caption names the file that Save writes. An empty file
+    // is refused with the message too, never in silence.
+    openTestPicture();
+    const std::wstring empty = temporaryPath(L"空.jpg");
+    ::CloseHandle(::CreateFileW(empty.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    for (const std::wstring& refused : {broken, empty}) {
+        app.openThroughDialog(refused);
+        dismiss(expectMessage(L"Pixora", L"画像ファイルが読み込めません"));
+        EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + *picturePath);
+        EXPECT_EQ(commandStates(app), "00011");
+        expectView(*picture, nullptr);
+    }
     ::DeleteFileW(broken.c_str());
+    ::DeleteFileW(empty.c_str());
+}
+
+// Ctrl+A, Ctrl+C and Ctrl+X are Save As, Save with password and Exit, but
+// not while the keyboard is in the block-size box: there they edit its text.
+TEST_F(PixoraGui, EditingKeysInTheBlockSizeBoxActOnItsText) {
+    openTestPicture();
+    HWND box = app.control(kIdBlockSizeBox);
+    HWND edit = ::FindWindowExW(box, nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    click(centreOf(edit));
+    pressKeys({VK_CONTROL, 'A'});
+    pressKeys({VK_CONTROL, 'X'});
+    EXPECT_TRUE(waitUntil([&] { return textOf(box).empty(); })) << "the box still reads " << textOf(box).size();
+    EXPECT_TRUE(app.isRunning());
+    EXPECT_EQ(app.waitForDialog(L"保存文件", 300), nullptr);
+    // What was cut is on the clipboard: pasted back, the box reads it again.
+    pressKeys({VK_CONTROL, 'V'});
+    EXPECT_TRUE(waitUntil([&] { return textOf(box) == L"16"; }));
+    pressKeys({VK_CONTROL, 'A'});
+    pressKeys({VK_CONTROL, 'C'});
+    EXPECT_EQ(app.waitForDialog(L"ﾊﾟｽﾜｰﾄﾞの入力", 300), nullptr);
+    EXPECT_EQ(textOf(box), L"16");
+
+    // Elsewhere the shortcuts stay: with the keyboard back on the main
+    // window (a click into the picture gives it back), Ctrl+A is Save As.
+    click(clientToScreen(app.pictureView(), 5, 5));
+    pressKeys({VK_CONTROL, 'A'});
+    HWND dialog = app.waitForDialog(L"保存文件");
+    ASSERT_NE(dialog, nullptr);
+    Pixora::clickButton(dialog, IDCANCEL);
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(dialog); }));
+}
+
+// Leaving with a mosaic that no file holds asks first; No keeps the program
+// and its picture. Without changes, or after they are saved, it just ends.
+TEST_F(PixoraGui, LeavingAsksOnlyWhileChangesAreUnsaved) {
+    openTestPicture();
+    const Band band{30, 20, 50, 40};
+    app.dragInView(POINT{band.x, band.y}, POINT{band.x + band.w, band.y + band.h});
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
+    Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+    const TestPicture covered = referenceMosaic(*picture, band.x, band.y, band.w, band.h, 16);
+    expectView(covered, &band);
+
+    // The close box, then the menu's shortcut.
+    ::PostMessageW(app.mainWindow(), WM_CLOSE, 0, 0);
+    HWND question = expectMessage(L"Pixora", L"图片的修改尚未保存。要不保存就退出吗?");
+    ASSERT_NE(question, nullptr);
+    Pixora::clickButton(question, IDNO);
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(question); }));
+    EXPECT_TRUE(app.isRunning());
+    expectView(covered, &band);
+
+    app.focusMainWindow();
+    pressKeys({VK_CONTROL, 'X'});
+    question = expectMessage(L"Pixora", L"图片的修改尚未保存。要不保存就退出吗?");
+    ASSERT_NE(question, nullptr);
+    Pixora::clickButton(question, IDNO);
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(question); }));
+    EXPECT_TRUE(app.isRunning());
+
+    // Restore is a change too.
+    app.focusMainWindow();
+    pressKeys({VK_CONTROL, 'U'});
+    expectView(*picture, &band);
+    app.focusMainWindow();
+    pressKeys({VK_CONTROL, 'X'});
+    question = expectMessage(L"Pixora", L"图片的修改尚未保存。要不保存就退出吗?");
+    ASSERT_NE(question, nullptr);
+    Pixora::clickButton(question, IDYES);
+    EXPECT_TRUE(waitUntil([&] { return !app.isRunning(); }));
+}
+
+// Running out of memory during Mosaic used to end the program and lose the
+// session. Now the command says so and everything stays: the picture with
+// its earlier covered area, which Restore still gives back exactly.
+TEST_F(PixoraGui, AMosaicThatRunsOutOfMemorySaysSoAndKeepsThePicture) {
+    ::SetWindowPos(app.mainWindow(), nullptr, 660, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::SetEnvironmentVariableW(L"PIXORA_TEST_KEPT_AREA_LIMIT", L"2500");
+    Pixora faulty(L"pixora_with_faults.exe");
+    ::SetEnvironmentVariableW(L"PIXORA_TEST_KEPT_AREA_LIMIT", nullptr);
+    ::SetWindowPos(faulty.mainWindow(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+    faulty.openThroughDialog(*picturePath);
+    std::string diff;
+    ASSERT_TRUE(waitUntil([&] { return differences(faulty.viewPixels(picture->width, picture->height), *picture).empty(); }));
+    const Band small{10, 10, 40, 30};  // 1200 pixels: room for them
+    faulty.dragInView(POINT{small.x, small.y}, POINT{small.x + small.w, small.y + small.h});
+    ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(faulty.control(kCmdMosaic)) != FALSE; }));
+    Pixora::clickButton(faulty.mainWindow(), kCmdMosaic);
+    const TestPicture covered = referenceMosaic(*picture, small.x, small.y, small.w, small.h, 16);
+    auto shows = [&](const TestPicture& expected, const Band* band) {
+        waitUntil([&] {
+            diff = differences(faulty.viewPixels(expected.width, expected.height), expected, band);
+            return diff.empty();
+        });
+        return diff;
+    };
+    EXPECT_EQ(shows(covered, &small), "");
+
+    const Band large{30, 25, 100, 80};  // 8000 pixels: no room
+    faulty.dragInView(POINT{large.x, large.y}, POINT{large.x + large.w, large.y + large.h});
+    faulty.focusMainWindow();
+    pressKeys({VK_CONTROL, 'M'});
+    HWND box = faulty.waitForDialog(L"错误");
+    ASSERT_NE(box, nullptr) << "no message";
+    EXPECT_EQ(Pixora::messageText(box), L"内存不足，无法完成此操作。图片未被改动。");
+    Pixora::clickButton(box, IDOK);
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
+    EXPECT_TRUE(faulty.isRunning());
+    EXPECT_EQ(shows(covered, &large), "");
+
+    faulty.focusMainWindow();
+    pressKeys({VK_CONTROL, 'U'});
+    EXPECT_EQ(shows(*picture, &large), "");
+}
+
+TEST_F(PixoraGui, LeavingWithoutChangesAsksNothing) {
+    openTestPicture();
+    ::PostMessageW(app.mainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return !app.isRunning(); }));
 }
 
 

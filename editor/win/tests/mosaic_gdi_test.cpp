@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DocumentMosaic, RestoreGivesBackTheExactPixelsFromTheKeptArea) {
     Document document(kWidth, kHeight);
-    document.replaceView(patternImage(8));
+    document.takePlainPicture(patternImage(8), L"pattern.bmp");
     const DibImage original = patternImage(8);
     EditorState& state = document.state();
     state.selection = Selection{12, 13, 77, 55, false};

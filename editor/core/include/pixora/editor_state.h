@@ -18,9 +18,11 @@ struct EditorState {
     bool mosaicApplied = false; // the view carries a covered area
     bool locked = false;        // a password-locked file is open; the kept
                                 // pixels are then only in the file
+    bool unsavedChanges = false; // a mosaic applied or restored since the
+                                 // last open or save
     std::wstring currentPath;   // the picture file; empty when there is none
-    std::wstring workPath;      // temporary folder + "\work.jpg"
-    std::wstring workPath2;     // temporary folder + "\work2.jpg"
+    std::wstring workFolder;    // the temporary folder, where each save
+                                // makes work files of its own
     CommandStates commands = CommandStates{}.after(EditorEvent::Start);
 
     void record(EditorEvent event) { commands = commands.after(event); }
@@ -34,8 +36,13 @@ public:
     virtual ~KeptAreaStore() = default;
     // The pixels held now (possibly an empty view).
     virtual ImageView pixels() = 0;
-    // Makes room for a w x h area; the previous pixels are dropped.
-    virtual ImageView resize(int w, int h) = 0;
+    // Makes room for the next w x h area beside the pixels held now, which
+    // stay until commitNext(). Throws std::bad_alloc when there is no room;
+    // nothing has changed then.
+    virtual ImageView prepareNext(int w, int h) = 0;
+    // The prepared area becomes the one held; the previous pixels are
+    // dropped. Cannot fail.
+    virtual void commitNext() noexcept = 0;
 };
 
 enum class MosaicOutcome {
@@ -53,7 +60,9 @@ MosaicOutcome runMosaicCommand(EditorState& state, const ImageView& view, KeptAr
 // Covers the current selection with cells of `block` pixels. The previous
 // covered area is put back first, so the picture never carries more than one
 // and a repeated mosaic starts again from the untouched pixels. A selection
-// reaching past the picture is cut at the picture's edge.
+// reaching past the picture is cut at the picture's edge. When the room for
+// the kept pixels cannot be had, std::bad_alloc leaves the state, the view
+// and the kept pixels as they were.
 MosaicOutcome applyMosaic(EditorState& state, const ImageView& view, KeptAreaStore& kept, int block);
 
 // Puts the kept pixels back into `view` and updates the state table. The
