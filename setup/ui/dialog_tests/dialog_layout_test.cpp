@@ -276,7 +276,6 @@ TemplateFont FontOfTemplate(int id) {
 
 class DialogLayoutTest : public testing::TestWithParam<DialogSpec> {
 protected:
-  static void SetUpTestSuite() { ::LoadLibraryA("riched32.dll"); }
   TestPackage package_;
 };
 
@@ -333,7 +332,7 @@ TEST_P(DialogLayoutTest, ResourceHasItsControlsInPlace) {
       EXPECT_FALSE(IsEnabled(dialog, kControlBack)) << "Back stays disabled";
     }
     SaveShot(dialog, "layout-" + std::to_string(spec.id));
-    Press(dialog, kProbeEnd);
+    PostCommand(dialog, kProbeEnd);
   });
   EXPECT_EQ(result, kProbeEnd);
 }

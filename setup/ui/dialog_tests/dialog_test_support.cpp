@@ -28,6 +28,7 @@ std::string DefaultScript(const std::string& extraLines) {
          "DefaultDirectoryName=Pixora\r\n"
          "DefaultShortcutFolderName=Pixora\r\n"
          "DefaultSetupLanguage=English\r\n"
+         "RequiredDiskSpace=1000\r\n"
          "SetupLanguages=English,Chinese\r\n"
          "[DIALOGS]\r\n"
          "LanguageDialog=Yes\r\n"
@@ -51,7 +52,24 @@ std::string DefaultScript(const std::string& extraLines) {
          extraLines;
 }
 
+std::string ReplaceLine(std::string script, const std::string& from, const std::string& to) {
+  const std::size_t at = script.find(from + "\r\n");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no line " << from;
+    return script;
+  }
+  return script.replace(at, from.size(), to);
+}
+
 TestPackage::TestPackage(const std::string& script) {
+  // The rich edit class of the licence and readme pages, as the program
+  // loads it at start-up.
+  static const HMODULE richEdit = [] {
+    char system[MAX_PATH] = {};
+    ::GetSystemDirectoryA(system, sizeof system);
+    return ::LoadLibraryA((std::string(system) + "\\riched32.dll").c_str());
+  }();
+  EXPECT_NE(richEdit, nullptr);
   char current[MAX_PATH] = {};
   ::GetCurrentDirectoryA(sizeof current, current);
   previousFolder_ = current;
@@ -122,9 +140,9 @@ int ListSelection(HWND dialog, int id) {
   return static_cast<int>(::SendMessageA(::GetDlgItem(dialog, id), LB_GETCURSEL, 0, 0));
 }
 
-void Press(HWND dialog, int id) {
-  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
+void Press(HWND dialog, int id) { ::PostMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void PostCommand(HWND dialog, int id) { ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void PressKey(HWND dialog, WPARAM key) {
   // To the control with the focus, as the keyboard would deliver it; the
@@ -233,10 +251,23 @@ int RunDriven(DialogFactory& factory, int resourceId, HWND parent, const std::fu
   return result;
 }
 
+namespace {
+
+bool NeedsPaint(HWND window) {
+  if (::GetUpdateRect(window, nullptr, FALSE)) return true;
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (NeedsPaint(child)) return true;
+  return false;
+}
+
+}  // namespace
+
 void SaveShot(HWND dialog, const std::string& name) {
   const char* folder = std::getenv("SETUP_DIALOG_SHOTS");
   if (!folder || !*folder) return;
-  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // Painted anew, and taken once nothing in the dialog waits for paint.
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  WaitUntil([&] { return !NeedsPaint(dialog); }, 3000);
   RECT frame{};
   ::GetWindowRect(dialog, &frame);
   const int width = frame.right - frame.left;

@@ -17,8 +17,10 @@
 #include "ui/dialog.h"
 
 // The lines of a Setup.ini that switches every page on, with Pixora's
-// names; tests add or replace keys by passing extra sections' lines.
+// names; tests add sections by passing their lines.
 std::string DefaultScript(const std::string& extraLines = std::string());
+// `script` with the line `from` replaced by `to`; the line must be there.
+std::string ReplaceLine(std::string script, const std::string& from, const std::string& to);
 
 class TestPackage {
 public:
@@ -54,7 +56,8 @@ std::vector<std::string> ListItems(HWND dialog, int id);
 int ListSelection(HWND dialog, int id);
 
 // What the driver thread does to a dialog, as posted input.
-void Press(HWND dialog, int id);                // a button click (WM_COMMAND BN_CLICKED)
+void Press(HWND dialog, int id);                // a click on the button (BM_CLICK)
+void PostCommand(HWND dialog, int id);          // a WM_COMMAND that no control sends
 void PressKey(HWND dialog, WPARAM key);         // Esc or Enter through the dialog manager
 void CloseFromTitleBar(HWND dialog);            // SC_CLOSE
 void TypeInto(HWND dialog, int id, const std::string& text);  // replaces the edit's text
