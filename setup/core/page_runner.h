@@ -1,0 +1,29 @@
+#pragma once
+// PageRunner: how the driver shows one wizard page and learns its result.
+// The driver never shows a page itself; it asks its PageRunner, so tests can
+// script the user's answers.
+
+#include <windows.h>
+
+#include "core/page_list.h"
+
+class SetupConfig;
+
+class PageRunner {
+public:
+  virtual ~PageRunner() = default;
+  // Shows `page` (dialog resource `resource`) modally over `parent` and
+  // returns the code it ended with (result::Next, result::Back, ...), or -1
+  // when it could not be shown.
+  virtual int Run(SetupConfig& config, SetupPage page, int resource, HWND parent) = 0;
+};
+
+// The page runner of setup.exe until the wizard's dialogs are built: no
+// dialog is shown, and every page ends at once with result::Next, as if the
+// user had accepted it as it stands. The finish page therefore hands on the
+// initial state of its two check boxes (view the readme, start the
+// application), so the closing actions run as they would after Finish.
+class WizardPagesPending : public PageRunner {
+public:
+  int Run(SetupConfig& config, SetupPage page, int resource, HWND parent) override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// SessionRestart: the one step of the driver that ends the Windows session.
+// It sits behind this interface so that tests put a recorder in its place:
+// no test may restart the machine it runs on.
+
+class SessionRestart {
+public:
+  virtual ~SessionRestart() = default;
+  virtual void Restart() = 0;
+};
+
+// Enables the shutdown privilege and asks Windows to restart. Failures are
+// not reported: the setup closes as usual either way.
+class WindowsRestart : public SessionRestart {
+public:
+  void Restart() override;
+};

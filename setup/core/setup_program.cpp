@@ -1,0 +1,143 @@
+#include "core/setup_program.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <memory>
+#include <new>
+
+#include "core/driver_rules.h"
+#include "core/main_window.h"
+#include "core/module_instance.h"
+#include "core/page_runner.h"
+#include "core/session_restart.h"
+#include "core/setup_config.h"
+#include "core/setup_config_pointer.h"
+#include "support/exception_report.h"
+#include "support/win_exception.h"
+#include "support/windows_version.h"
+#include "ui/window_object.h"
+
+namespace {
+
+constexpr int kProgramIcon = 107;
+
+void InitialiseCommonControls() {
+  if (WindowsVersion().IsWindows95()) {
+    ::InitCommonControls();
+    return;
+  }
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES;
+  ::InitCommonControlsEx(&controls);
+}
+
+void ApplyCommandLine(SetupConfig& config, const std::vector<std::string>& arguments) {
+  const CommandLine line = ParseCommandLine(arguments);
+  if (line.sourceDir) config.SetVariable("SourceDir", *line.sourceDir);
+  if (line.imitation) config.SetVariable("Imitation", "Y");
+}
+
+void RegisterMainWindowClass(HINSTANCE instance) {
+  const auto icon = [instance](int metricX, int metricY) {
+    return static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(kProgramIcon), IMAGE_ICON,
+                                           ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY), LR_DEFAULTCOLOR));
+  };
+  RegisterWindowClass(instance, kMainWindowClass, icon(SM_CXICON, SM_CYICON), icon(SM_CXSMICON, SM_CYSMICON));
+}
+
+// 0 when the quit message ends the loop (its code), -1 when a message
+// cannot be retrieved. A failure that a window handler left pending is
+// rethrown as soon as its message has been handled.
+int RunMessageLoop() {
+  MSG message{};
+  for (;;) {
+    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    if (got == -1) return -1;
+    if (got == 0) break;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+    RethrowWindowFailure();
+  }
+  RethrowWindowFailure();
+  return static_cast<int>(message.wParam);
+}
+
+// The report of a failure. Memory that cannot be had reads "Out of memory"
+// with the system's error code, whatever threw it.
+FailureReport ReportFailure(std::exception_ptr failure) {
+  const DWORD error = ::GetLastError();
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return ReportSystemFailure("Out of memory", error);
+  } catch (...) {
+    return ReportException(failure);
+  }
+}
+
+// Everything the run builds, torn down in the reverse order on every path:
+// the main window object, COM, the configuration.
+class SetupRun {
+public:
+  ~SetupRun() { TearDown(); }
+
+  void TearDown() {
+    window.reset();
+    if (comReady) ::CoUninitialize();
+    comReady = false;
+    PublishSetupConfig(nullptr);
+    config.reset();
+  }
+
+  std::unique_ptr<SetupConfig> config;
+  bool comReady = false;
+  std::unique_ptr<MainWindow> window;
+};
+
+int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun& run) {
+  run.config = std::make_unique<SetupConfig>();
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) throw WinException("Couldn't initialize COM");
+  run.comReady = true;
+  InitialiseCommonControls();
+  run.config->SetVariable("SourceDir", RunningProgramFolder());
+  ApplyCommandLine(*run.config, arguments);
+  PublishSetupConfig(run.config.get());
+  RegisterMainWindowClass(instance);
+
+  WizardPagesPending pages;
+  WindowsRestart restart;
+  run.window = std::make_unique<MainWindow>(*run.config, instance, pages, restart);
+
+  if (const ProgramRun* before = run.config->RunBeforeInstall())
+    if (!before->Execute()) return 1;
+
+  run.window->Create();
+  RethrowWindowFailure();
+  return RunMessageLoop();
+}
+
+}  // namespace
+
+int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
+  SetModuleInstance(instance);
+  SetupRun run;
+  std::exception_ptr failure;
+  try {
+    const int code = Run(instance, arguments, run);
+    run.TearDown();
+    return code;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const FailureReport report = ReportFailure(failure);
+  // The report comes after the tear-down, so no window of the run is left
+  // behind it; a failure of the tear-down itself cannot hide the report.
+  try {
+    run.TearDown();
+  } catch (...) {
+  }
+  ::MessageBoxA(nullptr, report.text.c_str(), report.caption.c_str(), MB_ICONWARNING);
+  return -1;
+}

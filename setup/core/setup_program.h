@@ -1,0 +1,15 @@
+#pragma once
+// The run of setup.exe from its configuration to its exit code: start-up in
+// its fixed order, the run-before-install program, the main window and its
+// message loop, the tear-down on every path and the top-level report of a
+// failure.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// `arguments` are those after the program name. Returns the exit code: 0
+// after a normal end, 1 when the run-before-install program failed, -1
+// after a reported failure.
+int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments);

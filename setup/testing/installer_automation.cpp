@@ -1,0 +1,244 @@
+#include "installer_automation.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace setup_gui {
+
+namespace {
+
+constexpr int kPollMs = 20;
+constexpr int kNotEnded = 0x7FFFFFFF;
+
+struct WindowSearch {
+  DWORD processId;
+  const char* className;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<WindowSearch*>(parameter);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !::IsWindowVisible(window)) return TRUE;
+  if (search->className) {
+    char name[128] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != search->className) return TRUE;
+  }
+  search->found.push_back(window);
+  return TRUE;
+}
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA entry{};
+  HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(path);
+      else
+        ::DeleteFileA(path.c_str());
+    } while (::FindNextFileA(find, &entry));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    if (condition()) return true;
+    if (static_cast<int>(::GetTickCount() - start) > timeoutMs) return condition();
+    ::Sleep(kPollMs);
+  }
+}
+
+std::string TestProgramFolder() {
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder = path;
+  return folder.substr(0, folder.rfind('\\'));
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+ScreenPixels ReadScreen(const RECT& rect) {
+  ScreenPixels out;
+  out.width = rect.right - rect.left;
+  out.height = rect.bottom - rect.top;
+  if (out.width <= 0 || out.height <= 0) return out;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = out.width;
+  info.bmiHeader.biHeight = -out.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP section = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, section);
+  ::BitBlt(memory, 0, 0, out.width, out.height, screen, rect.left, rect.top, SRCCOPY);
+  ::GdiFlush();
+  const auto* p = static_cast<const std::uint32_t*>(bits);
+  const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
+  out.values.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) out.values.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+  ::SelectObject(memory, old);
+  ::DeleteObject(section);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return out;
+}
+
+void SaveBmp(const ScreenPixels& pixels, const std::string& path) {
+  const int stride = (pixels.width * 3 + 3) & ~3;
+  const std::uint32_t imageSize = static_cast<std::uint32_t>(stride) * pixels.height;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  file.bfSize = file.bfOffBits + imageSize;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = pixels.width;
+  header.biHeight = -pixels.height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biSizeImage = imageSize;
+  std::string rows(imageSize, '\0');
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x) {
+      const COLORREF c = pixels.At(x, y);
+      const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+      rows[at] = static_cast<char>(GetBValue(c));
+      rows[at + 1] = static_cast<char>(GetGValue(c));
+      rows[at + 2] = static_cast<char>(GetRValue(c));
+    }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+}
+
+TestPackage::TestPackage() {
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  static int counter = 0;
+  for (;;) {
+    folder_ = std::string(temp) + "setup-gui-" + std::to_string(::GetCurrentProcessId()) + "-" +
+              std::to_string(++counter);
+    if (::CreateDirectoryA(folder_.c_str(), nullptr)) break;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + folder_);
+  }
+  CopyFromTestFolder("setup.exe");
+}
+
+TestPackage::~TestPackage() { RemoveTree(folder_); }
+
+void TestPackage::WriteText(const std::string& name, const std::string& text) const {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  WriteBytes(name, bytes);
+}
+
+void TestPackage::WriteBytes(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(Path(name), std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + Path(name));
+}
+
+void TestPackage::Remove(const std::string& name) const { ::DeleteFileA(Path(name).c_str()); }
+
+void TestPackage::CopyFromTestFolder(const std::string& name) const {
+  const std::string from = TestProgramFolder() + "\\" + name;
+  if (!::CopyFileA(from.c_str(), Path(name).c_str(), FALSE)) throw std::runtime_error("cannot copy " + from);
+}
+
+SetupRun::SetupRun(const TestPackage& package, const std::string& arguments) {
+  std::string commandLine = "\"" + package.Path("setup.exe") + "\"";
+  if (!arguments.empty()) commandLine += " " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!::CreateProcessA(package.Path("setup.exe").c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        package.Folder().c_str(), &startup, &process_))
+    throw std::runtime_error("cannot start setup.exe");
+}
+
+SetupRun::~SetupRun() {
+  if (IsRunning()) {
+    ::TerminateProcess(process_.hProcess, 99);
+    ::WaitForSingleObject(process_.hProcess, 5000);
+  }
+  ::CloseHandle(process_.hThread);
+  ::CloseHandle(process_.hProcess);
+}
+
+bool SetupRun::IsRunning() const { return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+int SetupRun::WaitForExit(int timeoutMs) {
+  if (::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(timeoutMs)) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process_.hProcess, 99);
+    ::WaitForSingleObject(process_.hProcess, 5000);
+    return kNotEnded;
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(process_.hProcess, &code);
+  return static_cast<int>(code);
+}
+
+std::vector<HWND> SetupRun::Windows(const char* className) const {
+  WindowSearch search{process_.dwProcessId, className, {}};
+  ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND SetupRun::WaitForWindow(const char* className, int timeoutMs) const {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        const std::vector<HWND> windows = Windows(className);
+        found = windows.empty() ? nullptr : windows.front();
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
+std::string WindowText(HWND window) {
+  char text[1024] = {};
+  ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        nullptr);
+  return text;
+}
+
+std::string MessageBoxText(HWND box) {
+  const HWND text = ::GetDlgItem(box, 0xFFFF);
+  return text ? WindowText(text) : std::string();
+}
+
+void PressButton(HWND dialog, int id) {
+  const HWND button = ::GetDlgItem(dialog, id);
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+RECT ClientAreaOnScreen(HWND window) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+}
+
+}  // namespace setup_gui

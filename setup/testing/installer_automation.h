@@ -1,0 +1,89 @@
+#pragma once
+// Drives the real setup.exe from outside, as a user sees it: makes a package
+// folder (Setup.ini, a language file, setup.zip and a copy of setup.exe),
+// starts setup.exe there, finds its windows, reads message boxes and
+// presses their buttons, reads what the screen shows, and waits for the
+// process to end. Narrow API throughout, like the installer itself.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace setup_gui {
+
+// Polls `condition` every 20 ms until it holds or `timeoutMs` passes; the
+// last answer.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// The folder of the running test program, without a trailing backslash.
+std::string TestProgramFolder();
+bool FileExists(const std::string& path);
+
+// Pixels as COLORREF values (red in the lowest byte), rows top-down.
+struct ScreenPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> values;
+  COLORREF At(int x, int y) const { return values[static_cast<std::size_t>(y) * width + x]; }
+};
+ScreenPixels ReadScreen(const RECT& rect);
+// Saves pixels as a 24-bit BMP, for a person to look at.
+void SaveBmp(const ScreenPixels& pixels, const std::string& path);
+
+// A package folder under the temporary folder, removed at the end. Text
+// files are written with CR LF line ends from "\n" in the text.
+class TestPackage {
+public:
+  TestPackage();
+  ~TestPackage();
+  TestPackage(const TestPackage&) = delete;
+  TestPackage& operator=(const TestPackage&) = delete;
+
+  const std::string& Folder() const { return folder_; }
+  std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+  void WriteText(const std::string& name, const std::string& text) const;
+  void WriteBytes(const std::string& name, const std::string& bytes) const;
+  void Remove(const std::string& name) const;
+  // Copies a file that lies next to the test program into the package.
+  void CopyFromTestFolder(const std::string& name) const;
+
+private:
+  std::string folder_;
+};
+
+// One run of setup.exe in a package folder (also its current folder).
+// Ended by its process id when the test leaves it running.
+class SetupRun {
+public:
+  SetupRun(const TestPackage& package, const std::string& arguments = std::string());
+  ~SetupRun();
+  SetupRun(const SetupRun&) = delete;
+  SetupRun& operator=(const SetupRun&) = delete;
+
+  DWORD ProcessId() const { return process_.dwProcessId; }
+  bool IsRunning() const;
+  // The exit code once the process ended within the timeout; otherwise
+  // the process is ended and the test fails on the value 0x7FFFFFFF.
+  int WaitForExit(int timeoutMs = 20000);
+
+  // The visible top-level windows of this run, of a class (null: any).
+  std::vector<HWND> Windows(const char* className = nullptr) const;
+  // The first visible window of the class within the timeout, or null.
+  HWND WaitForWindow(const char* className, int timeoutMs = 10000) const;
+
+private:
+  PROCESS_INFORMATION process_{};
+};
+
+// A message box's text (its static control 0xFFFF) and caption.
+std::string MessageBoxText(HWND box);
+std::string WindowText(HWND window);
+// Presses a dialog button as a click does.
+void PressButton(HWND dialog, int id);
+// The client area of a window in screen coordinates.
+RECT ClientAreaOnScreen(HWND window);
+
+}  // namespace setup_gui

@@ -1,0 +1,446 @@
+// setup.exe under Wine, from outside: start-up reports, the command line,
+// the run-before-install program, the background, the splash, the
+// requirement messages and the closing actions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "installer_automation.h"
+#include "ui/background_layout.h"
+
+using namespace setup_gui;
+
+namespace {
+
+constexpr char kMainClass[] = "ZQSetup";
+constexpr char kSplashClass[] = "ZQSetupSplash";
+constexpr char kBoxClass[] = "#32770";
+constexpr int kNotEnded = 0x7FFFFFFF;
+
+// A script as sections of lines; written in section order.
+using Script = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+std::string ScriptText(const Script& script) {
+  std::string text;
+  for (const auto& [section, lines] : script) {
+    text += "[" + section + "]\n";
+    for (const std::string& line : lines) text += line + "\n";
+  }
+  return text;
+}
+
+Script BaseScript() {
+  return {{"GENERAL_INFO", {"ProductName=Pixora"}}, {"SETUP_INFO", {"DefaultInstallationPath=%ProgramFiles%\\Pixora"}}};
+}
+
+// The finish page on, with the application check box on and checked: the
+// closing step then starts the stand-in program, which leaves a marker.
+void AddApplicationStart(Script& script, std::vector<std::string> dialogs = {}) {
+  dialogs.push_back("FinishDialog=Yes");
+  script.push_back({"DIALOGS", dialogs});
+  script.push_back(
+      {"FINISH_DIALOG",
+       {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
+        "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt"}});
+}
+
+const char kLanguage[] =
+    "[STRINGS]\n"
+    "1=Pixora Setup\n"
+    "10=Restart\n"
+    "11=Restart Windows now?\n"
+    "21=Pixora cannot be installed on %1.\n"
+    "22=Pixora has not been tested on %1.\n";
+
+constexpr char kWineAppDefaults[] = "Software\\Wine\\AppDefaults\\setup.exe";
+
+class SetupGui : public testing::Test {
+protected:
+  void SetUp() override {
+    // Wine reports its default Windows to setup.exe unless a test says else.
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, kWineAppDefaults);
+    package_.WriteText("English.dat", kLanguage);
+    package_.WriteBytes("setup.zip", "PK\x05\x06" + std::string(18, '\0'));
+    package_.CopyFromTestFolder("setup_test_program.exe");
+  }
+  void WriteScript(const Script& script) { package_.WriteText("Setup.ini", ScriptText(script)); }
+
+  TestPackage package_;
+};
+
+// --- Start-up reports -----------------------------------------------------
+
+struct MissingFileCase {
+  const char* file;
+  const char* text;
+};
+
+class SetupMissingFile : public SetupGui, public testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(SetupMissingFile, IsReportedAndEndsWithMinusOne) {
+  WriteScript(BaseScript());
+  package_.Remove(GetParam().file);
+  SetupRun run(package_);
+  const HWND box = run.WaitForWindow(kBoxClass);
+  ASSERT_NE(box, nullptr) << "no report";
+  EXPECT_EQ(MessageBoxText(box), GetParam().text);
+  EXPECT_EQ(WindowText(box), "Error");
+  EXPECT_TRUE(run.Windows(kMainClass).empty());
+  PressButton(box, IDOK);
+  EXPECT_EQ(run.WaitForExit(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SetupMissingFile,
+                         testing::Values(MissingFileCase{"Setup.ini", "Can not open file: \"Setup.ini\""},
+                                         MissingFileCase{"English.dat", "Can not open file: \"English.dat\""},
+                                         MissingFileCase{"setup.zip", "File not found: \"setup.zip\""}));
+
+// --- Command line ---------------------------------------------------------
+
+struct CommandLineCase {
+  const char* name;
+  std::string arguments;  // "<other>" stands for the other folder
+  bool startsApplication;
+  bool inOtherFolder;
+};
+
+class SetupCommandLine : public SetupGui, public testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(SetupCommandLine, DryRunAndSourceFolder) {
+  Script script = BaseScript();
+  AddApplicationStart(script);
+  WriteScript(script);
+  TestPackage other;
+  other.CopyFromTestFolder("setup_test_program.exe");
+
+  std::string arguments = GetParam().arguments;
+  const std::size_t at = arguments.find("<other>");
+  if (at != std::string::npos) arguments.replace(at, 7, "\"" + other.Folder() + "\"");
+  SetupRun run(package_, arguments);
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  const std::string expected = (GetParam().inOtherFolder ? other : package_).Path("app-started.txt");
+  const std::string unexpected = (GetParam().inOtherFolder ? package_ : other).Path("app-started.txt");
+  if (GetParam().startsApplication) {
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(expected); })) << expected;
+  } else {
+    // The application would have been started before setup.exe ended; give
+    // a started process the time it needs to write its marker.
+    ::Sleep(500);
+    EXPECT_FALSE(FileExists(expected));
+  }
+  EXPECT_FALSE(FileExists(unexpected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SetupCommandLine,
+    testing::Values(CommandLineCase{"none", "", true, false}, CommandLineCase{"dry_run", "-i", false, false},
+                    CommandLineCase{"dry_run_upper", "-I", false, false},
+                    CommandLineCase{"unknown_switch", "-x", true, false},
+                    CommandLineCase{"silent_switch", "-s", true, false},
+                    CommandLineCase{"source_folder", "-d <other>", true, true},
+                    CommandLineCase{"source_folder_upper", "-D <other> -S", true, true},
+                    CommandLineCase{"d_last", "-d", true, false}),
+    [](const testing::TestParamInfo<CommandLineCase>& param) { return std::string(param.param.name); });
+
+// --- Run-before-install program -------------------------------------------
+
+TEST_F(SetupGui, FailingRunBeforeInstallProgramExitsOneBeforeAnyWindow) {
+  Script script = BaseScript();
+  script.push_back({"RUNAPPS", {"RunBeforeInstall=Yes", "BeforeInstall=%SetupDir%\\setup_test_program.exe,exit 3,,0,,2,"}});
+  script.push_back({"DIALOGS", {"SetupWindow=Yes"}});
+  WriteScript(script);
+  SetupRun run(package_);
+  bool sawWindow = false;
+  WaitUntil([&] {
+    sawWindow = sawWindow || !run.Windows().empty();
+    return !run.IsRunning();
+  });
+  EXPECT_EQ(run.WaitForExit(), 1);
+  EXPECT_FALSE(sawWindow);
+}
+
+TEST_F(SetupGui, SucceedingRunBeforeInstallProgramLetsTheSetupGoOn) {
+  Script script = BaseScript();
+  script.push_back({"RUNAPPS", {"RunBeforeInstall=Yes", "BeforeInstall=%SetupDir%\\setup_test_program.exe,exit 0,,0,,2,"}});
+  AddApplicationStart(script);
+  WriteScript(script);
+  SetupRun run(package_);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+}
+
+// --- Background and closing actions ---------------------------------------
+
+const COLORREF kFrom = RGB(0xC0, 0x80, 0x20);
+const COLORREF kTo = RGB(0x00, 0x10, 0xF0);
+const COLORREF kHeadingColour = RGB(255, 255, 255);
+const COLORREF kSubheadingColour = RGB(255, 255, 0);
+const COLORREF kFooterColour = RGB(0, 255, 0);
+
+RECT ExtentOf(const ScreenPixels& pixels, COLORREF colour, int top, int bottom) {
+  RECT r{pixels.width, pixels.height, -1, -1};
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < pixels.width; ++x)
+      if (pixels.At(x, y) == colour) {
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x);
+        r.bottom = std::max<LONG>(r.bottom, y);
+      }
+  return r;
+}
+
+// The readme viewer holds the closing step while the test looks at the
+// background; the application starts only after the viewer has ended.
+TEST_F(SetupGui, BackgroundShowsGradientAndThreeLinesAndClosingWaitsForTheReadme) {
+  Script script = BaseScript();
+  script.push_back({"DIALOGS", {"SetupWindow=Yes", "FinishDialog=Yes"}});
+  script.push_back({"SETUP_WINDOW",
+                    {"WindowTitle=Pixora Setup", "GradientFill=Yes", "ColorFrom=2080C0", "ColorTo=0xF01000",
+                     "Heading=Pixora 1.2", "HeadingFont=Arial,-40,700,", "HeadingColor=FFFFFF", "Heading3D=Yes",
+                     "Subheading=Photo mosaic tool", "SubheadingFont=Arial,-20,400,", "SubheadingColor=00FFFF",
+                     "SubheadingAlignment=1", "Footer=Copyright Pixora", "FooterFont=Arial,-16,700,",
+                     "FooterColor=00FF00", "FooterAlignment=2"}});
+  script.push_back({"FINISH_DIALOG",
+                    {"Show_ViewReadme_CheckBox=Yes", "Show_ViewReadme_Checked=Yes",
+                     "Readme_Pathname=%SourceDir%\\setup_test_program.exe", "Show_RunApplication_CheckBox=Yes",
+                     "Show_RunApplication_Checked=Yes",
+                     "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt"}});
+  WriteScript(script);
+  SetupRun run(package_);
+
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(package_.Path("viewer-started.txt")); })) << "no readme viewer";
+  const HWND main = run.WaitForWindow(kMainClass);
+  ASSERT_NE(main, nullptr) << "no setup window";
+  EXPECT_EQ(WindowText(main), "Pixora Setup");
+  EXPECT_TRUE(::GetWindowLongA(main, GWL_STYLE) & WS_MAXIMIZE);
+
+  const RECT area = ClientAreaOnScreen(main);
+  ScreenPixels shown;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  ASSERT_GT(height, 300);
+  const auto fills = background::Background(width, height, true, kFrom, kTo);
+  std::vector<COLORREF> expectedRows(static_cast<std::size_t>(height));
+  for (const auto& fill : fills)
+    for (int y = fill.y; y < fill.y + fill.height && y < height; ++y) expectedRows[static_cast<std::size_t>(y)] = fill.colour;
+  // Column 5 carries no text; every row there is the background's.
+  const bool painted = WaitUntil([&] {
+    shown = ReadScreen(area);
+    for (int y = 0; y < height; ++y)
+      if (shown.At(5, y) != expectedRows[static_cast<std::size_t>(y)]) return false;
+    return true;
+  });
+  SaveBmp(shown, TestProgramFolder() + "\\setup-background.bmp");
+  ASSERT_TRUE(painted) << "background rows differ; see setup-background.bmp";
+  EXPECT_EQ(shown.At(5, 0), kFrom);
+  EXPECT_NE(shown.At(5, height - 1), kFrom);
+
+  const RECT heading = ExtentOf(shown, kHeadingColour, 0, height / 3);
+  const RECT shadow = ExtentOf(shown, RGB(0, 0, 0), 0, height / 3);
+  ASSERT_GE(heading.right, 0) << "no heading";
+  EXPECT_GE(heading.left, 20);
+  EXPECT_LE(heading.left, 26);
+  EXPECT_GE(heading.top, 10);
+  EXPECT_EQ(shadow.right, heading.right + 3);
+  EXPECT_EQ(shadow.bottom, heading.bottom + 3);
+
+  const RECT subheading = ExtentOf(shown, kSubheadingColour, 0, height / 3);
+  ASSERT_GE(subheading.right, 0) << "no subheading";
+  EXPECT_GT(subheading.top, heading.bottom);
+  EXPECT_NEAR((subheading.left + subheading.right) / 2, width / 2, 3);
+
+  const RECT footer = ExtentOf(shown, kFooterColour, height * 2 / 3, height);
+  ASSERT_GE(footer.right, 0) << "no footer";
+  EXPECT_LE(footer.right, width - 20);
+  EXPECT_GE(footer.right, width - 26);
+  EXPECT_LE(footer.bottom, height - 11);
+  EXPECT_GE(footer.bottom, height - 20);
+
+  // Still waiting for the viewer: the application has not started.
+  EXPECT_TRUE(run.IsRunning());
+  EXPECT_FALSE(FileExists(package_.Path("app-started.txt")));
+  package_.WriteText("viewer-release.txt", "done\n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+}
+
+TEST_F(SetupGui, PlainBackgroundIsTheFromColour) {
+  Script script = BaseScript();
+  script.push_back({"DIALOGS", {"SetupWindow=Yes", "FinishDialog=Yes"}});
+  script.push_back({"SETUP_WINDOW", {"GradientFill=No", "ColorFrom=0000FF"}});
+  script.push_back({"FINISH_DIALOG",
+                    {"Show_ViewReadme_CheckBox=Yes", "Show_ViewReadme_Checked=Yes",
+                     "Readme_Pathname=%SourceDir%\\setup_test_program.exe"}});
+  WriteScript(script);
+  SetupRun run(package_);
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(package_.Path("viewer-started.txt")); }));
+  const HWND main = run.WaitForWindow(kMainClass);
+  ASSERT_NE(main, nullptr);
+  const RECT area = ClientAreaOnScreen(main);
+  EXPECT_TRUE(WaitUntil([&] {
+    const ScreenPixels shown = ReadScreen(area);
+    for (int y = 0; y < shown.height; y += 7)
+      for (int x = 0; x < shown.width; x += 13)
+        if (shown.At(x, y) != RGB(255, 0, 0)) return false;
+    return true;
+  }));
+  package_.WriteText("viewer-release.txt", "done\n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+// --- Splash ----------------------------------------------------------------
+
+std::string SplashBmp(int width, int height) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::string bytes(54 + static_cast<std::size_t>(stride) * height, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bytes.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  bytes[26] = 1;
+  bytes[28] = 24;
+  put32(38, 3780);
+  put32(42, 3780);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = 54 + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+      bytes[at] = 0x30;  // blue
+      bytes[at + 1] = static_cast<char>(0xA0);
+      bytes[at + 2] = 0x10;  // red
+    }
+  return bytes;
+}
+
+struct SplashCase {
+  const char* name;
+  const char* duration;  // null: no duration key
+  int expectedMs;
+};
+
+class SetupSplash : public SetupGui, public testing::WithParamInterface<SplashCase> {};
+
+TEST_P(SetupSplash, ShowsCentredForItsDurationBeforeTheWizard) {
+  package_.WriteBytes("splash.bmp", SplashBmp(400, 300));
+  Script script = BaseScript();
+  AddApplicationStart(script, {"SplashWindow=Yes", "SetupWindow=Yes"});
+  std::vector<std::string> splash{"Bitmap_Pathname=%SetupDir%\\splash.bmp"};
+  if (GetParam().duration) splash.push_back(std::string("Bitmap_Duration=") + GetParam().duration);
+  script.push_back({"SPLASH_WINDOW", splash});
+  WriteScript(script);
+
+  SetupRun run(package_);
+  const HWND splashWindow = run.WaitForWindow(kSplashClass);
+  ASSERT_NE(splashWindow, nullptr) << "no splash";
+  const DWORD shownAt = ::GetTickCount();
+  const RECT area = ClientAreaOnScreen(splashWindow);
+  EXPECT_EQ(area.right - area.left, 400);
+  EXPECT_EQ(area.bottom - area.top, 300);
+  RECT frame{};
+  ::GetWindowRect(splashWindow, &frame);
+  EXPECT_EQ(frame.left, (::GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) >> 1);
+  EXPECT_EQ(frame.top, (::GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) >> 1);
+  EXPECT_TRUE(WaitUntil([&] { return ReadScreen(area).At(200, 150) == RGB(0x10, 0xA0, 0x30); }, 3000));
+  EXPECT_TRUE(run.Windows(kMainClass).empty()) << "the wizard started during the splash";
+
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(splashWindow); }, GetParam().expectedMs + 5000));
+  const int shownMs = static_cast<int>(::GetTickCount() - shownAt);
+  EXPECT_GE(shownMs, GetParam().expectedMs - 400);
+  EXPECT_LE(shownMs, GetParam().expectedMs + 1500);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, SetupSplash,
+                         testing::Values(SplashCase{"empty", "", 2000}, SplashCase{"zero", "0", 2000},
+                                         SplashCase{"three", "3", 3000}),
+                         [](const testing::TestParamInfo<SplashCase>& param) { return std::string(param.param.name); });
+
+TEST_F(SetupGui, MissingSplashPictureStartsTheWizardAtOnce) {
+  Script script = BaseScript();
+  AddApplicationStart(script, {"SplashWindow=Yes"});
+  script.push_back({"SPLASH_WINDOW", {"Bitmap_Pathname=%SetupDir%\\missing.bmp", "Bitmap_Duration=10"}});
+  WriteScript(script);
+  SetupRun run(package_);
+  bool sawSplash = false;
+  WaitUntil([&] {
+    sawSplash = sawSplash || !run.Windows(kSplashClass).empty();
+    return !run.IsRunning();
+  });
+  EXPECT_EQ(run.WaitForExit(5000), 0);
+  EXPECT_FALSE(sawSplash);
+}
+
+// --- Requirements ------------------------------------------------------------
+
+// Which Windows Wine reports to setup.exe, set per program in the prefix.
+class ReportedWindows {
+public:
+  explicit ReportedWindows(const char* version) {
+    HKEY key = nullptr;
+    ::RegCreateKeyExA(HKEY_CURRENT_USER, kWineAppDefaults, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    ::RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                     static_cast<DWORD>(std::strlen(version) + 1));
+    ::RegCloseKey(key);
+  }
+  ~ReportedWindows() { ::RegDeleteKeyA(HKEY_CURRENT_USER, kWineAppDefaults); }
+};
+
+struct RequirementCase {
+  const char* name;
+  const char* wineVersion;
+  std::vector<std::string> requirements;
+  const char* expectedText;  // null: no message box
+  bool stops;
+};
+
+class SetupRequirements : public SetupGui, public testing::WithParamInterface<RequirementCase> {};
+
+TEST_P(SetupRequirements, MessageNamesTheReportedWindows) {
+  const RequirementCase& c = GetParam();
+  ReportedWindows reported(c.wineVersion);
+  Script script = BaseScript();
+  script.push_back({"SYSTEM_REQUIREMENTS", c.requirements});
+  AddApplicationStart(script);
+  WriteScript(script);
+  SetupRun run(package_);
+  if (c.expectedText) {
+    const HWND box = run.WaitForWindow(kBoxClass);
+    ASSERT_NE(box, nullptr) << "no requirement message";
+    EXPECT_EQ(MessageBoxText(box), c.expectedText);
+    EXPECT_EQ(WindowText(box), "Pixora Setup");
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_FALSE(FileExists(package_.Path("app-started.txt")));
+    PressButton(box, IDOK);
+  }
+  EXPECT_EQ(run.WaitForExit(), 0);
+  if (c.stops) {
+    ::Sleep(500);
+    EXPECT_FALSE(FileExists(package_.Path("app-started.txt"))) << "a page was shown after the error";
+  } else {
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, SetupRequirements,
+    testing::Values(
+        RequirementCase{"win98_warning", "win98", {"Windows98=No"}, "Pixora has not been tested on Windows 98.", false},
+        RequirementCase{"winxp_warning_by_default", "winxp", {}, "Pixora has not been tested on Windows XP.", false},
+        RequirementCase{"win2k_abort", "win2k", {"AbortInstallation=Yes"}, "Pixora cannot be installed on Windows 2000.",
+                        true},
+        RequirementCase{"nt4_allowed", "nt40", {"WindowsNT4=Yes", "AbortInstallation=Yes"}, nullptr, false},
+        RequirementCase{"any_windows", "win95", {"AnyWindows=Yes", "AbortInstallation=Yes"}, nullptr, false},
+        RequirementCase{"later_windows_pass", "win7", {"AbortInstallation=Yes"}, nullptr, false}),
+    [](const testing::TestParamInfo<RequirementCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

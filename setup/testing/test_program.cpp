@@ -1,0 +1,38 @@
+// A stand-in for the programs an installer starts, driven by its arguments:
+//   exit N        ends at once with exit code N;
+//   touch FILE    writes FILE and ends with 0;
+//   (none)        acts as a readme viewer: writes viewer-started.txt beside
+//                 itself, then stays until viewer-release.txt appears there
+//                 (at most a minute), and ends with 0.
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string OwnFolder() {
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder = path;
+  return folder.substr(0, folder.rfind('\\'));
+}
+
+bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const int argc = __argc;
+  char** argv = __argv;
+  if (argc >= 3 && std::string(argv[1]) == "exit") return std::atoi(argv[2]);
+  if (argc >= 3 && std::string(argv[1]) == "touch") {
+    std::ofstream(argv[2]) << "started\n";
+    return 0;
+  }
+  const std::string folder = OwnFolder();
+  std::ofstream(folder + "\\viewer-started.txt") << "viewing\n";
+  for (int waited = 0; waited < 60000 && !Exists(folder + "\\viewer-release.txt"); waited += 20) ::Sleep(20);
+  return 0;
+}
