@@ -195,6 +195,18 @@ BOOL CALLBACK TakeDialog(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+// Ends whatever dialogs the thread still shows: Cancel first, then a quit
+// message, which ends every modal loop.
+void CloseEverything(DWORD thread, const std::atomic<bool>& finished) {
+  for (int attempt = 0; !finished.load(); ++attempt) {
+    Search search{nullptr, nullptr};
+    ::EnumThreadWindows(thread, &TakeDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found) ::PostMessageA(search.found, WM_COMMAND, IDCANCEL, 0);
+    if (attempt >= 5) ::PostThreadMessageA(thread, WM_QUIT, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
 }  // namespace
 
 HWND WaitForDialog(DWORD thread, HWND notThis, int timeoutMs) {
@@ -230,12 +242,7 @@ int RunDriven(DialogFactory& factory, int resourceId, HWND parent, const std::fu
     // the test ends, and say so.
     if (!WaitUntil([&] { return finished.load(); }, 8000)) {
       ADD_FAILURE() << "dialog " << resourceId << " was left open";
-      while (!finished.load()) {
-        Search search{nullptr, nullptr};
-        ::EnumThreadWindows(uiThread, &TakeDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) ::PostMessageA(search.found, WM_COMMAND, IDCANCEL, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      }
+      CloseEverything(uiThread, finished);
     }
   });
   int result = -1;
@@ -261,6 +268,37 @@ bool NeedsPaint(HWND window) {
 }
 
 }  // namespace
+
+HWND FocusOf(HWND dialog) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+int RunExpectingNoDialog(DialogFactory& factory, int resourceId, HWND parent) {
+  const DWORD uiThread = ::GetCurrentThreadId();
+  std::atomic<bool> finished{false};
+  std::thread watchdog([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (!finished.load() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    if (finished.load()) return;
+    ADD_FAILURE() << "dialog " << resourceId << " stayed open";
+    CloseEverything(uiThread, finished);
+  });
+  int result = -1;
+  try {
+    result = RunDialog(factory, resourceId, parent);
+  } catch (...) {
+    finished = true;
+    watchdog.join();
+    throw;
+  }
+  finished = true;
+  watchdog.join();
+  return result;
+}
 
 void SaveShot(HWND dialog, const std::string& name) {
   const char* folder = std::getenv("SETUP_DIALOG_SHOTS");

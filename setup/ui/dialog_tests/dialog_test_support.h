@@ -70,6 +70,13 @@ HWND WaitForDialog(DWORD thread, HWND notThis = nullptr, int timeoutMs = 8000);
 bool WaitUntilGone(HWND dialog, int timeoutMs = 8000);
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 8000);
 
+// The window that has the keyboard focus on `dialog`'s thread.
+HWND FocusOf(HWND dialog);
+
+// Runs RunDialog on this thread and fails the test if any dialog shows (one
+// that does is closed); for dialogs that must end on their own.
+int RunExpectingNoDialog(DialogFactory& factory, int resourceId, HWND parent);
+
 // Runs RunDialog on this thread; `driver` runs on a second thread with the
 // dialog once it shows. Returns RunDialog's result. A driver that does not
 // end the dialog leaves the test hanging until its timeout ends it with
