@@ -3,6 +3,7 @@
 // the etched line and the page picture where the pages have them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -150,9 +151,55 @@ const std::vector<DialogSpec> kDialogs = {
       {kControlInUseAbort, Kind::Button, 193, 79, 56, 14}}},
 };
 
+// The dialog template of a resource, and the style its item `id` asks for
+// (before the control changes it), or 0.
+const WORD* TemplateOf(int dialogId) {
+  HRSRC found = ::FindResourceA(nullptr, MAKEINTRESOURCEA(dialogId), reinterpret_cast<LPCSTR>(RT_DIALOG));
+  if (!found) return nullptr;
+  const auto* words = static_cast<const WORD*>(::LockResource(::LoadResource(nullptr, found)));
+  // DLGTEMPLATEEX: version 1, signature 0xFFFF.
+  return words && words[0] == 1 && words[1] == 0xFFFF ? words : nullptr;
+}
+
+const WORD* SkipNameOrOrdinal(const WORD* p) {
+  if (*p == 0xFFFF) return p + 2;
+  while (*p) ++p;
+  return p + 1;
+}
+
+const WORD* AlignToDword(const WORD* p) {
+  return reinterpret_cast<const WORD*>((reinterpret_cast<std::uintptr_t>(p) + 3) & ~std::uintptr_t{3});
+}
+
+LONG TemplateItemStyle(int dialogId, int id) {
+  const WORD* words = TemplateOf(dialogId);
+  if (!words) return 0;
+  const DWORD style = *reinterpret_cast<const DWORD*>(words + 6);
+  const WORD count = words[8];
+  const WORD* p = SkipNameOrOrdinal(SkipNameOrOrdinal(words + 13));  // menu, class
+  while (*p) ++p;                                                    // title
+  ++p;
+  if (style & DS_SETFONT) {
+    p += 3;  // point size, weight, italic and character set
+    while (*p) ++p;
+    ++p;
+  }
+  for (WORD item = 0; item < count; ++item) {
+    p = AlignToDword(p);
+    // DLGITEMTEMPLATEEX: help id, extended style, style, x, y, cx, cy, id.
+    const DWORD itemStyle = *reinterpret_cast<const DWORD*>(p + 4);
+    const DWORD itemId = *reinterpret_cast<const DWORD*>(p + 10);
+    p = SkipNameOrOrdinal(SkipNameOrOrdinal(p + 12));  // class, title
+    const WORD extra = *p++;
+    p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + extra);
+    if (static_cast<int>(itemId) == id) return static_cast<LONG>(itemStyle);
+  }
+  return 0;
+}
+
 bool HasStyle(LONG style, LONG bits) { return (style & bits) == bits; }
 
-void ExpectKind(HWND control, Kind kind, int id) {
+void ExpectKind(int dialogId, HWND control, Kind kind, int id) {
   const LONG style = ::GetWindowLongA(control, GWL_STYLE);
   const std::string cls = ClassOf(control);
   SCOPED_TRACE("control " + std::to_string(id) + " of class " + cls);
@@ -213,8 +260,9 @@ void ExpectKind(HWND control, Kind kind, int id) {
       break;
     case Kind::Progress:
       classIs("msctls_progress32");
-      // The control may turn its border style into a static edge.
-      EXPECT_TRUE(HasStyle(style, WS_BORDER) || (::GetWindowLongA(control, GWL_EXSTYLE) & WS_EX_STATICEDGE));
+      // The control drops the border style once it is made; the resource
+      // asks for it.
+      EXPECT_TRUE(HasStyle(TemplateItemStyle(dialogId, id), WS_BORDER));
       break;
   }
 }
@@ -299,7 +347,7 @@ TEST_P(DialogLayoutTest, ResourceHasItsControlsInPlace) {
     for (const ControlSpec& c : spec.controls) {
       const HWND control = ::GetDlgItem(dialog, c.id);
       ASSERT_NE(control, nullptr) << "control " << c.id;
-      ExpectKind(control, c.kind, c.id);
+      ExpectKind(spec.id, control, c.kind, c.id);
       // An icon takes the size of its picture.
       ExpectPlace(dialog, control, c.x, c.y, c.w, c.h, c.kind != Kind::Icon);
     }
