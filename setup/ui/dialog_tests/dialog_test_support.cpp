@@ -230,6 +230,39 @@ bool WaitUntilGone(HWND dialog, int timeoutMs) {
   return WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, timeoutMs);
 }
 
+void RunWithDriver(const std::function<void()>& body, const std::function<void(HWND)>& driver) {
+  const DWORD uiThread = ::GetCurrentThreadId();
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    if (!driver) {
+      const HWND unexpected = WaitForDialog(uiThread, nullptr, 1500);
+      if (!unexpected) return;
+      ADD_FAILURE() << "a dialog showed: " << WindowText(unexpected);
+      CloseEverything(uiThread, finished);
+      return;
+    }
+    const HWND dialog = WaitForDialog(uiThread);
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog showed";
+      return;
+    }
+    driver(dialog);
+    if (!WaitUntil([&] { return finished.load(); }, 8000)) {
+      ADD_FAILURE() << "a dialog was left open";
+      CloseEverything(uiThread, finished);
+    }
+  });
+  try {
+    body();
+  } catch (...) {
+    finished = true;
+    worker.join();
+    throw;
+  }
+  finished = true;
+  worker.join();
+}
+
 int RunDriven(DialogFactory& factory, int resourceId, HWND parent, const std::function<void(HWND)>& driver) {
   const DWORD uiThread = ::GetCurrentThreadId();
   std::atomic<bool> finished{false};

@@ -86,6 +86,10 @@ int RunExpectingNoDialog(DialogFactory& factory, int resourceId, HWND parent);
 // WM_CLOSE posts; the failure is reported.
 int RunDriven(DialogFactory& factory, int resourceId, HWND parent, const std::function<void(HWND)>& driver);
 
+// Runs `body` on this thread while `driver` works the dialog it shows on a
+// second thread; with no driver, fails the test if any dialog shows.
+void RunWithDriver(const std::function<void()>& body, const std::function<void(HWND)>& driver);
+
 // Saves what the screen shows of the dialog as a BMP file in the folder named
 // by the environment variable SETUP_DIALOG_SHOTS, when it is set.
 void SaveShot(HWND dialog, const std::string& name);
