@@ -354,3 +354,42 @@ TEST_F(PagesTest, FileInUsePromptAnswersAndNamesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folder browser behind Browse: its caption and text come from the
+// language file; OK with the folder it starts on (the desktop) puts that
+// folder plus the product's folder name into the edit and measures it;
+// Cancel changes nothing.
+TEST_F(PagesTest, BrowseOffersTheSystemFolderBrowser) {
+  char desktop[MAX_PATH] = {};
+  ASSERT_TRUE(::SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
+  const std::string appDir = Config().GetVariable("AppDir");
+  EXPECT_EQ(RunPage<TargetDirDialog>(Config(), kDialogTargetDir,
+                                     [&](HWND page) {
+                                       const DWORD thread = ::GetWindowThreadProcessId(page, nullptr);
+                                       const std::string available = ControlText(page, kControlAvailableSpace);
+                                       Press(page, kControlBrowse);
+                                       HWND browser = WaitForDialog(thread, page);
+                                       ASSERT_NE(browser, nullptr);
+                                       EXPECT_EQ(WindowText(browser), Config().GetVariable("ChooseDirTitle"));
+                                       SaveShot(browser, "browse");
+                                       Press(browser, IDCANCEL);
+                                       ASSERT_TRUE(WaitUntilGone(browser));
+                                       EXPECT_EQ(ControlText(page, kControlEdit), appDir);
+                                       EXPECT_EQ(ControlText(page, kControlAvailableSpace), available);
+
+                                       Press(page, kControlBrowse);
+                                       browser = WaitForDialog(thread, page);
+                                       ASSERT_NE(browser, nullptr);
+                                       Press(browser, IDOK);
+                                       ASSERT_TRUE(WaitUntilGone(browser));
+                                       WaitUntil([&] { return ControlText(page, kControlEdit) != appDir; });
+                                       EXPECT_EQ(ControlText(page, kControlEdit), std::string(desktop) + "\\Pixora");
+                                       Press(page, kControlNext);
+                                     }),
+            ResultNext);
+  EXPECT_EQ(Config().GetVariable("AppDir"), std::string(desktop) + "\\Pixora");
+}
+
+}  // namespace
