@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,26 @@ TEST_F(PagesTest, BrowseOffersTheSystemFolderBrowser) {
                                      }),
             ResultNext);
   EXPECT_EQ(Config().GetVariable("AppDir"), std::string(desktop) + "\\Pixora");
+}
+
+}  // namespace
+
+namespace {
+
+// The installation thread asks the file-in-use question itself, with no
+// owner window, while the user-interface thread goes on.
+TEST_F(PagesTest, FileInUsePromptRunsOnTheInstallationThread) {
+  Config().SetVariable("InUseFilePathname", "C:\\Program Files\\Pixora\\SaveJPG.dll");
+  int result = 0;
+  std::thread installation([&] {
+    result = RunPage<InUseDialog>(Config(), kDialogInUse, [](HWND prompt) {
+      EXPECT_EQ(::GetWindow(prompt, GW_OWNER), nullptr);
+      EXPECT_EQ(ControlText(prompt, kControlText2), "C:\\Program Files\\Pixora\\SaveJPG.dll");
+      Press(prompt, kControlInUseAbort);
+    });
+  });
+  installation.join();
+  EXPECT_EQ(result, ResultAbort);
 }
 
 }  // namespace
