@@ -161,9 +161,10 @@ void TestPackage::WriteBytes(const std::string& name, const std::string& bytes) 
 
 void TestPackage::Remove(const std::string& name) const { ::DeleteFileA(Path(name).c_str()); }
 
-void TestPackage::CopyFromTestFolder(const std::string& name) const {
+void TestPackage::CopyFromTestFolder(const std::string& name, const std::string& as) const {
   const std::string from = TestProgramFolder() + "\\" + name;
-  if (!::CopyFileA(from.c_str(), Path(name).c_str(), FALSE)) throw std::runtime_error("cannot copy " + from);
+  if (!::CopyFileA(from.c_str(), Path(as.empty() ? name : as).c_str(), FALSE))
+    throw std::runtime_error("cannot copy " + from);
 }
 
 SetupRun::SetupRun(const TestPackage& package, const std::string& arguments) {

@@ -47,8 +47,9 @@ public:
   void WriteText(const std::string& name, const std::string& text) const;
   void WriteBytes(const std::string& name, const std::string& bytes) const;
   void Remove(const std::string& name) const;
-  // Copies a file that lies next to the test program into the package.
-  void CopyFromTestFolder(const std::string& name) const;
+  // Copies a file from the test program's folder (a relative path) into
+  // the package, under the name `as` or its own.
+  void CopyFromTestFolder(const std::string& name, const std::string& as = std::string()) const;
 
 private:
   std::string folder_;

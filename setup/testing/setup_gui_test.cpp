@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct MissingFileCase {
   const char* text;
 };
 
+void PrintTo(const MissingFileCase& c, std::ostream* out) { *out << c.file; }
+
 class SetupMissingFile : public SetupGui, public testing::WithParamInterface<MissingFileCase> {};
 
 TEST_P(SetupMissingFile, IsReportedAndEndsWithMinusOne) {
@@ -105,6 +108,8 @@ struct CommandLineCase {
   bool startsApplication;
   bool inOtherFolder;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << "arguments '" << c.arguments << "'"; }
 
 class SetupCommandLine : public SetupGui, public testing::WithParamInterface<CommandLineCase> {};
 
@@ -145,6 +150,49 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"d_last", "-d", true, false}),
     [](const testing::TestParamInfo<CommandLineCase>& param) { return std::string(param.param.name); });
 
+// --- Application start through the shell --------------------------------------
+
+// Without ".exe" (in lower case) in the path the application is opened
+// through the shell, which passes no arguments: a batch file runs, and the
+// stand-in program written in upper case starts in its viewer mode.
+TEST_F(SetupGui, ApplicationWithoutLowerCaseExeIsOpenedThroughTheShell) {
+  package_.WriteText("start.bat", "@echo started> \"%~dp0bat-started.txt\"\n");
+  for (const auto& [pathname, marker] :
+       {std::pair<std::string, std::string>{"%SourceDir%\\start.bat", "bat-started.txt"},
+        {"%SourceDir%\\SETUP_TEST_PROGRAM.EXE", "viewer-started.txt"}}) {
+    Script script = BaseScript();
+    script.push_back({"DIALOGS", {"FinishDialog=Yes"}});
+    script.push_back({"FINISH_DIALOG",
+                      {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
+                       "Application_Pathname=" + pathname}});
+    WriteScript(script);
+    SetupRun run(package_);
+    EXPECT_EQ(run.WaitForExit(), 0) << pathname;
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path(marker)); })) << pathname;
+  }
+  package_.WriteText("viewer-release.txt", "done\n");
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(package_.Path("viewer-started.txt")); }));
+}
+
+// "-d" takes the next argument whatever it looks like: "-d -i" is no dry
+// run, and the source folder is the relative folder "-i".
+TEST_F(SetupGui, DashDTakesTheNextArgumentEvenWhenItLooksLikeASwitch) {
+  ASSERT_TRUE(::CreateDirectoryA(package_.Path("-i").c_str(), nullptr));
+  package_.CopyFromTestFolder("setup_test_program.exe", "-i\\setup_test_program.exe");
+  // Only the source folder "-i" has the program the application row names.
+  package_.Remove("setup_test_program.exe");
+  Script script = BaseScript();
+  script.push_back({"DIALOGS", {"FinishDialog=Yes"}});
+  script.push_back({"FINISH_DIALOG",
+                    {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
+                     "Application_Pathname=%SourceDir%\\setup_test_program.exe touch " +
+                         package_.Path("app-started.txt")}});
+  WriteScript(script);
+  SetupRun run(package_, "-d -i");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+}
+
 // --- Run-before-install program -------------------------------------------
 
 TEST_F(SetupGui, FailingRunBeforeInstallProgramExitsOneBeforeAnyWindow) {
@@ -170,6 +218,66 @@ TEST_F(SetupGui, SucceedingRunBeforeInstallProgramLetsTheSetupGoOn) {
   SetupRun run(package_);
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+}
+
+// --- Libraries planted in the package folder -------------------------------
+
+// Wine prefers its own libraries to one found on the search path; for the
+// two programs of this test it is told to prefer a native one, as Windows
+// would take it (per program, in the prefix's registry).
+class PreferNativeRichEdit {
+public:
+  PreferNativeRichEdit() {
+    for (const char* program : kPrograms) {
+      HKEY key = nullptr;
+      const std::string path = std::string("Software\\Wine\\AppDefaults\\") + program + "\\DllOverrides";
+      ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+      static const char kNativeFirst[] = "native,builtin";
+      ::RegSetValueExA(key, "riched32", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNativeFirst), sizeof kNativeFirst);
+      ::RegCloseKey(key);
+    }
+  }
+  ~PreferNativeRichEdit() {
+    for (const char* program : kPrograms) {
+      const std::string path = std::string("Software\\Wine\\AppDefaults\\") + program;
+      ::RegDeleteKeyA(HKEY_CURRENT_USER, (path + "\\DllOverrides").c_str());
+      ::RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+    }
+  }
+
+private:
+  static constexpr const char* kPrograms[] = {"setup.exe", "setup_test_program.exe"};
+};
+
+TEST_F(SetupGui, RichEditLibraryPlantedBesideSetupIsNotLoaded) {
+  Script script = BaseScript();
+  AddApplicationStart(script);
+  WriteScript(script);
+  package_.CopyFromTestFolder("planted\\RICHED32.DLL", "RICHED32.DLL");
+  const std::string marker = package_.Path("planted-library-loaded.txt");
+  PreferNativeRichEdit preferNative;
+
+  // The plant works: a program that loads the library by name from this
+  // folder gets it.
+  {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const std::string program = package_.Path("setup_test_program.exe");
+    std::string commandLine = "\"" + program + "\" load RICHED32.DLL";
+    ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 package_.Folder().c_str(), &startup, &process));
+    ::WaitForSingleObject(process.hProcess, 20000);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ASSERT_TRUE(FileExists(marker)) << "the planted library cannot be loaded; the test would prove nothing";
+    package_.Remove("planted-library-loaded.txt");
+  }
+
+  SetupRun run(package_);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+  EXPECT_FALSE(FileExists(marker));
 }
 
 // --- Background and closing actions ---------------------------------------
@@ -327,6 +435,10 @@ struct SplashCase {
   int expectedMs;
 };
 
+void PrintTo(const SplashCase& c, std::ostream* out) {
+  *out << "duration " << (c.duration ? c.duration : "(none)") << ", expected " << c.expectedMs << " ms";
+}
+
 class SetupSplash : public SetupGui, public testing::WithParamInterface<SplashCase> {};
 
 TEST_P(SetupSplash, ShowsCentredForItsDurationBeforeTheWizard) {
@@ -402,6 +514,8 @@ struct RequirementCase {
   const char* expectedText;  // null: no message box
   bool stops;
 };
+
+void PrintTo(const RequirementCase& c, std::ostream* out) { *out << c.name << " on " << c.wineVersion; }
 
 class SetupRequirements : public SetupGui, public testing::WithParamInterface<RequirementCase> {};
 

@@ -1,9 +1,12 @@
 // A stand-in for the programs an installer starts, driven by its arguments:
 //   exit N        ends at once with exit code N;
 //   touch FILE    writes FILE and ends with 0;
+//   load NAME     loads the library NAME by name, as a careless program
+//                 would, and ends with 0 when it loaded;
 //   (none)        acts as a readme viewer: writes viewer-started.txt beside
 //                 itself, then stays until viewer-release.txt appears there
-//                 (at most a minute), and ends with 0.
+//                 (at most a minute), removes viewer-started.txt and ends
+//                 with 0.
 #include <windows.h>
 
 #include <cstdlib>
@@ -27,6 +30,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const int argc = __argc;
   char** argv = __argv;
   if (argc >= 3 && std::string(argv[1]) == "exit") return std::atoi(argv[2]);
+  if (argc >= 3 && std::string(argv[1]) == "load") return ::LoadLibraryA(argv[2]) ? 0 : 1;
   if (argc >= 3 && std::string(argv[1]) == "touch") {
     std::ofstream(argv[2]) << "started\n";
     return 0;
@@ -34,5 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string folder = OwnFolder();
   std::ofstream(folder + "\\viewer-started.txt") << "viewing\n";
   for (int waited = 0; waited < 60000 && !Exists(folder + "\\viewer-release.txt"); waited += 20) ::Sleep(20);
+  // Tells a test that waits for the end of a viewer it did not start.
+  ::DeleteFileA((folder + "\\viewer-started.txt").c_str());
   return 0;
 }

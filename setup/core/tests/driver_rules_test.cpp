@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 TEST(DriverPages, EveryPageHasItsMessageAndResource) {
   const struct {
     SetupPage page;
@@ -30,6 +32,11 @@ struct CommandLineCase {
   bool imitation;
   std::optional<std::string> sourceDir;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  *out << "arguments";
+  for (const std::string& argument : c.arguments) *out << " '" << argument << "'";
+}
 
 class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
 
@@ -95,6 +102,8 @@ struct StartCase {
   std::string commandLine;
   std::string folder;
 };
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << "'" << c.pathname << "'"; }
 
 class ApplicationStartTest : public testing::TestWithParam<StartCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 using namespace background;
 
@@ -48,7 +49,9 @@ TEST(BackgroundFill, ThousandRowsArePlainTo374ThenBandsOfTwo) {
     const int red = 255 - 255 * d * d / (625 * 625);
     const int green = 0 - (0 - 255) * d * d / (625 * 625);
     ASSERT_EQ(rows[y], MakeColour(red, green, 100)) << "row " << y;
-    if (y + 1 < 1000) ASSERT_EQ(rows[y + 1], rows[y]) << "band at row " << y;
+    if (y + 1 < 1000) {
+      ASSERT_EQ(rows[y + 1], rows[y]) << "band at row " << y;
+    }
   }
   EXPECT_EQ(rows[375], from);
   // The square law: a quarter of the way down is a sixteenth of the change.
@@ -99,6 +102,11 @@ struct PlaceCase {
   char alignment;
   Placement expected;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+  static const char* const lines[] = {"heading", "subheading", "footer"};
+  *out << lines[static_cast<int>(c.line)] << " with alignment '" << (c.alignment ? c.alignment : '0') << "'";
+}
 
 class BackgroundPlace : public testing::TestWithParam<PlaceCase> {};
 

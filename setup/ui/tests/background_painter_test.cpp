@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "ui/background_layout.h"
 #include "ui_test_support.h"
@@ -99,6 +100,8 @@ struct HeadingCase {
   int expectedLeft;   // -1 when not checked
   int expectedRight;  // -1 when not checked
 };
+
+void PrintTo(const HeadingCase& c, std::ostream* out) { *out << "alignment '" << c.alignment << "'"; }
 
 class BackgroundHeading : public testing::TestWithParam<HeadingCase> {};
 
