@@ -32,28 +32,28 @@ public:
 enum class Kind { Text, TextNoWrap, Button, DefaultButton, LineEdit, ReadOnlyEdit, RichEdit, List, SortedList,
                   Radio, CheckBox, Progress, Icon };
 
-struct ControlSpec {
+struct ControlLayout {
   int id;
   Kind kind;
   int x, y, w, h;
 };
 
-struct DialogSpec {
+struct DialogLayout {
   int id;
   const char* caption;
   int w, h;
   bool page;  // the picture on the left and the etched line
   bool icon;  // the program icon at 10,10
-  std::vector<ControlSpec> controls;
+  std::vector<ControlLayout> controls;
 };
 
-std::ostream& operator<<(std::ostream& out, const DialogSpec& spec) { return out << "dialog " << spec.id; }
+std::ostream& operator<<(std::ostream& out, const DialogLayout& layout) { return out << "dialog " << layout.id; }
 
-const ControlSpec back{kControlBack, Kind::Button, 124, 186, 56, 14};
-const ControlSpec next{kControlNext, Kind::DefaultButton, 180, 186, 56, 14};
-const ControlSpec cancel{IDCANCEL, Kind::Button, 250, 186, 56, 14};
+const ControlLayout back{kControlBack, Kind::Button, 124, 186, 56, 14};
+const ControlLayout next{kControlNext, Kind::DefaultButton, 180, 186, 56, 14};
+const ControlLayout cancel{IDCANCEL, Kind::Button, 250, 186, 56, 14};
 
-const std::vector<DialogSpec> kDialogs = {
+const std::vector<DialogLayout> kDialogs = {
     {kDialogLanguage, "Select Language", 314, 204, true, false,
      {{kControlText1, Kind::Text, 100, 9, 205, 26}, {kControlList, Kind::List, 100, 39, 205, 130}, next, cancel}},
     {kDialogWelcome, "Welcome", 314, 204, true, false,
@@ -322,38 +322,38 @@ TemplateFont FontOfTemplate(int id) {
   return font;
 }
 
-class DialogLayoutTest : public testing::TestWithParam<DialogSpec> {
+class DialogLayoutTest : public testing::TestWithParam<DialogLayout> {
 protected:
   TestPackage package_;
 };
 
 TEST_P(DialogLayoutTest, ResourceHasItsControlsInPlace) {
-  const DialogSpec& spec = GetParam();
-  const TemplateFont font = FontOfTemplate(spec.id);
+  const DialogLayout& layout = GetParam();
+  const TemplateFont font = FontOfTemplate(layout.id);
   EXPECT_EQ(font.points, 9);
   EXPECT_EQ(font.face, L"\u5B8B\u4F53");  // 宋体
 
   DialogFactoryOf<ProbeDialog> factory(package_.Config());
-  const int result = RunDriven(factory, spec.id, nullptr, [&](HWND dialog) {
-    EXPECT_EQ(WindowText(dialog), spec.caption);
+  const int result = RunDriven(factory, layout.id, nullptr, [&](HWND dialog) {
+    EXPECT_EQ(WindowText(dialog), layout.caption);
     RECT client{};
     ::GetClientRect(dialog, &client);
-    const RECT size = DialogUnits(dialog, 0, 0, spec.w, spec.h);
+    const RECT size = DialogUnits(dialog, 0, 0, layout.w, layout.h);
     EXPECT_EQ(client.right, size.right);
     EXPECT_EQ(client.bottom, size.bottom);
     const LONG style = ::GetWindowLongA(dialog, GWL_STYLE);
     EXPECT_TRUE(HasStyle(style, WS_CAPTION | WS_SYSMENU | WS_POPUP));
 
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlLayout& c : layout.controls) {
       const HWND control = ::GetDlgItem(dialog, c.id);
       ASSERT_NE(control, nullptr) << "control " << c.id;
-      ExpectKind(spec.id, control, c.kind, c.id);
+      ExpectKind(layout.id, control, c.kind, c.id);
       // An icon takes the size of its picture.
       ExpectPlace(dialog, control, c.x, c.y, c.w, c.h, c.kind != Kind::Icon);
     }
     const HWND picture = ::GetDlgItem(dialog, kControlPageBitmap);
     const HWND line = ChildOfType(dialog, SS_ETCHEDHORZ);
-    if (spec.page) {
+    if (layout.page) {
       ASSERT_NE(picture, nullptr);
       EXPECT_EQ(::GetWindowLongA(picture, GWL_STYLE) & SS_TYPEMASK, SS_BITMAP);
       EXPECT_NE(::SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "bitmap 134 is missing";
@@ -361,7 +361,7 @@ TEST_P(DialogLayoutTest, ResourceHasItsControlsInPlace) {
     } else {
       EXPECT_EQ(picture, nullptr);
     }
-    if (spec.page || spec.icon) {
+    if (layout.page || layout.icon) {
       ASSERT_NE(line, nullptr) << "no etched line";
       ExpectPlace(dialog, line, 10, 178, 0, 0, false);
       const RECT length = DialogUnits(dialog, 0, 0, 295, 1);
@@ -371,15 +371,15 @@ TEST_P(DialogLayoutTest, ResourceHasItsControlsInPlace) {
     } else {
       EXPECT_EQ(line, nullptr);
     }
-    if (spec.icon) {
+    if (layout.icon) {
       const HWND icon = ChildOfType(dialog, SS_ICON);
       ASSERT_NE(icon, nullptr);
       ExpectPlace(dialog, icon, 10, 10, 20, 20, false);
     }
-    if (spec.id == kDialogFinish) {
+    if (layout.id == kDialogFinish) {
       EXPECT_FALSE(IsEnabled(dialog, kControlBack)) << "Back stays disabled";
     }
-    SaveShot(dialog, "layout-" + std::to_string(spec.id));
+    SaveShot(dialog, "layout-" + std::to_string(layout.id));
     PostCommand(dialog, kProbeEnd);
   });
   EXPECT_EQ(result, kProbeEnd);
