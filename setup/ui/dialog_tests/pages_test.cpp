@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog_test_support.h"
+#include "support/file_exception.h"
 #include "support/free_disk_space.h"
 #include "ui/dialog_results.h"
 #include "ui/prompts.h"
@@ -411,6 +412,28 @@ TEST_F(PagesTest, FileInUsePromptRunsOnTheInstallationThread) {
   });
   installation.join();
   EXPECT_EQ(result, ResultAbort);
+}
+
+}  // namespace
+
+namespace {
+
+// A language whose file is missing: the switch fails, the page ends, and
+// the failure reaches the caller for the top-level report; the language
+// stays what it was.
+TEST_F(PagesTest, SwitchToALanguageWithoutFileReachesTheCaller) {
+  Config().SetVariable("SetupLanguages", "English,Klingon");
+  DialogFactoryOf<LanguageDialog> factory(Config());
+  try {
+    RunDriven(factory, kDialogLanguage, nullptr, [](HWND page) {
+      SelectListItem(page, kControlList, 1);
+      Press(page, kControlNext);
+    });
+    FAIL() << "no failure";
+  } catch (const FileException& failure) {
+    EXPECT_NE(failure.Name().find("Klingon.dat"), std::string::npos) << failure.Name();
+  }
+  EXPECT_EQ(Config().GetVariable("DefaultSetupLanguage"), "English");
 }
 
 }  // namespace
