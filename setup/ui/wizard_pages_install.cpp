@@ -94,7 +94,13 @@ bool ProcessDialog::OnCommand(HWND window, int id, int) {
       ::EndDialog(window, ResultExit);
       return true;
     case IDCANCEL:
-      return ConfirmExit(window, Config());
+      // Leaving during the installation also tells the worker to stop, so
+      // that it does not run on against an installer that is closing. Had
+      // the worker finished while the question was open, the user's answer
+      // still decides: Exit Setup leaves, Resume lets the finish stand.
+      if (!ConfirmExit(window, Config())) return false;
+      Config().SetAbortRequested(true);
+      return true;
     default:
       return false;
   }

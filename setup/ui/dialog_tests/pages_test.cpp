@@ -437,3 +437,37 @@ TEST_F(PagesTest, SwitchToALanguageWithoutFileReachesTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancel during the installation: Exit Setup ends the dialog and asks the
+// worker to stop; Resume leaves it working. A finish that arrives while the
+// question is open is decided by the answer.
+TEST_F(PagesTest, ProgressCancelAsksAndStopsTheWorkerOnlyOnExit) {
+  SetInstallWorkerStarter([](HWND, SetupConfigCore&, HWND, HWND, HWND) { return true; });
+  struct Case {
+    const char* name;
+    int answer;
+    int expected;
+    bool abort;
+  };
+  for (const Case& c : {Case{"Resume", kControlResume, ResultNext, false},
+                        Case{"Exit Setup", kControlExitSetup, ResultExit, true}}) {
+    SCOPED_TRACE(c.name);
+    Config().SetAbortRequested(false);
+    EXPECT_EQ(RunPage<ProcessDialog>(Config(), kDialogProcess,
+                                     [&](HWND progress) {
+                                       Press(progress, IDCANCEL);
+                                       const HWND question =
+                                           WaitForDialog(::GetWindowThreadProcessId(progress, nullptr), progress);
+                                       ASSERT_NE(question, nullptr);
+                                       PostCommand(progress, CmdInstallDone);
+                                       Press(question, c.answer);
+                                     }),
+              c.expected);
+    EXPECT_EQ(Config().AbortRequested(), c.abort);
+  }
+  SetInstallWorkerStarter(nullptr);
+}
+
+}  // namespace
