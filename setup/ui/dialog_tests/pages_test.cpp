@@ -471,3 +471,24 @@ TEST_F(PagesTest, ProgressCancelAsksAndStopsTheWorkerOnlyOnExit) {
 }
 
 }  // namespace
+
+namespace {
+
+HCURSOR cursorWhileStarting = nullptr;
+
+// The hourglass shows while the progress dialog opens and starts the
+// installation, and the cursor before it comes back when the dialog goes.
+TEST_F(PagesTest, ProgressDialogShowsTheHourglassWhileItOpens) {
+  const HCURSOR arrow = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  ::SetCursor(arrow);
+  SetInstallWorkerStarter([](HWND, SetupConfigCore&, HWND, HWND, HWND) {
+    cursorWhileStarting = ::GetCursor();
+    return true;
+  });
+  RunPage<ProcessDialog>(Config(), kDialogProcess, [](HWND progress) { PostCommand(progress, CmdInstallDone); });
+  SetInstallWorkerStarter(nullptr);
+  EXPECT_EQ(cursorWhileStarting, ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+  EXPECT_EQ(::GetCursor(), arrow);
+}
+
+}  // namespace
