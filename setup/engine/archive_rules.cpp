@@ -20,7 +20,7 @@ std::int64_t DaysSince1601(int year, int month, int day) {
 
 }  // namespace
 
-std::optional<std::uint64_t> DosDateTimeToFileTime(std::uint16_t dosDate, std::uint16_t dosTime) {
+std::optional<std::uint64_t> DosDateTimeToLocalFileTime(std::uint16_t dosDate, std::uint16_t dosTime) {
   const int day = dosDate & 0x1F;
   const int month = (dosDate >> 5) & 0x0F;
   const int year = 1980 + (dosDate >> 9);

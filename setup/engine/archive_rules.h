@@ -10,4 +10,4 @@
 // system's job. Nothing for a date or time that does not exist (month 0 or
 // 13, 30 February, hour 24 and the like), so that such an entry keeps the
 // time its extraction gave it.
-std::optional<std::uint64_t> DosDateTimeToFileTime(std::uint16_t dosDate, std::uint16_t dosTime);
+std::optional<std::uint64_t> DosDateTimeToLocalFileTime(std::uint16_t dosDate, std::uint16_t dosTime);

@@ -30,6 +30,8 @@ std::optional<FileRow> ParseFileRow(std::string_view row) {
   return file;
 }
 
+bool FitsPathBuffers(const FileRow& row) { return FitsPathBuffer(row.entryName) && FitsPathBuffer(row.targetPath); }
+
 std::optional<FontRow> ParseFontRow(std::string_view row) {
   const FieldSplitter fields(row);
   if (fields.FieldCount() < 3) return std::nullopt;
@@ -40,6 +42,8 @@ std::optional<FontRow> ParseFontRow(std::string_view row) {
   font.displayName = fields.Field(7);
   return font;
 }
+
+bool FitsPathBuffers(const FontRow& row) { return FitsPathBuffer(row.entryName) && FitsPathBuffer(row.targetPath); }
 
 std::string FontRow::ValueName() const { return displayName + " (TrueType)"; }
 

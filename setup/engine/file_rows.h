@@ -39,6 +39,9 @@ struct FileRow {
 };
 // Nothing for a row of fewer than three fields, which is ignored.
 std::optional<FileRow> ParseFileRow(std::string_view row);
+// The installer holds entry names and paths in 260-byte buffers; a row whose
+// entry name or target path does not fit is dropped rather than cut short.
+bool FitsPathBuffers(const FileRow& row);
 
 // Font rows: like file rows, but only flag 8 counts and field 7 holds the
 // font's display name.
@@ -53,6 +56,7 @@ struct FontRow {
   std::string ValueName() const;
 };
 std::optional<FontRow> ParseFontRow(std::string_view row);
+bool FitsPathBuffers(const FontRow& row);
 
 // The fonts key below HKEY_LOCAL_MACHINE\Software, by system family.
 std::string_view FontsKeyPath(bool isNT);

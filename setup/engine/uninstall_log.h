@@ -49,6 +49,18 @@ struct UninstallLogStart {
   std::optional<std::string> beforeUninstall;
 };
 
+// The rows that register the product in the system's list of installed
+// programs, in the syntax of REGISTRY_ENTRIES, applied in this order with
+// their %name% references expanded. The uninstaller's path is quoted, so
+// that a folder with spaces starts the right program.
+constexpr std::array<std::string_view, 3> kUninstallRegistrationRows = {
+    "key,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%",
+    "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,DisplayName,S,"
+    "%AddRemoveProgramsDescription%",
+    "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,UninstallString,S,"
+    "\"%AppDir%\\uninstall.exe\"",
+};
+
 // Lines 0 to 14 of UNINSTALL_DIALOG, escapes left as written, empty where
 // the section has no such line.
 std::vector<std::string> UninstallDialogLines(const SettingsText& language);

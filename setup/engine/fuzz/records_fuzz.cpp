@@ -183,7 +183,7 @@ void CheckOverwrite(const std::uint8_t* data, std::size_t size) {
   const OverwriteAction action = DecideOverwrite(mode, (data[1] & 16) != 0, facts);
   if ((data[1] & 16) == 0 || mode == 0) Require(action == OverwriteAction::Copy);
   if ((data[1] & 16) != 0 && (mode < 0 || mode > 6)) Require(action == OverwriteAction::Keep);
-  const auto time = DosDateTimeToFileTime(static_cast<std::uint16_t>(data[10] | data[11] << 8),
+  const auto time = DosDateTimeToLocalFileTime(static_cast<std::uint16_t>(data[10] | data[11] << 8),
                                           static_cast<std::uint16_t>(data[2] | data[3] << 8));
   if (time) Require(*time >= 119600064000000000u);
 }

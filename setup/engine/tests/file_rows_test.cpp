@@ -68,6 +68,26 @@ TEST(FileRow, NumbersReadLikeAtoi) {
   }
 }
 
+TEST(FileRow, EntryNamesAndTargetsMustFitAPathBuffer) {
+  const std::string fits(259, 'a');
+  const std::string tooLong(260, 'a');
+  const struct {
+    std::string entry;
+    std::string target;
+    bool fitsBuffers;
+  } cases[] = {
+      {"app.exe", "C:\\App\\app.exe", true},
+      {fits, fits, true},
+      {tooLong, "C:\\App\\app.exe", false},
+      {"app.exe", "C:\\" + tooLong, false},
+  };
+  for (const auto& c : cases) {
+    const std::string row = "x," + c.entry + "," + c.target + ",0,0,0,name";
+    EXPECT_EQ(FitsPathBuffers(*ParseFileRow(row)), c.fitsBuffers) << c.entry.size() << " " << c.target.size();
+    EXPECT_EQ(FitsPathBuffers(*ParseFontRow(row)), c.fitsBuffers) << c.entry.size() << " " << c.target.size();
+  }
+}
+
 TEST(FontRow, ReadsEntryTargetFlagsAndDisplayName) {
   const auto font = ParseFontRow("x,demo.ttf,C:\\Windows\\Fonts\\demo&comma;1.ttf,8,a,b,Demo Sans&comma;Bold");
   ASSERT_TRUE(font.has_value());

@@ -129,6 +129,6 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AllModes, OverwriteDecision, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+                         [](const testing::TestParamInfo<Case>& caseInfo) { return std::string(caseInfo.param.label); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/settings_text.h"
+#include "engine/registry_rows.h"
 #include "engine/uninstall_log_reader.h"
 
 namespace {
@@ -216,6 +217,42 @@ TEST(UninstallLog, WritesOnceEvenWhenTheFirstWriteFailed) {
   EXPECT_TRUE(failing.IsWritten());
   failing.Write([&](const std::string&, const std::string&) { ++writes; });
   EXPECT_EQ(writes, 1);
+}
+
+std::string Expanded(std::string_view row) {
+  std::string text(row);
+  const std::pair<const char*, const char*> variables[] = {
+      {"%ProductName%", "Demo"},
+      {"%AddRemoveProgramsDescription%", "Demo 1.0"},
+      {"%AppDir%", "C:\\Program Files\\Demo"},
+  };
+  for (const auto& [name, value] : variables)
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+      text.replace(at, std::string_view(name).size(), value);
+  return text;
+}
+
+TEST(UninstallRegistration, ThreeRowsMakeTheKeyAndItsTwoValues) {
+  const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
+  const RegistryRow keyRow = ParseRegistryRow(Expanded(kUninstallRegistrationRows[0]));
+  EXPECT_EQ(keyRow.type, RegistryRecordType::Key);
+  EXPECT_EQ(keyRow.root, RegistryRootCode::LocalMachine);
+  EXPECT_EQ(keyRow.subkey, key);
+
+  const RegistryRow name = ParseRegistryRow(Expanded(kUninstallRegistrationRows[1]));
+  EXPECT_EQ(name.type, RegistryRecordType::Value);
+  EXPECT_EQ(name.subkey, key);
+  EXPECT_EQ(name.valueName, "DisplayName");
+  EXPECT_EQ(name.valueType, "S");
+  EXPECT_EQ(name.data, "Demo 1.0");
+
+  const RegistryRow command = ParseRegistryRow(Expanded(kUninstallRegistrationRows[2]));
+  EXPECT_EQ(command.subkey, key);
+  EXPECT_EQ(command.valueName, "UninstallString");
+  EXPECT_EQ(command.data, "\"C:\\Program Files\\Demo\\uninstall.exe\"");
+  const RegistryValueData stored = ConvertRegistryValue(command.valueType, command.data);
+  EXPECT_EQ(stored.type, kRegString);
+  EXPECT_EQ(stored.bytes.size(), command.data.size() + 1);
 }
 
 TEST(LogRecords, CommasInsideFieldsSurviveTheSplit) {
