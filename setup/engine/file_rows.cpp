@@ -67,3 +67,17 @@ std::optional<std::string> FreeFontTargetPath(std::string_view target, const Pat
   }
   return candidate;
 }
+
+std::string Regsvr32CommandLine(std::string_view setupProgramPath, std::string_view target) {
+  std::string line = "\"";
+  line += SplitAtLastBackslash(setupProgramPath).folder;
+  line += "\\Regsvr32.exe\" /s \"";
+  line += target;
+  line += '"';
+  return line;
+}
+
+std::uint32_t NextSharedCount(std::optional<std::uint32_t> current) {
+  if (!current) return 1;
+  return *current == UINT32_MAX ? *current : *current + 1;
+}

@@ -70,6 +70,19 @@ FolderAndName SplitAtLastBackslash(std::string_view path);
 
 using PathExists = std::function<bool(const std::string& path)>;
 
+// The command line that self-registers an installed file: Regsvr32.exe from
+// the setup program's own folder, silent, with the file in quotes. The
+// program path is quoted as well: unquoted, a folder with a space in its
+// name would let the system try a program named after the first word.
+std::string Regsvr32CommandLine(std::string_view setupProgramPath, std::string_view target);
+
+// The shared-file reference counts: one double word per full path below
+// HKEY_LOCAL_MACHINE; an installed shared file counts once more, from 1
+// when it had no count. A count at its limit stays there instead of
+// wrapping to 0, which would let an uninstaller remove a file still in use.
+constexpr std::string_view kSharedDllsKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+std::uint32_t NextSharedCount(std::optional<std::uint32_t> current);
+
 // A font file name that is taken gets underscores before its last four
 // characters (the extension) until it is free: font.ttf, font_.ttf,
 // font__.ttf, ... Nothing when no free name fits a path buffer, so that a

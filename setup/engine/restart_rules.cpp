@@ -15,8 +15,7 @@ std::size_t FindHeaderAtLineStart(std::string_view text, std::string_view header
 
 }  // namespace
 
-std::optional<std::string> FreeMovedAsideName(std::string_view target,
-                                              const std::function<bool(const std::string& path)>& exists) {
+std::optional<std::string> FreeMovedAsideName(std::string_view target, const PathExists& exists) {
   std::string candidate(target);
   candidate += "000";
   if (!FitsPathBuffer(candidate)) return std::nullopt;

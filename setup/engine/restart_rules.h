@@ -3,16 +3,16 @@
 // the name the old file is moved aside to on the NT family, and the line
 // the 9x family's WinInit.Ini gets in its [Rename] section.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/file_rows.h"
+
 // The first of target001 to target998 that does not exist. Nothing when all
 // are taken or the names do not fit a path buffer; the caller then
 // schedules the replacement itself for the next restart.
-std::optional<std::string> FreeMovedAsideName(std::string_view target,
-                                              const std::function<bool(const std::string& path)>& exists);
+std::optional<std::string> FreeMovedAsideName(std::string_view target, const PathExists& exists);
 
 // WinInit.Ini's text with the line "<target>=<temporary>" CR LF added:
 // right under an existing "[Rename]" header line, or, when there is none, at

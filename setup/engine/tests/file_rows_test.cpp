@@ -138,6 +138,28 @@ TEST(SplitAtLastBackslash, GivesFolderAndName) {
   }
 }
 
+TEST(Regsvr32CommandLine, RunsRegsvr32FromTheSetupFolderSilentlyWithBothPathsQuoted) {
+  const struct {
+    const char* setupProgram;
+    const char* target;
+    const char* line;
+  } cases[] = {
+      {"C:\\Setup\\setup.exe", "C:\\App\\a.dll", "\"C:\\Setup\\Regsvr32.exe\" /s \"C:\\App\\a.dll\""},
+      {"D:\\Disk 1\\setup.exe", "C:\\Program Files\\App\\a b.ocx",
+       "\"D:\\Disk 1\\Regsvr32.exe\" /s \"C:\\Program Files\\App\\a b.ocx\""},
+      {"E:\\setup.exe", "C:\\a.dll", "\"E:\\Regsvr32.exe\" /s \"C:\\a.dll\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Regsvr32CommandLine(c.setupProgram, c.target), c.line) << c.setupProgram;
+}
+
+TEST(SharedCount, StartsAtOneAndCountsUpWithoutWrapping) {
+  EXPECT_EQ(kSharedDllsKeyPath, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs");
+  EXPECT_EQ(NextSharedCount(std::nullopt), 1u);
+  EXPECT_EQ(NextSharedCount(0u), 1u);
+  EXPECT_EQ(NextSharedCount(3u), 4u);
+  EXPECT_EQ(NextSharedCount(0xFFFFFFFFu), 0xFFFFFFFFu);
+}
+
 PathExists ExistingIn(std::set<std::string> taken) {
   return [taken = std::move(taken)](const std::string& path) { return taken.count(path) != 0; };
 }
