@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/settings_text.h"
+#include "engine/error_log.h"
 #include "engine/registry_rows.h"
 #include "engine/uninstall_log_reader.h"
 
@@ -78,6 +79,50 @@ TEST(UninstallLog, WritesTheSmallRunInSectionOrderNewestFirst) {
       "BeforeUninstall=C:\\Program Files\\Demo\\stop.exe,-q\r\n";
   EXPECT_EQ(log.Text(), expected);
   EXPECT_EQ(WrittenText(log), expected);
+}
+
+// An aborted run as the worker records it: every group, every kind, then
+// error.log flushed before setup.log is written when the configuration ends.
+TEST(UninstallLog, AnAbortedRunListsEverySectionInOrderWithErrorLogFirstInAppFiles) {
+  UninstallLogStart start;
+  start.appDir = "C:\\App";
+  start.productName = "Demo";
+  start.dialogLines = {"Uninstall"};
+  UninstallLog log = UninstallLog::Recording(start);
+  ErrorLog errors(log, start.appDir);
+
+  log.SetGroup(FileGroup::Application);
+  log.Add(LogEntryKind::Folder, "C:\\App");
+  log.Add(LogEntryKind::Folder, "C:\\App\\Bin");
+  log.Add(LogEntryKind::File, "C:\\App\\Bin\\app.exe");
+  log.Add(LogEntryKind::File, "C:\\App\\Bin\\core.dll");
+  log.Add(LogEntryKind::RegisteredFile, "C:\\App\\Bin\\core.dll");
+  log.Add(LogEntryKind::Font, fmt::FontRecord("C:\\Windows\\Fonts\\demo_.ttf", "Demo (TrueType)"));
+  log.SetGroup(FileGroup::Shared);
+  log.Add(LogEntryKind::Folder, "C:\\Common\\Demo");
+  log.Add(LogEntryKind::File, "C:\\Common\\Demo\\shared.dll");
+  log.SetGroup(FileGroup::System);
+  log.Add(LogEntryKind::File, "C:\\Windows\\System32\\sys.dll");
+  log.Add(LogEntryKind::Folder, "C:\\Menu\\Demo");
+  errors.Add(UnknownLinkTypeMessage("S"));
+  errors.Flush([](const std::string&, const std::string&) {});
+
+  std::string text;
+  log.Write([&text](const std::string&, const std::string& bytes) { text = bytes; });
+  std::string expected = "[COMMON]\r\nApplication_Name=Demo\r\nUninstall\r\n";
+  for (int i = 0; i < 14; ++i) expected += "\r\n";  // the dialog lines the language file lacks
+  expected +=
+      "[SHAREDFILES]\r\nC:\\Common\\Demo\\shared.dll\r\n"
+      "[STDFILES]\r\nC:\\Windows\\System32\\sys.dll\r\n"
+      "[APPFILES]\r\nC:\\App\\error.log\r\nC:\\App\\Bin\\core.dll\r\nC:\\App\\Bin\\app.exe\r\nC:\\App\\setup.log\r\n"
+      "[APPFOLDERS]\r\nC:\\Menu\\Demo\r\nC:\\Common\\Demo\r\n"
+      "[FONTS]\r\nC:\\Windows\\Fonts\\demo_.ttf,Demo (TrueType)\r\n"
+      "[APPDIR]\r\nC:\\App\\Bin\r\nC:\\App\r\n"
+      "[REGVALUES]\r\n"
+      "[REGENTRY]\r\n"
+      "[REGDLLS]\r\nC:\\App\\Bin\\core.dll\r\n"
+      "[RUNAPPS]\r\n";
+  EXPECT_EQ(text, expected);
 }
 
 TEST(UninstallLog, EveryKindLandsInItsSectionByTheCurrentGroup) {
