@@ -1,0 +1,57 @@
+#include "engine/program_run.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "support/win_handles.h"
+
+namespace {
+
+// Started as a process. The program is both the application name and the
+// first, quoted part of the command line: with the application name given,
+// the system never guesses where an unquoted path with blanks ends.
+bool StartDirectly(const ProgramRow& row) {
+  std::string commandText = DirectCommandLine(row);
+  std::vector<char> commandLine(commandText.begin(), commandText.end());
+  commandLine.push_back('\0');
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(row.showCommand);
+  PROCESS_INFORMATION process{};
+  const char* folder = row.workingFolder.empty() ? nullptr : row.workingFolder.c_str();
+  if (!::CreateProcessA(row.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
+                        &startup, &process))
+    return true;  // a program that cannot be started is not reported
+  const UniqueHandle processHandle(process.hProcess);
+  const UniqueHandle threadHandle(process.hThread);
+
+  if (!WaitsForDirectStart(row)) return true;
+  ::WaitForSingleObject(processHandle.Get(), INFINITE);
+  if (!TakesExitCode(row)) return true;
+  DWORD exitCode = 0;
+  if (!::GetExitCodeProcess(processHandle.Get(), &exitCode)) return true;
+  return exitCode == 0;
+}
+
+// Opened with its associated program. The working folder is not used and
+// the exit code is never looked at.
+bool OpenThroughShell(const ProgramRow& row) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = row.program.c_str();
+  info.lpParameters = row.arguments.empty() ? nullptr : row.arguments.c_str();
+  info.nShow = row.showCommand;
+  if (!::ShellExecuteExA(&info)) return true;
+  const UniqueHandle processHandle(info.hProcess);
+  if (WaitsForShellStart(row) && processHandle.IsValid()) ::WaitForSingleObject(processHandle.Get(), INFINITE);
+  return true;
+}
+
+}  // namespace
+
+bool ProgramRun::Execute() const { return StartsDirectly(row_) ? StartDirectly(row_) : OpenThroughShell(row_); }
