@@ -14,6 +14,12 @@ namespace {
 // library was built, so the comparison is asked for explicitly.
 constexpr int kCaseInsensitive = 2;
 
+std::string AsciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 UniqueHandle CreateOutputFile(const std::string& path) {
   return UniqueHandle(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -39,12 +45,33 @@ ArchiveReader::~ArchiveReader() { Close(); }
 bool ArchiveReader::Open(const std::string& path) {
   Close();
   archive_ = unzOpen(path.c_str());
+  if (archive_) IndexEntries();
   return archive_ != nullptr;
+}
+
+void ArchiveReader::IndexEntries() {
+  entries_.clear();
+  char name[1024];
+  for (int result = unzGoToFirstFile(archive_); result == UNZ_OK; result = unzGoToNextFile(archive_)) {
+    unz_file_info info{};
+    if (unzGetCurrentFileInfo(archive_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
+    // A name that did not fit is not indexed; the search finds it instead.
+    if (info.size_filename >= sizeof name) continue;
+    unz_file_pos position{};
+    if (unzGetFilePos(archive_, &position) != UNZ_OK) continue;
+    entries_.emplace(AsciiLower(name), EntryPosition{position.pos_in_zip_directory, position.num_of_file});
+  }
 }
 
 bool ArchiveReader::Locate(const std::string& entryName) {
   if (!archive_) return false;
-  lastResult_ = unzLocateFile(archive_, entryName.c_str(), kCaseInsensitive);
+  const auto found = entries_.find(AsciiLower(entryName));
+  if (found != entries_.end()) {
+    unz_file_pos position{found->second.directoryOffset, found->second.fileNumber};
+    lastResult_ = unzGoToFilePos(archive_, &position);
+  } else {
+    lastResult_ = unzLocateFile(archive_, entryName.c_str(), kCaseInsensitive);
+  }
   return lastResult_ == UNZ_OK;
 }
 
@@ -102,4 +129,5 @@ bool ArchiveReader::CopyCurrentEntry(void* output) {
 void ArchiveReader::Close() {
   if (archive_) unzClose(archive_);
   archive_ = nullptr;
+  entries_.clear();
 }

@@ -3,11 +3,17 @@
 // reading calls. One 16384-byte buffer serves every extraction. Entry names
 // are compared without regard to ASCII case.
 //
+// minizip finds an entry by name by reading the central directory from its
+// start every time, which makes an installation of n files cost n*n/2
+// directory reads. The reader therefore reads the directory once when it
+// opens the archive and goes to an entry by its remembered position.
+//
 // An extraction only counts when minizip's CRC check passed; a file that
 // failed is removed again, so a damaged entry never leaves a file behind.
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ArchiveReader {
@@ -41,6 +47,12 @@ protected:
 
 private:
   bool CopyCurrentEntry(void* output);
+  void IndexEntries();
+
+  struct EntryPosition {
+    unsigned long directoryOffset;
+    unsigned long fileNumber;
+  };
 
   void* archive_ = nullptr;  // the minizip handle (unzFile)
   std::vector<char> buffer_;
@@ -48,4 +60,7 @@ private:
   std::uint64_t bytesWritten_ = 0;
   std::uint64_t uncompressedSize_ = 0;
   std::uint32_t dosDateTime_ = 0;
+  // By name with ASCII letters in lower case; the first of equal names wins,
+  // as in a search from the start.
+  std::unordered_map<std::string, EntryPosition> entries_;
 };
