@@ -18,8 +18,12 @@ std::string CutAtLastBackslash(const std::string& path) {
 
 class WindowsSetupEnvironment : public SetupEnvironment {
 public:
+  // SetupDir never ends in a backslash, however the folder was named; a
+  // drive root (C:\ with its backslash) stays as it is.
   explicit WindowsSetupEnvironment(std::string programFolder)
-      : programFolder_(programFolder.empty() ? RunningProgramFolder() : std::move(programFolder)) {}
+      : programFolder_(programFolder.empty() ? RunningProgramFolder() : std::move(programFolder)) {
+    if (programFolder_.size() > 3 && programFolder_.back() == '\\') programFolder_.pop_back();
+  }
 
   std::string ProgramFolder() override { return programFolder_; }
 

@@ -160,9 +160,10 @@ void SetupConfigCore::ReadProgramKeys() {
 
 void SetupConfigCore::ReadDialogSwitches() {
   static const char* const keys[] = {
-      "SplashWindow",   "SetupWindow",   "CustomDialogImage",     "LanguageDialog",           "WelcomeDialog",
-      "LicenseDialog",  "ReadmeDialog",  "UserInfoDialog",        "TargetDirectoryDialog",    "ProgramGroupDialog",
-      "ProgramIconOptionsDialog",        "StartDialog",           "FinishDialog",
+      "SplashWindow",          "SetupWindow",        "CustomDialogImage",        "LanguageDialog",
+      "WelcomeDialog",         "LicenseDialog",      "ReadmeDialog",             "UserInfoDialog",
+      "TargetDirectoryDialog", "ProgramGroupDialog", "ProgramIconOptionsDialog", "StartDialog",
+      "FinishDialog",
   };
   for (const char* key : keys) ReadIfSet("DIALOGS", key, (std::string("Dlg") + key).c_str());
 }
@@ -176,11 +177,13 @@ void SetupConfigCore::ReadWindowKeys() {
     ReadIfSet("DIALOGS", "CustomDialogBitmap_Pathname", "CustomDlgBitmap_Pathname");
   if (GetVariableBool("DlgSetupWindow")) {
     static const char* const keys[] = {
-        "WindowTitle", "GradientFill",     "ColorFrom",        "ColorTo",           "Heading",
-        "HeadingFont", "HeadingColor",     "HeadingAlignment", "Heading3D",         "Subheading",
-        "SubheadingFont", "SubheadingColor", "SubheadingAlignment", "Subheading3D", "Footer",
-        "FooterFont",  "FooterColor",      "FooterAlignment",  "Footer3D",
+        "WindowTitle", "GradientFill",    "ColorFrom",       "ColorTo",
+        "Heading",     "HeadingFont",     "HeadingColor",    "HeadingAlignment",    "Heading3D",
+        "Subheading",  "SubheadingFont",  "SubheadingColor", "SubheadingAlignment", "Subheading3D",
+        "Footer",      "FooterFont",      "FooterColor",     "FooterAlignment",     "Footer3D",
     };
+
+
     for (const char* key : keys) ReadIfSet("SETUP_WINDOW", key, (std::string("SW") + key).c_str());
   }
   if (GetVariableBool("DlgLicenseDialog")) ReadIfSet("LICENSE_DIALOG", "License_Pathname", "License_Pathname");

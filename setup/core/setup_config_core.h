@@ -101,8 +101,6 @@ public:
   // old language stays current then.
   bool SelectLanguage(const std::string& name);
 
-  SetupEnvironment& Environment() { return *environment_; }
-
 protected:
   // Loads everything in its fixed order; throws FileException for a
   // missing Setup.ini, language file or setup.zip.

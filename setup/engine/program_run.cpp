@@ -38,11 +38,13 @@ bool StartDirectly(const ProgramRow& row) {
 }
 
 // Opened with its associated program. The working folder is not used and
-// the exit code is never looked at.
+// the exit code is never looked at. A document that cannot be opened is
+// not reported, so the shell must not put up its own error box either: on
+// the installation thread nobody could answer it.
 bool OpenThroughShell(const ProgramRow& row) {
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   info.lpFile = row.program.c_str();
   info.lpParameters = row.arguments.empty() ? nullptr : row.arguments.c_str();
   info.nShow = row.showCommand;
