@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     ::QueryPerformanceCounter(&end);
     const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
     const std::size_t installed = log.Entries(uninstall_log_format::Section::AppFiles).size() - 1;
-    std::printf("files %zu of %zu\nseconds %.3f\n", installed, entries.size(), seconds);
+    std::printf("files %lu of %lu\nseconds %.3f\n", static_cast<unsigned long>(installed),
+                static_cast<unsigned long>(entries.size()), seconds);
     return installed == entries.size() ? 0 : 1;
   } catch (const FileException& e) {
     std::fprintf(stderr, "cannot open %s\n", e.Name().c_str());

@@ -61,10 +61,14 @@ ProgressHost::ProgressHost() {
   ::SetWindowLongPtrA(status_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   staticProc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(status_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProgressHost::StatusProc)));
+  ::SetWindowLongPtrA(step_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  stepBarProc_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(step_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProgressHost::StepBarProc)));
 }
 
 ProgressHost::~ProgressHost() {
   ::SetWindowLongPtrA(status_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(staticProc_));
+  ::SetWindowLongPtrA(step_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stepBarProc_));
   ::SetWindowLongPtrA(page_, GWLP_USERDATA, 0);
   ::DestroyWindow(page_);
 }
@@ -83,6 +87,15 @@ LRESULT CALLBACK ProgressHost::StatusProc(HWND window, UINT message, WPARAM wPar
   if (!host) return ::DefWindowProcA(window, message, wParam, lParam);
   if (message == WM_SETTEXT) host->statusTexts_.emplace_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
   return ::CallWindowProcA(host->staticProc_, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ProgressHost::StepBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* host = reinterpret_cast<ProgressHost*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!host) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (message == PBM_SETRANGE32) host->stepBarLog_.push_back("range " + std::to_string(lParam));
+  if (message == PBM_SETSTEP) host->stepBarLog_.push_back("step " + std::to_string(wParam));
+  if (message == PBM_STEPIT) host->stepBarLog_.push_back("stepit");
+  return ::CallWindowProcA(host->stepBarProc_, window, message, wParam, lParam);
 }
 
 bool ProgressHost::PumpOnce(DWORD waitMs) {

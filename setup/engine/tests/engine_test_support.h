@@ -52,11 +52,14 @@ public:
 
   int BarPosition(HWND bar) const;
   const std::vector<std::string>& StatusTexts() const { return statusTexts_; }
+  // What the step bar was told, in order: "range N", "step N" and "stepit".
+  const std::vector<std::string>& StepBarLog() const { return stepBarLog_; }
   bool PageVisible() const { return ::IsWindowVisible(page_) != FALSE; }
 
 private:
   static LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK StepBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   bool PumpOnce(DWORD waitMs);
 
   HWND page_ = nullptr;
@@ -64,6 +67,8 @@ private:
   HWND step_ = nullptr;
   HWND status_ = nullptr;
   WNDPROC staticProc_ = nullptr;
+  WNDPROC stepBarProc_ = nullptr;
+  std::vector<std::string> stepBarLog_;
   WPARAM done_ = 0;
   std::vector<std::string> statusTexts_;
 };

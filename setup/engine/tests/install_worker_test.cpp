@@ -124,6 +124,23 @@ TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
   EXPECT_EQ(texts, expected);
 }
 
+TEST_F(WorkerTest, StepBarCountsSectionRowsAndTheBlocksOfEachFile) {
+  ScriptConfig config(CrLf({"[APPLICATION_FOLDERS]", "%AppDir%\\A", "%AppDir%\\B", "[APPLICATION_FILES]",
+                            "1,Big.bin,%AppDir%\\big.bin,0,0"}),
+                      app_.Path());
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  // 100000 bytes are seven blocks of at most 16384 bytes.
+  const std::vector<std::string> blocks(7, "stepit");
+  std::vector<std::string> expected = {"range 2", "step 1", "stepit", "stepit", "range 1", "step 1",
+                                       "range 100000", "step 16384"};
+  expected.insert(expected.end(), blocks.begin(), blocks.end());
+  expected.push_back("stepit");  // the row itself
+  const std::vector<std::string>& log = host_.StepBarLog();
+  ASSERT_GE(log.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + expected.size()), expected);
+  EXPECT_EQ(ReadFileBytes(App("big.bin")).size(), 100000u);
+}
+
 TEST_F(WorkerTest, DryRunStepsAndPacesEveryRowButWritesNothing) {
   std::string script = CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]"});
   for (int i = 0; i < 10; ++i) script += "1,Old.txt,%AppDir%\\file" + std::to_string(i) + ".txt,0,0\r\n";
