@@ -257,7 +257,7 @@ const OverwriteCase kOverwriteCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OverwriteModes, ::testing::ValuesIn(kOverwriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FileInstaller, SharedCountsStartAtOneAndGoUpFromAnExistingCount) {
   // The counts' key is the system's; make it for the test when Wine lacks it.
@@ -458,6 +458,11 @@ TEST(FolderHandler, RecordsEveryLevelItMakes) {
   EXPECT_EQ(log.Entries(uninstall_log_format::Section::AppDir).size(), 5u);
 }
 
+int CALLBACK NoteFontFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
 class FontRegistration : public ::testing::Test {
 protected:
   static constexpr char kFontsKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
@@ -499,13 +504,7 @@ TEST_F(FontRegistration, TakenNameGetsUnderscoresAndTheFontIsRegisteredAndLoaded
   LOGFONTA wanted{};
   lstrcpyA(wanted.lfFaceName, "DejaVu Sans");
   bool found = false;
-  ::EnumFontFamiliesExA(
-      screen, &wanted,
-      [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) -> int {
-        *reinterpret_cast<bool*>(found) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
+  ::EnumFontFamiliesExA(screen, &wanted, &NoteFontFound, reinterpret_cast<LPARAM>(&found), 0);
   ::ReleaseDC(nullptr, screen);
   EXPECT_TRUE(found);
 
