@@ -162,6 +162,25 @@ TEST_F(WorkerTest, DryRunStepsAndPacesEveryRowButWritesNothing) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Create shortcuts"), texts.end());
 }
 
+TEST_F(WorkerTest, DryRunStillOpensTheArchiveAndRunsTheAfterInstallProgram) {
+  const std::string record = source_.Child("probe.txt");
+  ::SetEnvironmentVariableA("PROBE_RECORD", record.c_str());
+  const std::string afterInstall = "AfterInstall=" + TestFixture("program_probe.exe") + ",after %AppDir%";
+  ScriptConfig config(CrLf({"[RUNAPPS]", "RunAfterInstall=yes", afterInstall.c_str()}), app_.Path());
+  config.SetVariable("Imitation", "1");
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  ::SetEnvironmentVariableA("PROBE_RECORD", nullptr);
+  EXPECT_FALSE(escaped_);
+  EXPECT_NE(ReadFileBytes(record).find("after " + app_.Path() + "\r\n"), std::string::npos) << ReadFileBytes(record);
+
+  // Without the archive the dry run ends early, as a real run would.
+  ::DeleteFileA(source_.Child("setup.zip").c_str());
+  ::DeleteFileA(record.c_str());
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_TRUE(escaped_);
+  EXPECT_EQ(ReadFileBytes(record), "<missing>");
+}
+
 TEST_F(WorkerTest, DesktopShortcutRowsAreSkippedWithoutPauseOrStep) {
   const std::string script = CrLf({"[SHORTCUTS]", "s,%Desktop%\\App,x", "s,%AppSCFolder%\\App,x",
                                    "[SHORTCUT_FOLDERS]", "%Desktop%\\Group", "%AppSCFolder%"});
