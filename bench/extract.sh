@@ -66,13 +66,16 @@ out=$tmp/out-setup
 rm -rf "$out"
 mkdir -p "$out"
 sync
+start=$(date +%s.%N)
 result=$("$wine_run" "$bench" "Z:${archive//\//\\}" "Z:${out//\//\\}" "Z:${list//\//\\}" | tr -d '\r')
+end=$(date +%s.%N)
+wine_seconds=$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.3f", b - a}')
 setup_seconds=$(echo "$result" | awk '/^seconds/{print $2}')
 extracted=$(echo "$result" | awk '/^files/{print $2}')
 rm -rf "$out"
 
 echo "extract: $files files, $megabytes MB archive"
 echo "  unzip (Info-ZIP):          ${unzip_seconds} s"
-echo "  FileInstaller (no pace):   ${setup_seconds} s  ($extracted files installed)"
+echo "  FileInstaller (no pace):   ${setup_seconds} s  ($extracted files installed; ${wine_seconds} s with Wine's start)"
 awk -v s="$setup_seconds" -v u="$unzip_seconds" \
   'BEGIN{r = s / u; printf "  ratio FileInstaller/unzip: %.2f  (goal <= 1.5: %s)\n", r, (r <= 1.5 ? "met" : "missed")}'
