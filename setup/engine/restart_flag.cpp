@@ -1,0 +1,12 @@
+#include "engine/restart_flag.h"
+
+#include <atomic>
+
+namespace {
+// Written on the installation thread, read on the user-interface thread
+// after the completion message.
+std::atomic<bool> restartNeeded{false};
+}  // namespace
+
+bool RestartNeeded() { return restartNeeded.load(); }
+void SetRestartNeeded(bool needed) { restartNeeded.store(needed); }
