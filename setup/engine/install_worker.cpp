@@ -10,7 +10,7 @@
 #include "engine/folder_handler.h"
 #include "engine/font_handler.h"
 #include "engine/later_record_handlers.h"
-#include "engine/restart_flag.h"
+#include "core/restart_needed.h"
 #include "engine/shortcut_rows.h"
 #include "support/binary_file.h"
 #include "support/file_exception.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/restart_flag.h"
+#include "core/restart_needed.h"
 #include "engine/uninstall_log_reader.h"
 #include "engine_test_support.h"
 #include "scratch_folder.h"
