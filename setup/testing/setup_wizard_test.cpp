@@ -77,9 +77,33 @@ const Page kPages[] = {
     {"PROGRAM_ICON_OPTIONS_DIALOG", kControlNext}, {"START_DIALOG", kControlNext},
 };
 
+constexpr char kFontsKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+// The script names the font; the fonts key has it with " (TrueType)".
+constexpr char kFontDisplayName[] = "Pixora Test Sans";
+constexpr char kFontName[] = "Pixora Test Sans (TrueType)";
+
+// The font's registration, which keeps a later installation from
+// installing the font again.
+std::string RegisteredFont() {
+  char value[MAX_PATH] = {};
+  DWORD size = sizeof value - 1;
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, kFontsKey, kFontName, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return std::string();
+  return value;
+}
+
+void ForgetFont() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kFontsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  ::RegDeleteValueA(key, kFontName);
+  ::RegCloseKey(key);
+}
+
 class SetupWizard : public testing::Test {
 protected:
+  void TearDown() override { ForgetFont(); }
   void SetUp() override {
+    ForgetFont();
     for (const char* language : {"English.dat", "Chinese.dat"})
       package_.CopyFromTestFolder(std::string("lang\\") + language, language);
     package_.CopyFromTestFolder("wizard_test.zip", "setup.zip");
@@ -109,7 +133,7 @@ protected:
            "[SHARED_FOLDERS]\n" + package_.Path("Shared") + "\n[SHARED_FILES]\n1,Shared/common.txt," +
            package_.Path("Shared") + "\\common.txt,4,0\n[SYSTEM_FOLDERS]\n" + package_.Path("System") +
            "\n[SYSTEM_FILES]\n1,System/pixsys.txt," + package_.Path("System") + "\\pixsys.txt,0,0\n"
-           "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\pixtest.ttf,0,,,Pixora Test Sans (TrueType)\n";
+           "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\pixtest.ttf,0,,," + std::string(kFontDisplayName) + "\n";
   }
 
   void ExpectInstalled() const {
@@ -117,12 +141,15 @@ protected:
     EXPECT_EQ(FileSize(Installed("pixora.dat")), kDataSize);
     EXPECT_EQ(ReadFileBytes(package_.Path("Shared\\common.txt")), "shared by the Pixora tools\r\n");
     EXPECT_EQ(ReadFileBytes(package_.Path("System\\pixsys.txt")), "system part of Pixora\r\n");
-    EXPECT_GT(FileSize(Installed("Fonts\\pixtest.ttf")), 10000);
+    EXPECT_GT(FileSize(Installed("Fonts\\pixtest.ttf")), 10000)
+        << "error.log: " << ReadFileBytes(Installed("error.log")) << " fonts: " << FilesIn(Installed("Fonts")).size();
+    EXPECT_EQ(RegisteredFont(), "pixtest.ttf");
   }
 
   void ExpectNothingInstalled() const {
     for (const std::string& folder : {Installed(), package_.Path("Shared"), package_.Path("System")})
       EXPECT_FALSE(FileExists(folder)) << folder;
+    EXPECT_EQ(RegisteredFont(), "");
   }
 
   TestPackage package_;
@@ -138,6 +165,8 @@ HWND WaitForPage(const SetupRun& run, const std::string& caption) {
       if (WindowText(dialog) == caption) found = dialog;
     return found != nullptr;
   });
+  if (!found)
+    for (HWND window : run.Windows()) ADD_FAILURE() << "looking for '" << caption << "', shown: '" << WindowText(window) << "'";
   return found;
 }
 
@@ -154,19 +183,25 @@ void SaveScreenshot(HWND window, const std::string& name) {
 }
 
 // Walks forward from the welcome page to the start page in `language`,
-// checking each caption, then back to the language page.
-void WalkForwardAndBack(const SetupRun& run, const char* language, const std::string& shotPrefix) {
+// checking each caption and saving its picture, and answers the start page
+// with `last` (0: leaves it open).
+void WalkForward(const SetupRun& run, const char* language, const std::string& shotPrefix, int last) {
   int index = 0;
   for (const Page& page : kPages) {
     const HWND dialog = WaitForPage(run, LanguageText(language, page.section, "Dialog_Title"));
     ASSERT_NE(dialog, nullptr) << language << " " << page.section;
-    // The page is drawn once its bitmap shows; a moment for the screen.
-    WaitUntil([&] { return ::IsWindowVisible(dialog) != FALSE; });
     ::UpdateWindow(dialog);
     SaveScreenshot(dialog, shotPrefix + std::to_string(++index));
-    if (&page == &kPages[std::size(kPages) - 1]) break;
-    Leave(dialog, page.next);
+    const bool isLast = &page == &kPages[std::size(kPages) - 1];
+    if (!isLast)
+      Leave(dialog, page.next);
+    else if (last != 0)
+      Leave(dialog, last);
   }
+}
+
+// From the start page back to the language page.
+void WalkBack(const SetupRun& run, const char* language) {
   for (int i = static_cast<int>(std::size(kPages)) - 1; i >= 0; --i) {
     const HWND dialog = WaitForPage(run, LanguageText(language, kPages[i].section, "Dialog_Title"));
     ASSERT_NE(dialog, nullptr) << "back to " << kPages[i].section;
@@ -180,39 +215,29 @@ const char kAllPages[] =
     "FinishDialog=Yes\n[FINISH_DIALOG]\nShow_ViewReadme_CheckBox=No\nShow_RunApplication_CheckBox=No\n";
 
 // The whole wizard: English forward and back, a switch to Chinese on the
-// language page, Chinese forward to the end; the script's files are then
-// on disk.
+// language page (which itself keeps the texts it was loaded with), Chinese
+// forward to the end; the script's files are then on disk.
 TEST_F(SetupWizard, WalkForwardAndBackWithALanguageSwitchAndInstall) {
   WriteScript(kAllPages, InstallRecords());
   SetupRun run(package_);
+  const std::string languageTitle = LanguageText("English.dat", "LANGUAGE_DIALOG", "Dialog_Title");
 
-  HWND language = WaitForPage(run, LanguageText("English.dat", "LANGUAGE_DIALOG", "Dialog_Title"));
+  HWND language = WaitForPage(run, languageTitle);
   ASSERT_NE(language, nullptr) << "no language page";
   SaveScreenshot(language, "page-english-0");
   Leave(language, kControlNext);
-  WalkForwardAndBack(run, "English.dat", "page-english-");
+  WalkForward(run, "English.dat", "page-english-", 0);
+  WalkBack(run, "English.dat");
 
-  language = WaitForPage(run, LanguageText("English.dat", "LANGUAGE_DIALOG", "Dialog_Title"));
-  if (!language)
-    for (HWND dialog : run.Windows()) ADD_FAILURE() << "shown: '" << WindowText(dialog) << "'";
+  language = WaitForPage(run, languageTitle);
   ASSERT_NE(language, nullptr) << "Back did not reach the language page";
   const HWND list = ::GetDlgItem(language, kControlList);
   ASSERT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
   ::SendMessageA(list, LB_SETCURSEL, 1, 0);
   Leave(language, kControlNext);
-  WalkForwardAndBack(run, "Chinese.dat", "page-chinese-");
+  WalkForward(run, "Chinese.dat", "page-chinese-", kControlNext);
 
-  // Back on the language page, now in Chinese with Chinese chosen; forward
-  // to the end.
-  language = WaitForPage(run, LanguageText("Chinese.dat", "LANGUAGE_DIALOG", "Dialog_Title"));
-  ASSERT_NE(language, nullptr);
-  EXPECT_EQ(::SendMessageA(::GetDlgItem(language, kControlList), LB_GETCURSEL, 0, 0), 1);
-  Leave(language, kControlNext);
-  for (const Page& page : kPages) {
-    const HWND dialog = WaitForPage(run, LanguageText("Chinese.dat", page.section, "Dialog_Title"));
-    ASSERT_NE(dialog, nullptr) << page.section;
-    Leave(dialog, page.next);
-  }
   const HWND finish = WaitForPage(run, LanguageText("Chinese.dat", "FINISH_DIALOG", "Dialog_Title"));
   ASSERT_NE(finish, nullptr) << "no finish page";
   SaveScreenshot(finish, "page-chinese-finish");
