@@ -176,10 +176,23 @@ void Leave(HWND page, int button) {
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(page); })) << "page did not end";
 }
 
+// Saves the window's picture once it has been drawn: the page picture on
+// its left shows, and two reads a moment apart agree.
 void SaveScreenshot(HWND window, const std::string& name) {
   RECT rect{};
   ::GetWindowRect(window, &rect);
-  SaveBmp(ReadScreen(rect), TestProgramFolder() + "\\" + name + ".bmp");
+  ScreenPixels shown = ReadScreen(rect);
+  WaitUntil(
+      [&] {
+        const ScreenPixels before = shown;
+        ::Sleep(50);
+        shown = ReadScreen(rect);
+        const int x = shown.width / 8;
+        const int y = shown.height / 2;
+        return shown.values == before.values && shown.At(x, y) != shown.At(shown.width / 2, y);
+      },
+      3000);
+  SaveBmp(shown, TestProgramFolder() + "\\" + name + ".bmp");
 }
 
 // Walks forward from the welcome page to the start page in `language`,
