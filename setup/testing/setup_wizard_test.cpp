@@ -426,12 +426,12 @@ TEST_F(SetupWizard, SetupTypeOneInstallsWithoutPagesAndADryRunChangesNothing) {
 }
 
 // Exit Setup confirmed half-way: the worker stops at its next row, setup.exe
-// ends cleanly, and every file it left is whole.
+// ends cleanly, every file it left is whole, and setup.log names them.
 TEST_F(SetupWizard, CancelDuringALongInstallationStopsTheWorkerCleanly) {
   constexpr int kRows = 150;
   std::string rows = "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n";
   for (int i = 0; i < kRows; ++i) rows += "1,Bin/pixora.dat,%AppDir%\\copy" + std::to_string(i) + ".dat,0,0\n";
-  WriteScript("", rows);
+  WriteScript("", rows, "EnableUninstaller=Yes\nTextLogFileFormat=Yes\n");
   SetupRun run(package_);
   ASSERT_TRUE(WaitUntil([&] { return FilesIn(Installed()).size() >= 10; }, 30000)) << "no progress";
   const HWND progress = run.WaitForDialog(kControlTotalProgress);
@@ -445,9 +445,15 @@ TEST_F(SetupWizard, CancelDuringALongInstallationStopsTheWorkerCleanly) {
   const std::vector<std::string> left = FilesIn(Installed());
   EXPECT_LT(left.size(), static_cast<std::size_t>(kRows)) << "the worker did not stop";
   for (const std::string& name : left) {
+    if (name == "setup.log") continue;
     EXPECT_EQ(name.rfind("copy", 0), 0u) << "left behind: " << name;
     EXPECT_EQ(FileSize(Installed(name)), kDataSize) << name;
   }
+  // The uninstall log of the stopped run is written as the installer ends:
+  // what was installed can still be removed.
+  const std::string log = ReadFileBytes(Installed("setup.log"));
+  EXPECT_NE(log.find(Installed("copy0.dat")), std::string::npos) << log;
+  EXPECT_EQ(log.find(Installed("copy" + std::to_string(kRows - 1) + ".dat")), std::string::npos);
   // Nothing goes on writing after the end.
   const std::size_t count = left.size();
   ::Sleep(300);
