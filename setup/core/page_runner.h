@@ -17,13 +17,3 @@ public:
   // when it could not be shown.
   virtual int Run(SetupConfig& config, SetupPage page, int resource, HWND parent) = 0;
 };
-
-// The page runner of setup.exe until the wizard's dialogs are built: no
-// dialog is shown, and every page ends at once with result::Next, as if the
-// user had accepted it as it stands. The finish page therefore hands on the
-// initial state of its two check boxes (view the readme, start the
-// application), so the closing actions run as they would after Finish.
-class WizardPagesPending : public PageRunner {
-public:
-  int Run(SetupConfig& config, SetupPage page, int resource, HWND parent) override;
-};

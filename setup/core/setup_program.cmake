@@ -7,14 +7,14 @@ endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 add_library(setup_driver STATIC
+  installation.cpp
   main_window.cpp
   module_instance.cpp
-  page_runner.cpp
   readme_watcher.cpp
   safe_libraries.cpp
   session_restart.cpp
   setup_program.cpp)
-target_link_libraries(setup_driver PUBLIC setup_driver_portable setup_core setup_ui setup_engine setup_support
+target_link_libraries(setup_driver PUBLIC setup_driver_portable setup_core setup_dialogs setup_ui setup_engine setup_support
   comctl32 ole32 shell32 advapi32 gdi32 user32)
 
 # The program icon is drawn by a script, so it can be changed as code.
@@ -27,7 +27,9 @@ add_custom_command(
 set_source_files_properties(res/setup.rc PROPERTIES
   OBJECT_DEPENDS "${setup_icon};${CMAKE_CURRENT_SOURCE_DIR}/res/setup.exe.manifest")
 
-add_executable(setup WIN32 setup_main.cpp res/setup.rc)
+# The dialog resources come as objects: nothing refers to them by name, so
+# the linker would leave them out of a static archive.
+add_executable(setup WIN32 setup_main.cpp res/setup.rc $<TARGET_OBJECTS:setup_dialog_resources>)
 target_include_directories(setup PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/res" "${CMAKE_CURRENT_BINARY_DIR}")
 target_link_libraries(setup PRIVATE setup_driver pixora_build_flags)
 # One file to copy into a package folder: no MinGW run-time DLLs beside it.

@@ -7,16 +7,18 @@
 #include <new>
 
 #include "core/driver_rules.h"
+#include "core/installation.h"
 #include "core/main_window.h"
 #include "core/module_instance.h"
-#include "core/page_runner.h"
 #include "core/session_restart.h"
 #include "core/setup_config.h"
 #include "core/setup_config_pointer.h"
 #include "support/exception_report.h"
 #include "support/win_exception.h"
 #include "support/windows_version.h"
+#include "ui/check_reinstall.h"
 #include "ui/window_object.h"
+#include "ui/wizard_page_runner.h"
 
 namespace {
 
@@ -78,21 +80,42 @@ FailureReport ReportFailure(std::exception_ptr failure) {
 }
 
 // Everything the run builds, torn down in the reverse order on every path:
-// the main window object, COM, the configuration.
+// the main window object, the installation (a worker still running is
+// waited for; the uninstall log of a run ended early is written), COM, the
+// configuration. The page runner and the restart outlive the window that
+// refers to them.
 class SetupRun {
 public:
-  ~SetupRun() { TearDown(); }
+  ~SetupRun() {
+    try {
+      TearDown();
+    } catch (...) {
+    }
+  }
 
   void TearDown() {
     window.reset();
+    // Before the configuration it works on goes; its failure to write the
+    // log is reported, but the rest of the tear-down still runs.
+    std::exception_ptr failure;
+    try {
+      if (installation) installation->End();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    installation.reset();
     if (comReady) ::CoUninitialize();
     comReady = false;
     PublishSetupConfig(nullptr);
     config.reset();
+    if (failure) std::rethrow_exception(failure);
   }
 
   std::unique_ptr<SetupConfig> config;
   bool comReady = false;
+  WizardPages pages;
+  WindowsRestart restart;
+  std::unique_ptr<Installation> installation;
   std::unique_ptr<MainWindow> window;
 };
 
@@ -106,9 +129,14 @@ int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun&
   PublishSetupConfig(run.config.get());
   RegisterMainWindowClass(instance);
 
-  WizardPagesPending pages;
-  WindowsRestart restart;
-  run.window = std::make_unique<MainWindow>(*run.config, instance, pages, restart);
+  run.installation = std::make_unique<Installation>();
+  run.window = std::make_unique<MainWindow>(*run.config, instance, run.pages, run.restart);
+
+  // An earlier installation of the product may be removed first, or taken
+  // over; the prompt has no owner, as no window is shown yet.
+  if (!run.config->IsSetupType1() && run.config->GetVariableBool("EnableUninstaller") &&
+      !CheckReinstall(*run.config, nullptr))
+    return 0;
 
   if (const ProgramRun* before = run.config->RunBeforeInstall())
     if (!before->Execute()) return 1;

@@ -217,6 +217,18 @@ HWND SetupRun::WaitForWindow(const char* className, int timeoutMs) const {
   return found;
 }
 
+HWND SetupRun::FindDialog(int controlId, const std::string& notCaption) const {
+  for (HWND dialog : Windows("#32770"))
+    if (::GetDlgItem(dialog, controlId) && (notCaption.empty() || WindowText(dialog) != notCaption)) return dialog;
+  return nullptr;
+}
+
+HWND SetupRun::WaitForDialog(int controlId, int timeoutMs) const {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindDialog(controlId)) != nullptr; }, timeoutMs);
+  return found;
+}
+
 std::string WindowText(HWND window) {
   char text[1024] = {};
   ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
@@ -232,6 +244,37 @@ std::string MessageBoxText(HWND box) {
 void PressButton(HWND dialog, int id) {
   const HWND button = ::GetDlgItem(dialog, id);
   ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+std::string ControlText(HWND dialog, int id) {
+  const HWND control = ::GetDlgItem(dialog, id);
+  return control ? WindowText(control) : std::string();
+}
+
+bool IsChecked(HWND dialog, int id) {
+  return ::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool IsShownAndEnabled(HWND dialog, int id) {
+  const HWND control = ::GetDlgItem(dialog, id);
+  return control && ::IsWindowVisible(control) && ::IsWindowEnabled(control);
+}
+
+void TypeInto(HWND dialog, int id, const std::string& text) {
+  ::SendMessageA(::GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void PressKey(HWND window, UINT key) {
+  // To the control with the focus, as the keyboard would deliver it; the
+  // dialog manager of the modal loop turns Esc and Enter into commands.
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  HWND target = window;
+  if (::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus &&
+      (info.hwndFocus == window || ::IsChild(window, info.hwndFocus)))
+    target = info.hwndFocus;
+  ::PostMessageA(target, WM_KEYDOWN, key, 1);
+  ::PostMessageA(target, WM_KEYUP, key, 0xC0000001);
 }
 
 RECT ClientAreaOnScreen(HWND window) {

@@ -74,6 +74,10 @@ public:
   std::vector<HWND> Windows(const char* className = nullptr) const;
   // The first visible window of the class within the timeout, or null.
   HWND WaitForWindow(const char* className, int timeoutMs = 10000) const;
+  // A visible dialog of this run that has a control `controlId` and whose
+  // caption is not `notCaption` (the page it replaces), or null.
+  HWND FindDialog(int controlId, const std::string& notCaption = std::string()) const;
+  HWND WaitForDialog(int controlId, int timeoutMs = 10000) const;
 
 private:
   PROCESS_INFORMATION process_{};
@@ -84,6 +88,15 @@ std::string MessageBoxText(HWND box);
 std::string WindowText(HWND window);
 // Presses a dialog button as a click does.
 void PressButton(HWND dialog, int id);
+// The text of a dialog's control.
+std::string ControlText(HWND dialog, int id);
+bool IsChecked(HWND dialog, int id);
+// Whether the control exists, is visible and enabled.
+bool IsShownAndEnabled(HWND dialog, int id);
+// Types `text` into an edit control (its whole text).
+void TypeInto(HWND dialog, int id, const std::string& text);
+// Sends a key to a window as a key press does (down and up).
+void PressKey(HWND window, UINT key);
 // The client area of a window in screen coordinates.
 RECT ClientAreaOnScreen(HWND window);
 

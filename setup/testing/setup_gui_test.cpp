@@ -1,6 +1,7 @@
 // setup.exe under Wine, from outside: start-up reports, the command line,
 // the run-before-install program, the background, the splash, the
-// requirement messages and the closing actions.
+// requirement messages and the closing actions. Where a script shows the
+// finish page, the test answers it with Finish as it stands.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "installer_automation.h"
 #include "ui/background_layout.h"
+#include "ui/res/dialog_resources.h"
 
 using namespace setup_gui;
 
@@ -54,6 +56,21 @@ const char kLanguage[] =
     "11=Restart Windows now?\n"
     "21=Pixora cannot be installed on %1.\n"
     "22=Pixora has not been tested on %1.\n";
+
+// The wizard's finish page, when the run shows one, is answered with
+// Finish as it stands; then the end of the run. The progress page ends by
+// itself once its installation is done.
+HWND PressFinishWhenShown(SetupRun& run, int timeoutMs = 20000) {
+  HWND finish = nullptr;
+  WaitUntil([&] { return !run.IsRunning() || (finish = run.FindDialog(kControlFinish)) != nullptr; }, timeoutMs);
+  if (finish) PressButton(finish, kControlFinish);
+  return finish;
+}
+
+int FinishAndWait(SetupRun& run, int timeoutMs = 20000) {
+  PressFinishWhenShown(run, timeoutMs);
+  return run.WaitForExit(timeoutMs);
+}
 
 constexpr char kWineAppDefaults[] = "Software\\Wine\\AppDefaults\\setup.exe";
 
@@ -124,7 +141,7 @@ TEST_P(SetupCommandLine, DryRunAndSourceFolder) {
   const std::size_t at = arguments.find("<other>");
   if (at != std::string::npos) arguments.replace(at, 7, "\"" + other.Folder() + "\"");
   SetupRun run(package_, arguments);
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FinishAndWait(run), 0);
 
   const std::string expected = (GetParam().inOtherFolder ? other : package_).Path("app-started.txt");
   const std::string unexpected = (GetParam().inOtherFolder ? package_ : other).Path("app-started.txt");
@@ -167,7 +184,7 @@ TEST_F(SetupGui, ApplicationWithoutLowerCaseExeIsOpenedThroughTheShell) {
                        "Application_Pathname=" + pathname}});
     WriteScript(script);
     SetupRun run(package_);
-    EXPECT_EQ(run.WaitForExit(), 0) << pathname;
+    EXPECT_EQ(FinishAndWait(run), 0) << pathname;
     EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path(marker)); })) << pathname;
   }
   package_.WriteText("viewer-release.txt", "done\n");
@@ -189,7 +206,7 @@ TEST_F(SetupGui, DashDTakesTheNextArgumentEvenWhenItLooksLikeASwitch) {
                          package_.Path("app-started.txt")}});
   WriteScript(script);
   SetupRun run(package_, "-d -i");
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FinishAndWait(run), 0);
   EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
 }
 
@@ -216,7 +233,7 @@ TEST_F(SetupGui, SucceedingRunBeforeInstallProgramLetsTheSetupGoOn) {
   AddApplicationStart(script);
   WriteScript(script);
   SetupRun run(package_);
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FinishAndWait(run), 0);
   EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
 }
 
@@ -275,7 +292,7 @@ TEST_F(SetupGui, RichEditLibraryPlantedBesideSetupIsNotLoaded) {
   }
 
   SetupRun run(package_);
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FinishAndWait(run), 0);
   EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
   EXPECT_FALSE(FileExists(marker));
 }
@@ -320,6 +337,7 @@ TEST_F(SetupGui, BackgroundShowsGradientAndThreeLinesAndClosingWaitsForTheReadme
   WriteScript(script);
   SetupRun run(package_);
 
+  ASSERT_NE(PressFinishWhenShown(run), nullptr) << "no finish page";
   ASSERT_TRUE(WaitUntil([&] { return FileExists(package_.Path("viewer-started.txt")); })) << "no readme viewer";
   const HWND main = run.WaitForWindow(kMainClass);
   ASSERT_NE(main, nullptr) << "no setup window";
@@ -372,7 +390,7 @@ TEST_F(SetupGui, BackgroundShowsGradientAndThreeLinesAndClosingWaitsForTheReadme
   EXPECT_TRUE(run.IsRunning());
   EXPECT_FALSE(FileExists(package_.Path("app-started.txt")));
   package_.WriteText("viewer-release.txt", "done\n");
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FinishAndWait(run), 0);
   EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
 }
 
@@ -385,6 +403,7 @@ TEST_F(SetupGui, PlainBackgroundIsTheFromColour) {
                      "Readme_Pathname=%SourceDir%\\setup_test_program.exe"}});
   WriteScript(script);
   SetupRun run(package_);
+  ASSERT_NE(PressFinishWhenShown(run), nullptr) << "no finish page";
   ASSERT_TRUE(WaitUntil([&] { return FileExists(package_.Path("viewer-started.txt")); }));
   const HWND main = run.WaitForWindow(kMainClass);
   ASSERT_NE(main, nullptr);
@@ -397,7 +416,7 @@ TEST_F(SetupGui, PlainBackgroundIsTheFromColour) {
     return true;
   }));
   package_.WriteText("viewer-release.txt", "done\n");
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FinishAndWait(run), 0);
 }
 
 // --- Splash ----------------------------------------------------------------
@@ -468,7 +487,7 @@ TEST_P(SetupSplash, ShowsCentredForItsDurationBeforeTheWizard) {
   const int shownMs = static_cast<int>(::GetTickCount() - shownAt);
   EXPECT_GE(shownMs, GetParam().expectedMs - 400);
   EXPECT_LE(shownMs, GetParam().expectedMs + 1500);
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FinishAndWait(run), 0);
   EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
 }
 
@@ -488,7 +507,7 @@ TEST_F(SetupGui, MissingSplashPictureStartsTheWizardAtOnce) {
     sawSplash = sawSplash || !run.Windows(kSplashClass).empty();
     return !run.IsRunning();
   });
-  EXPECT_EQ(run.WaitForExit(5000), 0);
+  EXPECT_EQ(FinishAndWait(run, 5000), 0);
   EXPECT_FALSE(sawSplash);
 }
 
@@ -536,7 +555,7 @@ TEST_P(SetupRequirements, MessageNamesTheReportedWindows) {
     EXPECT_FALSE(FileExists(package_.Path("app-started.txt")));
     PressButton(box, IDOK);
   }
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FinishAndWait(run), 0);
   if (c.stops) {
     ::Sleep(500);
     EXPECT_FALSE(FileExists(package_.Path("app-started.txt"))) << "a page was shown after the error";

@@ -1,0 +1,91 @@
+#include "core/installation.h"
+
+#include <utility>
+
+#include "core/setup_config_core.h"
+#include "ui/dialog.h"
+#include "ui/dialog_results.h"
+#include "ui/prompts.h"
+#include "ui/res/dialog_resources.h"
+#include "ui/wizard_pages_install.h"
+
+namespace {
+
+// The engine's file-in-use question answered by the wizard's prompt. It is
+// shown on the installation thread without an owner, so the progress page
+// stays responsive behind it.
+class InUseDialogPrompt : public FileInUsePrompt {
+public:
+  explicit InUseDialogPrompt(SetupConfigCore& config) : config_(config) {}
+
+  InUseAnswer Ask(const std::string&) override {
+    // The path is already in InUseFilePathname, where the prompt reads it.
+    DialogFactoryOf<InUseDialog> factory(config_);
+    switch (RunDialog(factory, kDialogInUse, nullptr)) {
+      case ResultRetry: return InUseAnswer::Retry;
+      case ResultAbort: return InUseAnswer::Abort;
+      default: return InUseAnswer::Cancel;
+    }
+  }
+
+private:
+  SetupConfigCore& config_;
+};
+
+// The starter is a plain function: it reaches the one Installation here.
+Installation* current = nullptr;
+
+}  // namespace
+
+Installation::Installation() {
+  current = this;
+  SetInstallWorkerStarter(&Installation::StartWorker);
+}
+
+Installation::~Installation() {
+  try {
+    End();
+  } catch (...) {
+  }
+  SetInstallWorkerStarter(nullptr);
+  current = nullptr;
+}
+
+bool Installation::StartWorker(HWND dialog, SetupConfigCore& config, HWND totalBar, HWND itemBar, HWND statusText) {
+  try {
+    return current && current->Start(dialog, config, totalBar, itemBar, statusText);
+  } catch (...) {
+    // Called from the page's dialog procedure: no exception may cross it.
+    // The page stays open without work, and Cancel still leaves.
+    return false;
+  }
+}
+
+bool Installation::Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HWND itemBar, HWND statusText) {
+  JoinWorker();
+  config_ = &config;
+  prompt_ = std::make_unique<InUseDialogPrompt>(config);
+  InstallWorkerOptions options;
+  options.inUsePrompt = prompt_.get();
+  options.keepUninstallLog = [this](UninstallLog log) -> UninstallLog& {
+    uninstallLog_.emplace(std::move(log));
+    return *uninstallLog_;
+  };
+  worker_ = std::make_unique<InstallWorker>(dialog, config, totalBar, itemBar, statusText, std::move(options));
+  worker_->Start();
+  return true;
+}
+
+void Installation::JoinWorker() {
+  if (!worker_) return;
+  // Still running only when the installer ends on a failure while the
+  // progress page is open: the worker stops at its next row.
+  if (worker_->Wait(0) != WAIT_OBJECT_0 && config_) config_->SetAbortRequested(true);
+  worker_->Join();
+  worker_.reset();
+}
+
+void Installation::End() {
+  JoinWorker();
+  if (uninstallLog_) uninstallLog_->Write(&WriteTextFile);
+}

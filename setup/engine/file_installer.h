@@ -1,0 +1,81 @@
+#pragma once
+// FileInstaller: carries out the application, shared and system file rows:
+// takes the entry out of setup.zip, decides by the row's overwrite mode
+// whether it replaces an installed file, and then records, counts,
+// registers and sets attributes as the row's flags say.
+//
+// Every extraction goes to a temporary file in the target's own folder and
+// reaches the target only after the archive's CRC check passed, so a
+// damaged entry never spoils or replaces the user's file. The target path
+// always comes from the script row; the entry name only selects what to read.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/archive_reader.h"
+#include "engine/error_log.h"
+#include "engine/file_replacer.h"
+#include "engine/progress_controls.h"
+#include "engine/record_handler.h"
+#include "engine/uninstall_log.h"
+
+struct FileRow;
+
+class FileInstaller : public RecordHandler {
+public:
+  // Opens the archive; throws FileException FileNotFound naming `archivePath`
+  // when it cannot. Regsvr32.exe is taken from the folder of
+  // `setupProgramPath`, the setup program's own.
+  FileInstaller(UninstallLog& uninstallLog, ErrorLog& errorLog, const ProgressControls& controls,
+                FileReplacer& replacer, const std::string& archivePath, std::string setupProgramPath);
+  ~FileInstaller() override;
+
+  void ApplyRow(const std::string& row) override;
+
+  // Extracts `entry` to `target`; an existing target is replaced (through
+  // the replacer). True when the row counts as installed.
+  bool InstallReplacing(const std::string& entry, const std::string& target, bool askWhenInUse);
+  // Closes the archive; later rows find no entry.
+  void End();
+
+  bool Pending() const { return pending_; }
+  const FileReplacer& Replacer() const { return replacer_; }
+
+private:
+  class ProgressReader : public ArchiveReader {
+  public:
+    explicit ProgressReader(HWND stepBar) : stepBar_(stepBar) {}
+
+  protected:
+    void OnProgress() override;
+
+  private:
+    HWND stepBar_;
+  };
+
+  bool InstallCompared(const std::string& entry, const std::string& target, std::int32_t mode, bool askWhenInUse);
+  // The entry in a fresh temporary file next to `target`; empty on failure
+  // (nothing is left behind then).
+  std::string ExtractBesideTarget(const std::string& entry, const std::string& target);
+  // Copies the extracted file over the target; keeps it when the copy was
+  // scheduled for the restart and sets `pending_`.
+  void ReplaceWith(const std::string& temporary, const std::string& target, bool askWhenInUse);
+  void AfterInstall(const FileRow& row);
+  void SelfRegister(const std::string& target);
+
+  UninstallLog& uninstallLog_;
+  ErrorLog& errorLog_;
+  ProgressControls controls_;
+  ProgressReader reader_;
+  FileReplacer& replacer_;
+  std::string setupProgramPath_;
+  bool pending_ = false;
+};
+
+// Adds one to the shared-file count of `path`. Nothing happens when the
+// counts' key cannot be opened: it is the system's, never made here.
+void IncrementSharedCount(const std::string& path);
+
+// The full path of the running program.
+std::string SetupProgramPath();

@@ -1,0 +1,312 @@
+// The installation sequence on its own thread, driving a stand-in progress
+// page: a whole run, the dry run, the error log, the error and abort ends,
+// and a cancel in the middle of a long run.
+#include "engine/install_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "core/restart_needed.h"
+#include "engine/uninstall_log_reader.h"
+#include "engine_test_support.h"
+#include "scratch_folder.h"
+#include "support/file_exception.h"
+
+namespace {
+
+namespace fmt = uninstall_log_format;
+
+class Prompt : public FileInUsePrompt {
+public:
+  explicit Prompt(InUseAnswer answer) : answer_(answer) {}
+  InUseAnswer Ask(const std::string&) override {
+    ++asked;
+    return answer_;
+  }
+  int asked = 0;
+
+private:
+  InUseAnswer answer_;
+};
+
+// A scratch folder as AppDir with setup.zip copied into it as the current
+// folder, so that the worker opens the archive by its bare name.
+class WorkerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char current[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, current);
+    previousFolder_ = current;
+    ASSERT_TRUE(::CopyFileA(TestArchivePath().c_str(), source_.Child("setup.zip").c_str(), FALSE));
+    ::SetCurrentDirectoryA(source_.Path().c_str());
+    SetRestartNeeded(false);
+  }
+  void TearDown() override { ::SetCurrentDirectoryA(previousFolder_.c_str()); }
+
+  std::string App(const std::string& name) const { return app_.Child(name); }
+
+  // Runs the worker to its end; returns the command the page got.
+  WPARAM Run(ScriptConfig& config, InstallWorkerOptions options = {}, DWORD timeoutMs = 60000) {
+    InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status(),
+                         std::move(options));
+    worker.Start();
+    const WPARAM done = host_.PumpUntilDone(timeoutMs);
+    worker.Join();
+    escaped_ = worker.EscapedError();
+    if (worker.RunUninstallLog()) logEntries_ = worker.RunUninstallLog()->Entries(fmt::Section::AppFiles);
+    return done;
+  }
+
+  ScratchFolder source_;
+  ScratchFolder app_;
+  ProgressHost host_;
+  std::string previousFolder_;
+  std::exception_ptr escaped_;
+  std::vector<std::string> logEntries_;
+};
+
+std::string FullScript(const std::string& app, const std::string& shared, const std::string& system) {
+  return CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "TextLogFileFormat=Yes", "[APPLICATION_FOLDERS]",
+               ("%AppDir%\\Data\\Cache"),
+               "[APPLICATION_FILES]", "1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,0",
+               "1,Lib/Version5.dll,%AppDir%\\bin\\main.dll,0,0", "[SHARED_FOLDERS]", ("x")}) +
+         CrLf({"[SHARED_FILES]", ("1,Old.txt," + shared + "\\common.txt,0,0").c_str(), "[SYSTEM_FOLDERS]",
+               "[SYSTEM_FILES]", ("1,New.txt," + system + "\\system.txt,0,0").c_str(), "[REGISTRY_ENTRIES]",
+               "key,HKLM,SOFTWARE\\PixoraEngineTest", "[SHORTCUTS]", "s,%Desktop%\\App,%AppDir%\\readme.txt"});
+}
+
+TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
+  ScratchFolder shared;
+  ScratchFolder system;
+  std::string script = FullScript(app_.Path(), shared.Path(), system.Path());
+  // The SHARED_FOLDERS row "x" above is a placeholder: replace it by a real folder.
+  script.replace(script.find("[SHARED_FOLDERS]\r\nx\r\n"), std::string("[SHARED_FOLDERS]\r\nx\r\n").size(),
+                 "[SHARED_FOLDERS]\r\n" + shared.Child("Sub") + "\r\n");
+  ScriptConfig config(script, app_.Path());
+  EXPECT_EQ(Run(config, {}), kCmdInstallDone);
+  EXPECT_FALSE(escaped_);
+
+  EXPECT_EQ(ReadFileBytes(App("readme.txt")).substr(0, 16), "Read me first.\r\n");
+  EXPECT_NE(ReadFileBytes(App("bin\\main.dll")), "<missing>");
+  EXPECT_EQ(ReadFileBytes(shared.Child("common.txt")), "old text from the archive\r\n");
+  EXPECT_EQ(ReadFileBytes(system.Child("system.txt")), "new text from the archive\r\n");
+  EXPECT_TRUE(FolderExists(App("Data\\Cache")));
+  EXPECT_TRUE(FolderExists(shared.Child("Sub")));
+  // Eight rows in all, each stepped once.
+  EXPECT_EQ(host_.BarPosition(host_.OverallBar()), 8);
+  EXPECT_FALSE(host_.PageVisible());
+  EXPECT_EQ(ReadFileBytes(App("error.log")), "<missing>");
+
+  const auto contents = ReadUninstallLog(ReadFileBytes(App("setup.log")));
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->Lines(fmt::Section::AppFiles),
+            (std::vector<std::string>{App("bin\\main.dll"), App("readme.txt"), App("setup.log")}));
+  EXPECT_EQ(contents->Lines(fmt::Section::SharedFiles), std::vector<std::string>{shared.Child("common.txt")});
+  EXPECT_EQ(contents->Lines(fmt::Section::StdFiles), std::vector<std::string>{system.Child("system.txt")});
+  EXPECT_EQ(contents->Lines(fmt::Section::AppDir),
+            (std::vector<std::string>{App("bin"), App("Data\\Cache"), App("Data")}));
+  EXPECT_EQ(contents->Lines(fmt::Section::AppFolders), std::vector<std::string>{shared.Child("Sub")});
+
+  const std::vector<std::string>& texts = host_.StatusTexts();
+  const std::vector<std::string> expected = {"",
+                                             App("readme.txt"),
+                                             App("bin\\main.dll"),
+                                             shared.Child("common.txt"),
+                                             system.Child("system.txt"),
+                                             "Create registry keys",
+                                             "Create shortcuts",
+                                             "",
+                                             ""};
+  EXPECT_EQ(texts, expected);
+}
+
+TEST_F(WorkerTest, StepBarCountsSectionRowsAndTheBlocksOfEachFile) {
+  ScriptConfig config(CrLf({"[APPLICATION_FOLDERS]", "%AppDir%\\A", "%AppDir%\\B", "[APPLICATION_FILES]",
+                            "1,Big.bin,%AppDir%\\big.bin,0,0"}),
+                      app_.Path());
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  // 100000 bytes are seven blocks of at most 16384 bytes.
+  const std::vector<std::string> blocks(7, "stepit");
+  std::vector<std::string> expected = {"range 2", "step 1", "stepit", "stepit", "range 1", "step 1",
+                                       "range 100000", "step 16384"};
+  expected.insert(expected.end(), blocks.begin(), blocks.end());
+  expected.push_back("stepit");  // the row itself
+  const std::vector<std::string>& log = host_.StepBarLog();
+  ASSERT_GE(log.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + expected.size()), expected);
+  EXPECT_EQ(ReadFileBytes(App("big.bin")).size(), 100000u);
+}
+
+TEST_F(WorkerTest, DryRunStepsAndPacesEveryRowButWritesNothing) {
+  std::string script = CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]"});
+  for (int i = 0; i < 10; ++i) script += "1,Old.txt,%AppDir%\\file" + std::to_string(i) + ".txt,0,0\r\n";
+  script += CrLf({"[REGISTRY_ENTRIES]", "key,HKLM,SOFTWARE\\PixoraEngineTest", "key,HKLM,SOFTWARE\\PixoraEngineTest2",
+                  "[SHORTCUTS]", "s,%Desktop%\\App,%AppDir%\\file0.txt"});
+  ScriptConfig config(script, app_.Child("Product"));
+  config.SetVariable("Imitation", "1");
+  config.SetVariable("CreateDesktopIcon", "No");
+  const DWORD start = ::GetTickCount();
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  const DWORD elapsed = ::GetTickCount() - start;
+  // Thirteen rows: none skipped in a dry run, each paced by 50 ms.
+  EXPECT_EQ(host_.BarPosition(host_.OverallBar()), 13);
+  EXPECT_GE(elapsed, 13u * 45u);
+  EXPECT_LT(elapsed, 13u * 50u + 5000u);
+  EXPECT_EQ(FilesIn(app_.Path()), std::vector<std::string>{});
+  const std::vector<std::string>& texts = host_.StatusTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Create registry keys"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Create shortcuts"), texts.end());
+}
+
+TEST_F(WorkerTest, DryRunStillOpensTheArchiveAndRunsTheAfterInstallProgram) {
+  const std::string record = source_.Child("probe.txt");
+  ::SetEnvironmentVariableA("PROBE_RECORD", record.c_str());
+  const std::string afterInstall = "AfterInstall=" + TestFixture("program_probe.exe") + ",after %AppDir%";
+  ScriptConfig config(CrLf({"[RUNAPPS]", "RunAfterInstall=yes", afterInstall.c_str()}), app_.Path());
+  config.SetVariable("Imitation", "1");
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  ::SetEnvironmentVariableA("PROBE_RECORD", nullptr);
+  EXPECT_FALSE(escaped_);
+  EXPECT_NE(ReadFileBytes(record).find("after " + app_.Path() + "\r\n"), std::string::npos) << ReadFileBytes(record);
+
+  // Without the archive the dry run ends early, as a real run would.
+  ::DeleteFileA(source_.Child("setup.zip").c_str());
+  ::DeleteFileA(record.c_str());
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_TRUE(escaped_);
+  EXPECT_EQ(ReadFileBytes(record), "<missing>");
+}
+
+TEST_F(WorkerTest, DesktopShortcutRowsAreSkippedWithoutPauseOrStep) {
+  const std::string script = CrLf({"[SHORTCUTS]", "s,%Desktop%\\App,x", "s,%AppSCFolder%\\App,x",
+                                   "[SHORTCUT_FOLDERS]", "%Desktop%\\Group", "%AppSCFolder%"});
+  ScriptConfig config(script, app_.Path());
+  config.SetVariable("CreateDesktopIcon", "No");
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(host_.BarPosition(host_.OverallBar()), 2);
+}
+
+TEST_F(WorkerTest, ErrorLogIsWrittenOnlyWhenThereIsAMessage) {
+  const std::string longTarget = "%AppDir%\\" + std::string(270, 'x');
+  ScriptConfig config(CrLf({"[APPLICATION_FILES]", ("1,Old.txt," + longTarget + ",0,0").c_str(),
+                            "1,Old.txt,%AppDir%\\fine.txt,0,0"}),
+                      app_.Path());
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(ReadFileBytes(App("fine.txt")), "old text from the archive\r\n");
+  std::string expandedTarget = longTarget;
+  config.ExpandVariables(expandedTarget);
+  EXPECT_EQ(ReadFileBytes(App("error.log")), "Path too long:" + expandedTarget + "\r\n");
+}
+
+TEST_F(WorkerTest, MissingArchiveEndsTheRunAsDoneWithTheErrorKept) {
+  ::DeleteFileA(source_.Child("setup.zip").c_str());
+  ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]",
+                            "1,Old.txt,%AppDir%\\a.txt,0,0"}),
+                      app_.Path());
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  ASSERT_TRUE(escaped_);
+  try {
+    std::rethrow_exception(escaped_);
+  } catch (const FileException& e) {
+    EXPECT_EQ(e.Code(), FileException::FileNotFound);
+    EXPECT_EQ(e.Name(), "setup.zip");
+  }
+  // setup.log is still written from what was recorded so far.
+  const auto contents = ReadUninstallLog(ReadFileBytes(App("setup.log")));
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->Lines(fmt::Section::AppFiles), std::vector<std::string>{App("setup.log")});
+  EXPECT_EQ(ReadFileBytes(App("a.txt")), "<missing>");
+}
+
+TEST_F(WorkerTest, AbortInTheInUsePromptEndsWith1054AndStopsAfterThatRow) {
+  const std::string busy = app_.WriteFile("busy.txt", "in use");
+  ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]",
+                            "1,New.txt,%AppDir%\\busy.txt,32,0", "1,Old.txt,%AppDir%\\after.txt,0,0",
+                            "[SYSTEM_FILES]", "1,Old.txt,%AppDir%\\system.txt,0,0"}),
+                      app_.Path());
+  Prompt prompt(InUseAnswer::Abort);
+  InstallWorkerOptions options;
+  options.inUsePrompt = &prompt;
+  HeldFile holder(busy);
+  ASSERT_TRUE(holder.Holding());
+  EXPECT_EQ(Run(config, options), kCmdInstallAborted);
+  holder.Release();
+  EXPECT_EQ(prompt.asked, 1);
+  EXPECT_TRUE(config.AbortRequested());
+  EXPECT_EQ(ReadFileBytes(App("after.txt")), "<missing>");
+  EXPECT_EQ(ReadFileBytes(App("system.txt")), "<missing>");
+  EXPECT_EQ(ReadFileBytes(busy), "in use");
+  // setup.log waits for the end of the configuration after an abort.
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), "<missing>");
+  EXPECT_EQ(logEntries_, (std::vector<std::string>{App("setup.log"), busy}));
+  EXPECT_FALSE(RestartNeeded());
+}
+
+TEST_F(WorkerTest, InUseFileCancelledSetsRestartNeeded) {
+  const std::string busy = app_.WriteFile("busy.txt", "in use");
+  ScriptConfig config(CrLf({"[APPLICATION_FILES]", "1,New.txt,%AppDir%\\busy.txt,32,0"}), app_.Path());
+  Prompt prompt(InUseAnswer::Cancel);
+  InstallWorkerOptions options;
+  options.inUsePrompt = &prompt;
+  options.family = SystemFamily::NT;
+  {
+    HeldFile holder(busy);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_EQ(Run(config, options), kCmdInstallDone);
+  }
+  EXPECT_TRUE(RestartNeeded());
+  EXPECT_TRUE(PendingRenameMentions(busy));
+  RemovePendingRenamesMentioning(app_.Path());
+}
+
+TEST_F(WorkerTest, ForceRestartSetsRestartNeeded) {
+  ScriptConfig config(CrLf({"[SETUP_INFO]", "ForceRestart=Yes"}), app_.Path());
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_TRUE(RestartNeeded());
+}
+
+TEST_F(WorkerTest, CancelInTheMiddleOfALongRunStopsAtTheNextRow) {
+  std::string script = CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]"});
+  for (int i = 0; i < 60; ++i) script += "1,Big.bin,%AppDir%\\big" + std::to_string(i) + ".bin,0,0\r\n";
+  ScriptConfig config(script, app_.Path());
+  InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status());
+  worker.Start();
+  int positionAtCancel = -1;
+  const WPARAM done = host_.PumpUntilDone(60000, [&] {
+    if (positionAtCancel < 0 && host_.BarPosition(host_.OverallBar()) >= 5) {
+      positionAtCancel = host_.BarPosition(host_.OverallBar());
+      config.SetAbortRequested(true);
+    }
+  });
+  worker.Join();
+  EXPECT_EQ(done, kCmdInstallAborted);
+  const int finalPosition = host_.BarPosition(host_.OverallBar());
+  EXPECT_LE(finalPosition, positionAtCancel + 1);
+  // Every file made is whole, and no temporary file is left.
+  const std::vector<std::string> files = FilesIn(app_.Path());
+  EXPECT_GE(files.size(), 5u);
+  EXPECT_LE(files.size(), static_cast<std::size_t>(positionAtCancel + 1));
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name.rfind("big", 0), 0u);
+    EXPECT_EQ(ReadFileBytes(app_.Child(name)).size(), 100000u);
+  }
+}
+
+TEST_F(WorkerTest, ScriptWithoutRecordSectionsStillWritesSetupLog) {
+  ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes"}), app_.Path());
+  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_TRUE(ReadUninstallLog(ReadFileBytes(App("setup.log"))));
+  EXPECT_FALSE(host_.PageVisible());
+  // Without the uninstaller nothing is written.
+  ScratchFolder other;
+  ScriptConfig without(CrLf({"[SETUP_INFO]", "EnableUninstaller=No"}), other.Path());
+  EXPECT_EQ(Run(without), kCmdInstallDone);
+  EXPECT_EQ(FilesIn(other.Path()), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "engine/uninstall_log.h"
+
+#include "core/settings_text.h"
+#include "support/path_rules.h"
+
+namespace fmt = uninstall_log_format;
+
+std::vector<std::string> UninstallDialogLines(const SettingsText& language) {
+  std::vector<std::string> lines(fmt::kDialogLineCount);
+  for (std::size_t i = 0; i < lines.size(); ++i) language.GetLine("UNINSTALL_DIALOG", i, false, lines[i]);
+  return lines;
+}
+
+UninstallLog UninstallLog::NoOp() { return UninstallLog(); }
+
+UninstallLog UninstallLog::Recording(const UninstallLogStart& start) {
+  UninstallLog log;
+  log.noOp_ = false;
+  log.path_ = JoinFolderAndName(start.appDir, "setup.log");
+  log.Add(LogEntryKind::File, log.path_);
+  log.AddCommon(std::string(fmt::kApplicationNamePrefix) + start.productName);
+  // Always fifteen dialog lines, so that the uninstaller finds its texts by
+  // position whatever the language file holds.
+  for (std::size_t i = 0; i < fmt::kDialogLineCount; ++i)
+    log.AddCommon(i < start.dialogLines.size() ? start.dialogLines[i] : std::string());
+  if (start.beforeUninstall)
+    log.Add(LogEntryKind::UninstallCommand, std::string(fmt::kBeforeUninstallPrefix) + *start.beforeUninstall);
+  return log;
+}
+
+void UninstallLog::SetGroup(FileGroup group) {
+  if (!noOp_) group_ = group;
+}
+
+UninstallLog::Section UninstallLog::SectionFor(LogEntryKind kind) const {
+  switch (kind) {
+    case LogEntryKind::File:
+      if (group_ == FileGroup::System) return Section::StdFiles;
+      if (group_ == FileGroup::Shared) return Section::SharedFiles;
+      return Section::AppFiles;
+    case LogEntryKind::Folder:
+      return group_ == FileGroup::Application ? Section::AppDir : Section::AppFolders;
+    case LogEntryKind::RegisteredFile:
+      return Section::RegDlls;
+    case LogEntryKind::Font:
+      return Section::Fonts;
+    case LogEntryKind::RegistryKey:
+      return Section::RegEntry;
+    case LogEntryKind::RegistryValue:
+      return Section::RegValues;
+    case LogEntryKind::UninstallCommand:
+      break;
+  }
+  return Section::RunApps;
+}
+
+void UninstallLog::Add(LogEntryKind kind, std::string_view text) {
+  if (noOp_) return;
+  entries_[static_cast<std::size_t>(SectionFor(kind))].emplace_back(text);
+}
+
+void UninstallLog::AddCommon(std::string_view text) {
+  if (noOp_) return;
+  entries_[static_cast<std::size_t>(Section::Common)].emplace_back(text);
+}
+
+const std::vector<std::string>& UninstallLog::Entries(Section section) const {
+  return entries_[static_cast<std::size_t>(section)];
+}
+
+std::string UninstallLog::Text() const {
+  std::string text;
+  for (const Section section : fmt::kSectionOrder) {
+    text += '[';
+    text += fmt::SectionName(section);
+    text += ']';
+    text += fmt::kLineEnd;
+    const std::vector<std::string>& lines = Entries(section);
+    // Newest first, so the uninstaller removes files before their folders
+    // and subkeys before their parents.
+    auto append = [&text](const std::string& line) {
+      text += line;
+      text += fmt::kLineEnd;
+    };
+    if (section == Section::Common) {
+      for (const std::string& line : lines) append(line);
+    } else {
+      for (auto line = lines.rbegin(); line != lines.rend(); ++line) append(*line);
+    }
+  }
+  return text;
+}
+
+void UninstallLog::Write(const FileWriter& writeFile) {
+  if (noOp_ || written_) return;
+  written_ = true;
+  writeFile(path_, Text());
+}

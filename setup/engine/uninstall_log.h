@@ -1,0 +1,110 @@
+#pragma once
+// UninstallLog: what one installation run made, collected while it runs and
+// written once as setup.log for the uninstaller (layout and scramble in
+// uninstall_log_format.h). Writing the file is left to the caller, which
+// hands in a writer; everything else is here.
+//
+// A no-op log (a dry run, or no uninstaller wanted) accepts every call and
+// records and writes nothing.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/uninstall_log_format.h"
+
+class SettingsText;
+
+// What kind of thing an entry names; together with the current file group
+// it decides the section the entry lands in.
+enum class LogEntryKind {
+  File,
+  Folder,
+  RegisteredFile,
+  Font,
+  RegistryKey,
+  RegistryValue,
+  UninstallCommand,
+};
+
+// The current file group, set by the worker before each group of sections.
+enum class FileGroup {
+  Application = 0,
+  System = 1,
+  Shared = 2,
+  Shortcut = 4,
+};
+
+// What a recording log starts with.
+struct UninstallLogStart {
+  std::string appDir;
+  std::string productName;  // the expanded ProductName
+  // The uninstaller's dialog texts, lines 0 to 14 of the language file's
+  // UNINSTALL_DIALOG as they stand; missing lines are written empty.
+  std::vector<std::string> dialogLines;
+  // The expanded before-uninstall command row, when one is configured.
+  std::optional<std::string> beforeUninstall;
+};
+
+// The rows that register the product in the system's list of installed
+// programs, in the syntax of REGISTRY_ENTRIES, applied in this order with
+// their %name% references expanded. The uninstaller's path is quoted, so
+// that a folder with spaces starts the right program.
+constexpr std::array<std::string_view, 3> kUninstallRegistrationRows = {
+    "key,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%",
+    "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,DisplayName,S,"
+    "%AddRemoveProgramsDescription%",
+    "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,UninstallString,S,"
+    "\"%AppDir%\\uninstall.exe\"",
+};
+
+// Lines 0 to 14 of UNINSTALL_DIALOG, escapes left as written, empty where
+// the section has no such line.
+std::vector<std::string> UninstallDialogLines(const SettingsText& language);
+
+class UninstallLog {
+public:
+  using Section = uninstall_log_format::Section;
+  // Creates the file at `path` (replacing one that exists) with `text`;
+  // throws when it cannot.
+  using FileWriter = std::function<void(const std::string& path, const std::string& text)>;
+
+  static UninstallLog NoOp();
+  // A recording log: its own path goes first into APPFILES (so it is
+  // written last there), then the COMMON lines and the RUNAPPS line.
+  static UninstallLog Recording(const UninstallLogStart& start);
+
+  bool IsNoOp() const { return noOp_; }
+  bool IsWritten() const { return written_; }
+  // AppDir, a backslash unless it ends with one, and "setup.log".
+  const std::string& Path() const { return path_; }
+
+  void SetGroup(FileGroup group);
+  FileGroup Group() const { return group_; }
+  void Add(LogEntryKind kind, std::string_view text);
+  void AddCommon(std::string_view text);
+
+  // A section's entries in the order they were added.
+  const std::vector<std::string>& Entries(Section section) const;
+  // The whole text of setup.log: sections in their fixed order, every list
+  // but COMMON newest first, every line ended by CR LF.
+  std::string Text() const;
+
+  // Writes setup.log once. A no-op log, or one already written, does
+  // nothing. The log counts as written before the writer runs, so a writer
+  // that throws is not retried at the end of the configuration.
+  void Write(const FileWriter& writeFile);
+
+private:
+  UninstallLog() = default;
+  Section SectionFor(LogEntryKind kind) const;
+
+  bool noOp_ = true;
+  bool written_ = false;
+  std::string path_;
+  FileGroup group_ = FileGroup::Application;
+  std::array<std::vector<std::string>, uninstall_log_format::kSectionCount> entries_;
+};

@@ -1,0 +1,481 @@
+// setup.exe's wizard and installation under Wine, from outside: the real
+// pages walked forward and back with a language switch, the exit
+// confirmation, the finish page's closing actions, the reinstall prompt,
+// installations from a real setup.zip (through the wizard, as setup type 1
+// and as a dry run) and an installation stopped half-way.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "installer_automation.h"
+#include "ui/res/dialog_resources.h"
+
+using namespace setup_gui;
+
+namespace {
+
+constexpr char kBoxClass[] = "#32770";
+constexpr int kDataSize = 256 * 1024;
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+// A key's value in a language file, as the bytes stand (code page 936 for
+// the Chinese one), so that captions can be compared byte for byte.
+std::string LanguageText(const std::string& file, const std::string& section, const std::string& key) {
+  std::istringstream lines(ReadFileBytes(TestProgramFolder() + "\\lang\\" + file));
+  std::string line;
+  bool inSection = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inSection = line == "[" + section + "]";
+    } else if (inSection && line.compare(0, key.size() + 1, key + "=") == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  ADD_FAILURE() << "no " << section << "/" << key << " in " << file;
+  return std::string();
+}
+
+// The pages of the walk with the section of their caption and the button
+// that moves on.
+struct Page {
+  const char* section;
+  int next;
+};
+const Page kPages[] = {
+    {"WELCOME_DIALOG", kControlNext},           {"LICENSE_DIALOG", kControlLicenseYes},
+    {"README_DIALOG", kControlNext},            {"USER_INFO_DIALOG", kControlNext},
+    {"TARGET_DIRECTORY_DIALOG", kControlNext},  {"PROGRAM_GROUP_DIALOG", kControlNext},
+    {"PROGRAM_ICON_OPTIONS_DIALOG", kControlNext}, {"START_DIALOG", kControlNext},
+};
+
+constexpr char kFontsKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+// The script names the font; the fonts key has it with " (TrueType)".
+constexpr char kFontDisplayName[] = "Pixora Test Sans";
+constexpr char kFontName[] = "Pixora Test Sans (TrueType)";
+
+// The font's registration, which keeps a later installation from
+// installing the font again.
+std::string RegisteredFont() {
+  char value[MAX_PATH] = {};
+  DWORD size = sizeof value - 1;
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, kFontsKey, kFontName, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return std::string();
+  return value;
+}
+
+void ForgetFont() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kFontsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  ::RegDeleteValueA(key, kFontName);
+  ::RegCloseKey(key);
+}
+
+class SetupWizard : public testing::Test {
+protected:
+  void TearDown() override { ForgetFont(); }
+  void SetUp() override {
+    ForgetFont();
+    for (const char* language : {"English.dat", "Chinese.dat"})
+      package_.CopyFromTestFolder(std::string("lang\\") + language, language);
+    package_.CopyFromTestFolder("wizard_test.zip", "setup.zip");
+    package_.CopyFromTestFolder("setup_test_program.exe");
+  }
+
+  std::string Installed(const std::string& name = std::string()) const {
+    return package_.Path("Installed") + (name.empty() ? "" : "\\" + name);
+  }
+
+  // The product, its languages and folders, the pages named in `dialogs`
+  // and the rows of `records` (lines under their section headers).
+  void WriteScript(const std::string& dialogs, const std::string& records, const std::string& setupInfo = "") {
+    package_.WriteText("Setup.ini",
+                       "[GENERAL_INFO]\nProductName=PixoraWizardTest\nCompanyName=Pixora Team\n"
+                       "ProductVersion=1.2\n[SETUP_INFO]\nDefaultInstallationPath=" +
+                           Installed() +
+                           "\nDefaultDirectoryName=Pixora\nDefaultShortcutFolderName=Pixora\n"
+                           "DefaultSetupLanguage=" + language_ + "\nSetupLanguages=English,Chinese\n" +
+                           setupInfo + "[DIALOGS]\n" + dialogs + records);
+  }
+
+  // Folders, application, shared and system files and a font.
+  std::string InstallRecords() const {
+    return "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n[APPLICATION_FILES]\n"
+           "1,Docs/ReadMe.txt,%AppDir%\\Docs\\readme.txt,0,0\n1,bin/PIXORA.DAT,%AppDir%\\pixora.dat,0,0\n"
+           "[SHARED_FOLDERS]\n" + package_.Path("Shared") + "\n[SHARED_FILES]\n1,Shared/common.txt," +
+           package_.Path("Shared") + "\\common.txt,4,0\n[SYSTEM_FOLDERS]\n" + package_.Path("System") +
+           "\n[SYSTEM_FILES]\n1,System/pixsys.txt," + package_.Path("System") + "\\pixsys.txt,0,0\n"
+           "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\pixtest.ttf,0,,," + std::string(kFontDisplayName) + "\n";
+  }
+
+  void ExpectInstalled() const {
+    EXPECT_EQ(ReadFileBytes(Installed("Docs\\readme.txt")).substr(0, 17), "Pixora reads you.");
+    EXPECT_EQ(FileSize(Installed("pixora.dat")), kDataSize);
+    EXPECT_EQ(ReadFileBytes(package_.Path("Shared\\common.txt")), "shared by the Pixora tools\r\n");
+    EXPECT_EQ(ReadFileBytes(package_.Path("System\\pixsys.txt")), "system part of Pixora\r\n");
+    EXPECT_GT(FileSize(Installed("Fonts\\pixtest.ttf")), 10000)
+        << "error.log: " << ReadFileBytes(Installed("error.log")) << " fonts: " << FilesIn(Installed("Fonts")).size();
+    EXPECT_EQ(RegisteredFont(), "pixtest.ttf");
+  }
+
+  void ExpectNothingInstalled() const {
+    for (const std::string& folder : {Installed(), package_.Path("Shared"), package_.Path("System")})
+      EXPECT_FALSE(FileExists(folder)) << folder;
+    EXPECT_EQ(RegisteredFont(), "");
+  }
+
+  TestPackage package_;
+  std::string language_ = "English";
+};
+
+// A page of the run with the given caption, other than `previous`.
+HWND WaitForPage(const SetupRun& run, const std::string& caption) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    found = nullptr;
+    for (HWND dialog : run.Windows(kBoxClass))
+      if (WindowText(dialog) == caption) found = dialog;
+    return found != nullptr;
+  });
+  if (!found)
+    for (HWND window : run.Windows()) ADD_FAILURE() << "looking for '" << caption << "', shown: '" << WindowText(window) << "'";
+  return found;
+}
+
+// Moves on from `page` and waits until it has gone.
+void Leave(HWND page, int button) {
+  PressButton(page, button);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(page); })) << "page did not end";
+}
+
+// Saves the window's picture once it has been drawn: the page picture on
+// its left shows, and two reads a moment apart agree.
+void SaveScreenshot(HWND window, const std::string& name) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  ScreenPixels shown = ReadScreen(rect);
+  WaitUntil(
+      [&] {
+        const ScreenPixels before = shown;
+        ::Sleep(50);
+        shown = ReadScreen(rect);
+        const int x = shown.width / 8;
+        const int y = shown.height / 2;
+        return shown.values == before.values && shown.At(x, y) != shown.At(shown.width / 2, y);
+      },
+      3000);
+  SaveBmp(shown, TestProgramFolder() + "\\" + name + ".bmp");
+}
+
+// Walks forward from the welcome page to the start page in `language`,
+// checking each caption and saving its picture, and answers the start page
+// with `last` (0: leaves it open).
+void WalkForward(const SetupRun& run, const char* language, const std::string& shotPrefix, int last) {
+  int index = 0;
+  for (const Page& page : kPages) {
+    const HWND dialog = WaitForPage(run, LanguageText(language, page.section, "Dialog_Title"));
+    ASSERT_NE(dialog, nullptr) << language << " " << page.section;
+    ::UpdateWindow(dialog);
+    SaveScreenshot(dialog, shotPrefix + std::to_string(++index));
+    const bool isLast = &page == &kPages[std::size(kPages) - 1];
+    if (!isLast)
+      Leave(dialog, page.next);
+    else if (last != 0)
+      Leave(dialog, last);
+  }
+}
+
+// From the start page back to the language page.
+void WalkBack(const SetupRun& run, const char* language) {
+  for (int i = static_cast<int>(std::size(kPages)) - 1; i >= 0; --i) {
+    const HWND dialog = WaitForPage(run, LanguageText(language, kPages[i].section, "Dialog_Title"));
+    ASSERT_NE(dialog, nullptr) << "back to " << kPages[i].section;
+    Leave(dialog, kControlBack);
+  }
+}
+
+const char kAllPages[] =
+    "LanguageDialog=Yes\nWelcomeDialog=Yes\nLicenseDialog=Yes\nReadmeDialog=Yes\nUserInfoDialog=Yes\n"
+    "TargetDirectoryDialog=Yes\nProgramGroupDialog=Yes\nProgramIconOptionsDialog=Yes\nStartDialog=Yes\n"
+    "FinishDialog=Yes\n[FINISH_DIALOG]\nShow_ViewReadme_CheckBox=No\nShow_RunApplication_CheckBox=No\n";
+
+// The whole wizard: English forward and back, a switch to Chinese on the
+// language page (which itself keeps the texts it was loaded with), Chinese
+// forward to the end; the script's files are then on disk.
+TEST_F(SetupWizard, WalkForwardAndBackWithALanguageSwitchAndInstall) {
+  WriteScript(kAllPages, InstallRecords());
+  SetupRun run(package_);
+  const std::string languageTitle = LanguageText("English.dat", "LANGUAGE_DIALOG", "Dialog_Title");
+
+  HWND language = WaitForPage(run, languageTitle);
+  ASSERT_NE(language, nullptr) << "no language page";
+  SaveScreenshot(language, "page-english-0");
+  Leave(language, kControlNext);
+  WalkForward(run, "English.dat", "page-english-", 0);
+  WalkBack(run, "English.dat");
+
+  language = WaitForPage(run, languageTitle);
+  ASSERT_NE(language, nullptr) << "Back did not reach the language page";
+  const HWND list = ::GetDlgItem(language, kControlList);
+  ASSERT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+  ::SendMessageA(list, LB_SETCURSEL, 1, 0);
+  Leave(language, kControlNext);
+  WalkForward(run, "Chinese.dat", "page-chinese-", kControlNext);
+
+  const HWND finish = WaitForPage(run, LanguageText("Chinese.dat", "FINISH_DIALOG", "Dialog_Title"));
+  ASSERT_NE(finish, nullptr) << "no finish page";
+  SaveScreenshot(finish, "page-chinese-finish");
+  PressButton(finish, kControlFinish);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  ExpectInstalled();
+}
+
+// Esc and Cancel ask first; Resume returns to the page as it was, Exit
+// Setup ends the run with 0 and nothing installed.
+TEST_F(SetupWizard, CancelAsksResumeKeepsThePageExitEnds) {
+  WriteScript("UserInfoDialog=Yes\nFinishDialog=Yes\n", InstallRecords());
+  SetupRun run(package_);
+  const std::string title = LanguageText("English.dat", "USER_INFO_DIALOG", "Dialog_Title");
+  const HWND page = WaitForPage(run, title);
+  ASSERT_NE(page, nullptr);
+  TypeInto(page, kControlEdit, "Ada Lovelace");
+
+  PressKey(page, VK_ESCAPE);
+  HWND confirm = run.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(confirm, nullptr) << "Esc asked nothing";
+  EXPECT_EQ(WindowText(confirm), LanguageText("English.dat", "EXIT_SETUP_DIALOG", "Dialog_Title"));
+  Leave(confirm, kControlResume);
+  EXPECT_TRUE(::IsWindowVisible(page));
+  EXPECT_EQ(ControlText(page, kControlEdit), "Ada Lovelace");
+  EXPECT_TRUE(run.IsRunning());
+
+  PressButton(page, IDCANCEL);
+  confirm = run.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(confirm, nullptr) << "Cancel asked nothing";
+  PressButton(confirm, kControlExitSetup);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  ExpectNothingInstalled();
+}
+
+// The finish page's check box decides whether the application starts; a
+// dry run installs nothing and starts nothing, whatever the box says.
+struct FinishCase {
+  const char* name;
+  const char* arguments;
+  bool untick;
+  bool started;
+  bool installed;
+};
+
+class SetupFinish : public SetupWizard, public testing::WithParamInterface<FinishCase> {};
+
+TEST_P(SetupFinish, CheckBoxAndDryRunDecideTheClosingActions) {
+  WriteScript("FinishDialog=Yes\n[FINISH_DIALOG]\nShow_ViewReadme_CheckBox=No\n"
+              "Show_RunApplication_CheckBox=Yes\nShow_RunApplication_Checked=Yes\n"
+              "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt\n",
+              InstallRecords());
+  SetupRun run(package_, GetParam().arguments);
+  const HWND finish = run.WaitForDialog(kControlFinish, 20000);
+  ASSERT_NE(finish, nullptr) << "no finish page";
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(finish, kControlViewReadme)));
+  ASSERT_TRUE(IsShownAndEnabled(finish, kControlRunApplication));
+  EXPECT_TRUE(IsChecked(finish, kControlRunApplication));
+  if (GetParam().untick) {
+    ::SendMessageA(::GetDlgItem(finish, kControlRunApplication), BM_SETCHECK, BST_UNCHECKED, 0);
+    EXPECT_FALSE(IsChecked(finish, kControlRunApplication));
+  }
+  PressButton(finish, kControlFinish);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  if (GetParam().started) {
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+  } else {
+    // A started program would have written its marker by now.
+    ::Sleep(500);
+    EXPECT_FALSE(FileExists(package_.Path("app-started.txt")));
+  }
+  if (GetParam().installed)
+    ExpectInstalled();
+  else
+    ExpectNothingInstalled();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SetupFinish,
+    testing::Values(FinishCase{"ticked", "", false, true, true}, FinishCase{"unticked", "", true, false, true},
+                    FinishCase{"dry_run", "-i", false, false, false}),
+    [](const testing::TestParamInfo<FinishCase>& param) { return std::string(param.param.name); });
+
+// --- Reinstall prompt ----------------------------------------------------------
+
+constexpr char kMarkKey[] = "SOFTWARE\\PixoraWizardTest";
+constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PixoraWizardTest";
+
+void SetMachineText(const char* path, const char* name, const std::string& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(key);
+}
+
+struct ReinstallCase {
+  const char* name;
+  int button;
+  bool uninstallerStarts;
+  bool wizardGoesOn;
+};
+
+class SetupReinstall : public SetupWizard, public testing::WithParamInterface<ReinstallCase> {
+protected:
+  void TearDown() override {
+    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kMarkKey);
+    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
+  }
+};
+
+TEST_P(SetupReinstall, AnswerDecidesHowTheSetupGoesOn) {
+  const std::string old = package_.Path("Old Pixora");
+  SetMachineText(kMarkKey, "kbyAppDir", old);
+  SetMachineText(kMarkKey, "AppDir", old);
+  // The stand-in program without arguments writes viewer-started.txt and
+  // waits for viewer-release.txt.
+  SetMachineText(kUninstallKey, "UninstallString", "\"" + package_.Path("setup_test_program.exe") + "\"");
+  WriteScript("TargetDirectoryDialog=Yes\n", "",
+              std::string("EnableUninstaller=Yes\nTestReinstall=Yes\nTestReinstallRegKey=") + kMarkKey + "\n");
+  SetupRun run(package_);
+  const HWND prompt = run.WaitForDialog(kControlReinstallYes);
+  ASSERT_NE(prompt, nullptr) << "no reinstall prompt";
+  EXPECT_EQ(WindowText(prompt), LanguageText("English.dat", "REINSTALL_DIALOG", "Dialog_Title"));
+  EXPECT_TRUE(run.Windows("ZQSetup").empty());
+  PressButton(prompt, GetParam().button);
+
+  if (GetParam().wizardGoesOn) {
+    // Installed over the earlier installation: its folder is the proposal.
+    const HWND target = run.WaitForDialog(kControlBrowse);
+    ASSERT_NE(target, nullptr) << "the wizard did not go on";
+    EXPECT_EQ(ControlText(target, kControlEdit), old);
+    PressButton(target, IDCANCEL);
+    const HWND confirm = run.WaitForDialog(kControlExitSetup);
+    ASSERT_NE(confirm, nullptr);
+    PressButton(confirm, kControlExitSetup);
+  }
+  EXPECT_EQ(run.WaitForExit(), 0);
+  if (GetParam().uninstallerStarts) {
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("viewer-started.txt")); }));
+    package_.WriteText("viewer-release.txt", "done\n");
+    EXPECT_TRUE(WaitUntil([&] { return !FileExists(package_.Path("viewer-started.txt")); }));
+  } else {
+    ::Sleep(300);
+    EXPECT_FALSE(FileExists(package_.Path("viewer-started.txt")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SetupReinstall,
+                         testing::Values(ReinstallCase{"yes", kControlReinstallYes, true, false},
+                                         ReinstallCase{"no", kControlReinstallNo, false, true},
+                                         ReinstallCase{"cancel", kControlReinstallCancel, false, false}),
+                         [](const testing::TestParamInfo<ReinstallCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// --- Installation without pages --------------------------------------------------
+
+TEST_F(SetupWizard, SetupTypeOneInstallsWithoutPagesAndADryRunChangesNothing) {
+  WriteScript("", InstallRecords(), "SetupType=1\n");
+  {
+    SetupRun dryRun(package_, "-i");
+    EXPECT_EQ(dryRun.WaitForExit(30000), 0);
+    ExpectNothingInstalled();
+  }
+  SetupRun run(package_);
+  EXPECT_EQ(run.WaitForExit(30000), 0);
+  ExpectInstalled();
+  // Nothing but the installed files and a log in the application folder.
+  for (const std::string& name : FilesIn(Installed()))
+    EXPECT_TRUE(name == "Docs" || name == "Fonts" || name == "pixora.dat" || name == "error.log") << name;
+}
+
+// Exit Setup confirmed half-way: the worker stops at its next row, setup.exe
+// ends cleanly, every file it left is whole, and setup.log names them.
+TEST_F(SetupWizard, CancelDuringALongInstallationStopsTheWorkerCleanly) {
+  constexpr int kRows = 150;
+  std::string rows = "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n";
+  for (int i = 0; i < kRows; ++i) rows += "1,Bin/pixora.dat,%AppDir%\\copy" + std::to_string(i) + ".dat,0,0\n";
+  WriteScript("", rows, "EnableUninstaller=Yes\nTextLogFileFormat=Yes\n");
+  SetupRun run(package_);
+  ASSERT_TRUE(WaitUntil([&] { return FilesIn(Installed()).size() >= 10; }, 30000)) << "no progress";
+  const HWND progress = run.WaitForDialog(kControlTotalProgress);
+  ASSERT_NE(progress, nullptr);
+  PressButton(progress, IDCANCEL);
+  const HWND confirm = run.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(confirm, nullptr) << "Cancel asked nothing";
+  PressButton(confirm, kControlExitSetup);
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  const std::vector<std::string> left = FilesIn(Installed());
+  EXPECT_LT(left.size(), static_cast<std::size_t>(kRows)) << "the worker did not stop";
+  for (const std::string& name : left) {
+    if (name == "setup.log") continue;
+    EXPECT_EQ(name.rfind("copy", 0), 0u) << "left behind: " << name;
+    EXPECT_EQ(FileSize(Installed(name)), kDataSize) << name;
+  }
+  // The uninstall log of the stopped run is written as the installer ends:
+  // what was installed can still be removed.
+  const std::string log = ReadFileBytes(Installed("setup.log"));
+  EXPECT_NE(log.find(Installed("copy0.dat")), std::string::npos) << log;
+  EXPECT_EQ(log.find(Installed("copy" + std::to_string(kRows - 1) + ".dat")), std::string::npos);
+  // Nothing goes on writing after the end.
+  const std::size_t count = left.size();
+  ::Sleep(300);
+  EXPECT_EQ(FilesIn(Installed()).size(), count);
+}
+
+// --- Chinese system ------------------------------------------------------------------
+
+// Run by its own test entry under a Chinese locale (code page 936).
+TEST_F(SetupWizard, ChinesePagesUnderCodePage936) {
+  if (::GetACP() != 936) GTEST_SKIP() << "needs the Chinese locale (code page " << ::GetACP() << ")";
+  language_ = "Chinese";
+  WriteScript("WelcomeDialog=Yes\nTargetDirectoryDialog=Yes\n", "");
+  SetupRun run(package_);
+  for (const char* section : {"WELCOME_DIALOG", "TARGET_DIRECTORY_DIALOG"}) {
+    const HWND page = WaitForPage(run, LanguageText("Chinese.dat", section, "Dialog_Title"));
+    ASSERT_NE(page, nullptr) << section;
+    EXPECT_EQ(ControlText(page, kControlNext), LanguageText("Chinese.dat", section, "Next"));
+    SaveScreenshot(page, std::string("chinese-") + section);
+    Leave(page, kControlNext);
+  }
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "page_factories.h"
+
+#include "ui/dialog_results.h"
+#include "ui/exit_setup_dialog.h"
+#include "ui/prompts.h"
+#include "ui/res/dialog_resources.h"
+#include "ui/wizard_pages_folders.h"
+#include "ui/wizard_pages_install.h"
+#include "ui/wizard_pages_intro.h"
+
+namespace {
+
+template <typename ConcreteDialog>
+std::unique_ptr<DialogFactory> Make(SetupConfigCore& config) {
+  return std::make_unique<DialogFactoryOf<ConcreteDialog>>(config);
+}
+
+}  // namespace
+
+bool StartNoWorker(HWND, SetupConfigCore&, HWND, HWND, HWND) { return true; }
+
+const std::vector<PageCase>& AllPages() {
+  static const std::vector<PageCase> pages = {
+      {"Language", kDialogLanguage, &Make<LanguageDialog>, "LanguageTitle",
+       {{kControlText1, "LanguageText1"}, {kControlNext, "LanguageNext"}, {IDCANCEL, "LanguageCancel"}},
+       kControlNext, ResultNext},
+      {"Welcome", kDialogWelcome, &Make<WelcomeDialog>, "WelcomeTitle",
+       {{kControlText1, "WelcomeText1"},
+        {kControlText2, "WelcomeText2"},
+        {kControlText3, "WelcomeText3"},
+        {kControlText4, "WelcomeText4"},
+        {kControlBack, "WelcomeBack"},
+        {kControlNext, "WelcomeNext"},
+        {IDCANCEL, "WelcomeCancel"}},
+       kControlNext, ResultNext},
+      {"License", kDialogLicense, &Make<LicenseDialog>, "LicenseTitle",
+       {{kControlText1, "LicenseText1"},
+        {kControlText2, "LicenseText2"},
+        {kControlBack, "LicenseBack"},
+        {kControlLicenseYes, "LicenseYes"},
+        {kControlLicenseNo, "LicenseNo"}},
+       kControlLicenseYes, ResultNext},
+      {"Readme", kDialogReadme, &Make<ReadmeDialog>, "ReadmeTitle",
+       {{kControlText1, "ReadmeText1"},
+        {kControlBack, "ReadmeBack"},
+        {kControlNext, "ReadmeNext"},
+        {IDCANCEL, "ReadmeCancel"}},
+       kControlNext, ResultNext},
+      {"UserInfo", kDialogUserInfo, &Make<UserInfoDialog>, "UserInfoTitle",
+       {{kControlText1, "UserInfoText1"},
+        {kControlText2, "UserInfoText2"},
+        {kControlText3, "UserInfoText3"},
+        {kControlText4, "UserInfoText4"},
+        {kControlBack, "UserInfoBack"},
+        {kControlNext, "UserInfoNext"},
+        {IDCANCEL, "UserInfoCancel"}},
+       kControlNext, ResultNext},
+      {"TargetDir", kDialogTargetDir, &Make<TargetDirDialog>, "TargetDirTitle",
+       {{kControlText1, "TargetDirText1"},
+        {kControlText2, "TargetDirText2"},
+        {kControlText3, "TargetDirText3"},
+        {kControlText4, "TargetDirText4"},
+        {kControlText5, "TargetDirText5"},
+        {kControlText7, "TargetDirText7"},
+        {kControlBrowse, "TargetDirBrowse"},
+        {kControlBack, "TargetDirBack"},
+        {kControlNext, "TargetDirNext"},
+        {IDCANCEL, "TargetDirCancel"}},
+       kControlNext, ResultNext},
+      {"ProgramGroup", kDialogProgramGroup, &Make<ProgramGroupDialog>, "ProgmanTitle",
+       {{kControlText1, "ProgmanText1"},
+        {kControlText2, "ProgmanText2"},
+        {kControlText3, "ProgmanText3"},
+        {kControlBack, "ProgmanBack"},
+        {kControlNext, "ProgmanNext"},
+        {IDCANCEL, "ProgmanCancel"}},
+       kControlNext, ResultNext},
+      {"IconOptions", kDialogIconOptions, &Make<IconOptionsDialog>, "IconOptionsTitle",
+       {{kControlText1, "IconOptionsText1"},
+        {kControlText2, "IconOptionsText2"},
+        {kControlText3, "IconOptionsText3"},
+        {kControlDesktopYes, "IconOptionsYes"},
+        {kControlDesktopNo, "IconOptionsNo"},
+        {kControlQuickLaunchYes, "IconOptionsYes"},
+        {kControlQuickLaunchNo, "IconOptionsNo"},
+        {kControlBack, "IconOptionsBack"},
+        {kControlNext, "IconOptionsNext"},
+        {IDCANCEL, "IconOptionsCancel"}},
+       kControlNext, ResultNext},
+      {"Start", kDialogStart, &Make<StartDialog>, "StartTitle",
+       {{kControlText1, "StartSText1"},
+        {kControlText2, "StartSText2"},
+        {kControlBack, "StartBack"},
+        {kControlNext, "StartNext"},
+        {IDCANCEL, "StartCancel"}},
+       kControlNext, ResultNext},
+      {"Process", kDialogProcess, &Make<ProcessDialog>, "ProcessTitle", {{IDCANCEL, "ProcessCancel"}},
+       CmdInstallDone, ResultNext},
+      {"Finish", kDialogFinish, &Make<FinishDialog>, "FinishTitle",
+       {{kControlText1, "FinishText1"},
+        {kControlText2, "FinishText2"},
+        {kControlViewReadme, "FinishCheck1"},
+        {kControlRunApplication, "FinishCheck2"},
+        {kControlBack, "FinishBack"},
+        {kControlFinish, "FinishFinish"}},
+       kControlFinish, ResultNext},
+      {"ExitSetup", kDialogExitSetup, &Make<ExitSetupDialog>, "ExitSetupTitle",
+       {{kControlText1, "ExitSetupText1"},
+        {kControlText2, "ExitSetupText2"},
+        {kControlText3, "ExitSetupText3"},
+        {kControlResume, "ExitResume"},
+        {kControlExitSetup, "ExitExit"}},
+       kControlResume, ResultResume},
+      {"Reinstall", kDialogReinstall, &Make<ReinstallDialog>, "ReinstallDialogTitle",
+       {{kControlText1, "ReinstallDialogText"},
+        {kControlReinstallYes, "ReinstallDialogYes"},
+        {kControlReinstallNo, "ReinstallDialogNo"},
+        {kControlReinstallCancel, "ReinstallDialogCancel"}},
+       kControlReinstallNo, ResultReinstallNo},
+      {"InUse", kDialogInUse, &Make<InUseDialog>, "InUseDialogTitle",
+       {{kControlText1, "InUseDialogText1"},
+        {kControlText2, "InUseFilePathname"},
+        {kControlText3, "InUseDialogText2"},
+        {kControlInUseRetry, "InUseDialogRetry"},
+        {kControlInUseCancel, "InUseDialogCancel"},
+        {kControlInUseAbort, "InUseDialogAbort"}},
+       kControlInUseRetry, ResultRetry},
+  };
+  return pages;
+}

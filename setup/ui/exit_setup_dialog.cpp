@@ -1,0 +1,46 @@
+#include "ui/exit_setup_dialog.h"
+
+#include "ui/res/dialog_resources.h"
+#include "ui/dialog_results.h"
+
+ExitSetupDialog::ExitSetupDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      text2_(window, kControlText2),
+      text3_(window, kControlText3),
+      resume_(window, kControlResume),
+      exit_(window, kControlExitSetup) {}
+
+bool ExitSetupDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  SetCaption(window, "ExitSetupTitle");
+  text1_.SetText(Text("ExitSetupText1"));
+  text2_.SetText(Text("ExitSetupText2"));
+  text3_.SetText(Text("ExitSetupText3"));
+  resume_.SetText(Text("ExitResume"));
+  exit_.SetText(Text("ExitExit"));
+  CentreOnDesktop(window);
+  // The focus goes to the first tab stop, Exit Setup: Enter leaves setup.
+  return true;
+}
+
+bool ExitSetupDialog::OnCommand(HWND window, int id, int) {
+  switch (id) {
+    case kControlExitSetup:
+    case IDCANCEL:
+      ::EndDialog(window, ResultExit);
+      return true;
+    case kControlResume:
+      ::EndDialog(window, ResultResume);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ConfirmExit(HWND page, SetupConfigCore& config) {
+  DialogFactoryOf<ExitSetupDialog> factory(config);
+  if (RunDialog(factory, kDialogExitSetup, page) != ResultExit) return false;
+  ::EndDialog(page, ResultExit);
+  return true;
+}

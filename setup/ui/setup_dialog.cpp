@@ -1,0 +1,28 @@
+#include "ui/setup_dialog.h"
+
+#include "core/setup_config_core.h"
+
+LOGFONTA StockFontWithCharset(int stockObject, BYTE charset) {
+  LOGFONTA description{};
+  ::GetObjectA(::GetStockObject(stockObject), sizeof description, &description);
+  description.lfCharSet = charset;
+  return description;
+}
+
+bool SetupDialog::OnInitDialog(HWND window) {
+  // An empty or missing CHARSET reads as 0, the ANSI character set.
+  const BYTE charset = static_cast<BYTE>(Config().GetVariableNumber("CHARSET", 10));
+  LOGFONTA dialogDescription = StockFontWithCharset(SYSTEM_FONT, charset);
+  dialogFont_.Reset(::CreateFontIndirectA(&dialogDescription));
+  LOGFONTA controlDescription = StockFontWithCharset(DEFAULT_GUI_FONT, charset);
+  controlFont_.Reset(::CreateFontIndirectA(&controlDescription));
+
+  ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.Get()), FALSE);
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_.Get()), FALSE);
+  return true;
+}
+
+std::string SetupDialog::Text(const char* key) const { return Config().GetVariable(key); }
+
+void SetupDialog::SetCaption(HWND window, const char* key) const { ::SetWindowTextA(window, Text(key).c_str()); }

@@ -1,0 +1,310 @@
+#include "ui/wizard_pages_folders.h"
+
+#include <shlobj.h>
+
+#include "core/setup_config_core.h"
+#include "support/free_disk_space.h"
+#include "support/win_exception.h"
+#include "ui/com_ptr.h"
+#include "ui/dialog_results.h"
+#include "ui/exit_setup_dialog.h"
+#include "ui/res/dialog_resources.h"
+#include "ui/wizard_pages_intro.h"
+
+namespace {
+
+// Paths are held in buffers of this size, the terminating zero included.
+constexpr std::size_t kPathBuffer = MAX_PATH;
+
+std::string KilobytesText(std::uint32_t kilobytes) { return std::to_string(kilobytes) + " KB"; }
+
+// An item list from the shell, freed with the shell's allocator.
+class ShellItemList {
+public:
+  explicit ShellItemList(IMalloc* allocator) : allocator_(allocator) {}
+  ~ShellItemList() {
+    if (item_) allocator_->Free(item_);
+  }
+  ShellItemList(const ShellItemList&) = delete;
+  ShellItemList& operator=(const ShellItemList&) = delete;
+  LPITEMIDLIST* Receive() { return &item_; }
+  LPITEMIDLIST Get() const { return item_; }
+
+private:
+  IMalloc* allocator_;
+  LPITEMIDLIST item_ = nullptr;
+};
+
+int CALLBACK BrowserCallback(HWND browser, UINT message, LPARAM, LPARAM data) {
+  if (message != BFFM_INITIALIZED) return 0;
+  try {
+    auto* config = reinterpret_cast<SetupConfigCore*>(data);
+    ::SetWindowTextA(browser, config->GetVariable("ChooseDirTitle").c_str());
+  } catch (...) {
+    // The browser keeps its own caption; nothing may unwind into the shell.
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string ChooseFolder(HWND owner, SetupConfigCore& config) {
+  ComPtr<IShellFolder> desktop;
+  if (FAILED(::SHGetDesktopFolder(desktop.Receive())) || !desktop) throw WinException("SHGetDesktopFolder failed");
+  ComPtr<IMalloc> allocator;
+  if (FAILED(::SHGetMalloc(allocator.Receive())) || !allocator) throw WinException("Couldn't obtain Shell Malloc");
+
+  ShellItemList root(allocator.Get());
+  wchar_t nothing[] = L"";
+  if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, nothing, nullptr, root.Receive(), nullptr)))
+    return std::string();
+
+  char displayName[kPathBuffer] = {};
+  const std::string title = config.GetVariable("ChooseDirText1");
+  BROWSEINFOA browse{};
+  browse.hwndOwner = owner;
+  browse.pidlRoot = root.Get();
+  browse.pszDisplayName = displayName;
+  browse.lpszTitle = title.c_str();
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  browse.lpfn = &BrowserCallback;
+  browse.lParam = reinterpret_cast<LPARAM>(&config);
+  ShellItemList chosen(allocator.Get());
+  *chosen.Receive() = ::SHBrowseForFolderA(&browse);
+  if (!chosen.Get()) return std::string();
+  char path[kPathBuffer] = {};
+  if (!::SHGetPathFromIDListA(chosen.Get(), path)) return std::string();
+  return path;
+}
+
+std::vector<std::string> SubfoldersOf(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry{};
+  const HANDLE search = ::FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = entry.cFileName;
+    if (name.empty() || name[0] == '.') continue;
+    const DWORD attributes = ::GetFileAttributesA((folder + "\\" + name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(name);
+  } while (::FindNextFileA(search, &entry));
+  ::FindClose(search);
+  return names;
+}
+
+TargetDirDialog::TargetDirDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      text2_(window, kControlText2),
+      text3_(window, kControlText3),
+      text4_(window, kControlText4),
+      text5_(window, kControlText5),
+      required_(window, kControlRequiredSpace),
+      text7_(window, kControlText7),
+      available_(window, kControlAvailableSpace),
+      folder_(window, kControlEdit),
+      browse_(window, kControlBrowse),
+      back_(window, kControlBack),
+      next_(window, kControlNext),
+      cancel_(window, IDCANCEL) {}
+
+bool TargetDirDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
+  SetCaption(window, "TargetDirTitle");
+  text1_.SetText(Text("TargetDirText1"));
+  text2_.SetText(Text("TargetDirText2"));
+  text3_.SetText(Text("TargetDirText3"));
+  text4_.SetText(Text("TargetDirText4"));
+  browse_.SetText(Text("TargetDirBrowse"));
+  back_.SetText(Text("TargetDirBack"));
+  next_.SetText(Text("TargetDirNext"));
+  cancel_.SetText(Text("TargetDirCancel"));
+  const std::string appDir = Text("AppDir");
+  folder_.SetText(appDir);
+
+  requiredKB_ = Config().GetVariableNumber("RequiredDiskSpace", 10);
+  if (requiredKB_ != 0) {
+    text5_.SetText(Text("TargetDirText5"));
+    text7_.SetText(Text("TargetDirText7"));
+    required_.SetText(KilobytesText(requiredKB_));
+    UpdateFreeSpace(appDir);
+  } else {
+    text5_.Hide();
+    required_.Hide();
+    text7_.Hide();
+    available_.Hide();
+  }
+  CentreOnDesktop(window);
+  return true;
+}
+
+void TargetDirDialog::UpdateFreeSpace(const std::string& path) const {
+  if (requiredKB_ == 0) return;
+  const std::uint32_t free = FreeDiskSpaceKB(path);
+  if (free < requiredKB_)
+    next_.Disable();
+  else
+    next_.Enable();
+  available_.SetText(KilobytesText(free));
+}
+
+void TargetDirDialog::Browse(HWND window) const {
+  std::string path = ChooseFolder(window, Config());
+  if (path.empty()) return;
+  if (path.back() != '\\') path += '\\';
+  path += Text("DefaultDirectoryName");
+  // A folder the installer's path buffers cannot hold is not taken.
+  if (path.size() >= kPathBuffer) {
+    ::MessageBeep(MB_ICONWARNING);
+    return;
+  }
+  folder_.SetText(path);
+  UpdateFreeSpace(path);
+}
+
+bool TargetDirDialog::OnCommand(HWND window, int id, int) {
+  switch (id) {
+    case kControlNext:
+      if (folder_.TextLength() < 1) return true;
+      Config().SetAppDir(folder_.GetText());
+      ::EndDialog(window, ResultNext);
+      return true;
+    case kControlBack:
+      Config().SetAppDir(Config().GetVariable("DefaultInstallationPath"));
+      ::EndDialog(window, ResultBack);
+      return true;
+    case kControlBrowse:
+      Browse(window);
+      return false;
+    case IDCANCEL:
+      return ConfirmExit(window, Config());
+    default:
+      return false;
+  }
+}
+
+ProgramGroupDialog::ProgramGroupDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      text2_(window, kControlText2),
+      text3_(window, kControlText3),
+      group_(window, kControlEdit),
+      list_(window, kControlList),
+      back_(window, kControlBack),
+      next_(window, kControlNext),
+      cancel_(window, IDCANCEL) {}
+
+bool ProgramGroupDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
+  SetCaption(window, "ProgmanTitle");
+  text1_.SetText(Text("ProgmanText1"));
+  text2_.SetText(Text("ProgmanText2"));
+  text3_.SetText(Text("ProgmanText3"));
+  back_.SetText(Text("ProgmanBack"));
+  next_.SetText(Text("ProgmanNext"));
+  cancel_.SetText(Text("ProgmanCancel"));
+  group_.SetText(Text("OutputProgramGroup"));
+  ListProgramFolders();
+  list_.SelectString(Text("DefaultShortcutFolderName"));
+  CentreOnDesktop(window);
+  return true;
+}
+
+void ProgramGroupDialog::ListProgramFolders() const {
+  // The current user's Start-menu Programs folder; without one the list
+  // stays empty.
+  LPITEMIDLIST programs = nullptr;
+  if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAMS, &programs)) || !programs) return;
+  char path[kPathBuffer] = {};
+  const BOOL found = ::SHGetPathFromIDListA(programs, path);
+  ::CoTaskMemFree(programs);
+  if (!found) return;
+  // The list box keeps itself sorted.
+  for (const std::string& name : SubfoldersOf(path)) list_.AddString(name);
+}
+
+bool ProgramGroupDialog::OnCommand(HWND window, int id, int notification) {
+  switch (id) {
+    case kControlList:
+      if (notification == LBN_SELCHANGE) group_.SetText(list_.SelectedText(kPathBuffer));
+      return false;
+    case kControlNext:
+      if (group_.TextLength() < 1) return true;
+      Config().SetOutputProgramGroup(group_.GetText());
+      ::EndDialog(window, ResultNext);
+      return true;
+    case kControlBack:
+      Config().SetOutputProgramGroup(Config().GetVariable("DefaultShortcutFolderName"));
+      ::EndDialog(window, ResultBack);
+      return true;
+    case IDCANCEL:
+      return ConfirmExit(window, Config());
+    default:
+      return false;
+  }
+}
+
+IconOptionsDialog::IconOptionsDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      desktopQuestion_(window, kControlText2),
+      quickLaunchQuestion_(window, kControlText3),
+      desktopYes_(window, kControlDesktopYes),
+      desktopNo_(window, kControlDesktopNo),
+      quickLaunchYes_(window, kControlQuickLaunchYes),
+      quickLaunchNo_(window, kControlQuickLaunchNo),
+      back_(window, kControlBack),
+      next_(window, kControlNext),
+      cancel_(window, IDCANCEL) {}
+
+bool IconOptionsDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
+  SetCaption(window, "IconOptionsTitle");
+  text1_.SetText(Text("IconOptionsText1"));
+  desktopQuestion_.SetText(Text("IconOptionsText2"));
+  quickLaunchQuestion_.SetText(Text("IconOptionsText3"));
+  for (const Control* yes : {&desktopYes_, &quickLaunchYes_}) yes->SetText(Text("IconOptionsYes"));
+  for (const Control* no : {&desktopNo_, &quickLaunchNo_}) no->SetText(Text("IconOptionsNo"));
+  back_.SetText(Text("IconOptionsBack"));
+  next_.SetText(Text("IconOptionsNext"));
+  cancel_.SetText(Text("IconOptionsCancel"));
+  // Yes at every showing, whatever the variables hold until a click.
+  desktopYes_.Check();
+  quickLaunchYes_.Check();
+  if (!Config().GetVariableBool("AddCreateDesktopIconOption")) {
+    desktopQuestion_.Hide();
+    desktopYes_.Hide();
+    desktopNo_.Hide();
+  }
+  if (!Config().GetVariableBool("AddCreateQuickLaunchIconOption")) {
+    quickLaunchQuestion_.Hide();
+    quickLaunchYes_.Hide();
+    quickLaunchNo_.Hide();
+  }
+  CentreOnDesktop(window);
+  return true;
+}
+
+bool IconOptionsDialog::OnCommand(HWND window, int id, int) {
+  // A click sets its variable at once and is left unhandled, so that the
+  // buttons' own check marks move as usual.
+  switch (id) {
+    case kControlDesktopYes:
+      Config().SetVariable("CreateDesktopIcon", "Yes");
+      return false;
+    case kControlDesktopNo:
+      Config().SetVariable("CreateDesktopIcon", "No");
+      return false;
+    case kControlQuickLaunchYes:
+      Config().SetVariable("CreateQuickLaunchIcon", "Yes");
+      return false;
+    case kControlQuickLaunchNo:
+      Config().SetVariable("CreateQuickLaunchIcon", "No");
+      return false;
+    default:
+      return EndPageOnButton(window, id, Config());
+  }
+}

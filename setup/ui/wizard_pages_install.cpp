@@ -1,0 +1,140 @@
+#include "ui/wizard_pages_install.h"
+
+#include <atomic>
+
+#include "core/setup_config_core.h"
+#include "ui/dialog_results.h"
+#include "ui/exit_setup_dialog.h"
+#include "ui/res/dialog_resources.h"
+#include "ui/wizard_pages_intro.h"
+
+namespace {
+
+std::atomic<InstallWorkerStarter> installWorkerStarter{nullptr};
+
+// Shows or hides a finish-page check box with its text and first state.
+void PrepareCheckBox(const Control& box, bool shown, const std::string& text, bool checked) {
+  if (!shown) {
+    box.Hide();
+    box.Uncheck();
+    return;
+  }
+  box.Show();
+  box.SetText(text);
+  if (checked)
+    box.Check();
+  else
+    box.Uncheck();
+}
+
+}  // namespace
+
+std::string StartSummary(const std::string& folderLabel, const std::string& appDir, const std::string& groupLabel,
+                         const std::string& programGroup) {
+  return folderLabel + "\r\n  " + appDir + "\r\n\r\n" + groupLabel + "\r\n  " + programGroup;
+}
+
+void SetInstallWorkerStarter(InstallWorkerStarter starter) { installWorkerStarter = starter; }
+
+StartDialog::StartDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      text2_(window, kControlText2),
+      summary_(window, kControlEdit),
+      back_(window, kControlBack),
+      next_(window, kControlNext),
+      cancel_(window, IDCANCEL) {}
+
+bool StartDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
+  SetCaption(window, "StartTitle");
+  text1_.SetText(Text("StartSText1"));
+  text2_.SetText(Text("StartSText2"));
+  back_.SetText(Text("StartBack"));
+  next_.SetText(Text("StartNext"));
+  cancel_.SetText(Text("StartCancel"));
+  summary_.SetText(
+      StartSummary(Text("StartEText1"), Text("AppDir"), Text("StartEText2"), Text("OutputProgramGroup")));
+  CentreOnDesktop(window);
+  return true;
+}
+
+bool StartDialog::OnCommand(HWND window, int id, int) { return EndPageOnButton(window, id, Config()); }
+
+ProcessDialog::ProcessDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      status_(window, kControlStatusText),
+      totalBar_(window, kControlTotalProgress),
+      itemBar_(window, kControlItemProgress),
+      cancel_(window, IDCANCEL) {}
+
+bool ProcessDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  SetCaption(window, "ProcessTitle");
+  cancel_.SetText(Text("ProcessCancel"));
+  const InstallWorkerStarter starter = installWorkerStarter.load();
+  if (!starter) {
+    // Nothing to install: the installation is over before it began.
+    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(CmdInstallDone, 0), 0);
+  } else if (!starter(window, Config(), totalBar_.Handle(), itemBar_.Handle(), status_.Handle())) {
+    // No worker: the dialog stays open without work; Cancel still leaves.
+    return false;
+  }
+  CentreOnDesktop(window);
+  return true;
+}
+
+bool ProcessDialog::OnCommand(HWND window, int id, int) {
+  switch (id) {
+    case CmdInstallDone:
+      ::EndDialog(window, ResultNext);
+      return true;
+    case CmdInstallAborted:
+      ::EndDialog(window, ResultExit);
+      return true;
+    case IDCANCEL:
+      // Leaving during the installation also tells the worker to stop, so
+      // that it does not run on against an installer that is closing. Had
+      // the worker finished while the question was open, the user's answer
+      // still decides: Exit Setup leaves, Resume lets the finish stand.
+      if (!ConfirmExit(window, Config())) return false;
+      Config().SetAbortRequested(true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+FinishDialog::FinishDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      viewReadme_(window, kControlViewReadme),
+      runApplication_(window, kControlRunApplication),
+      text2_(window, kControlText2),
+      back_(window, kControlBack),
+      finish_(window, kControlFinish) {}
+
+bool FinishDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
+  SetCaption(window, "FinishTitle");
+  text1_.SetText(Text("FinishText1"));
+  text2_.SetText(Text("FinishText2"));
+  back_.SetText(Text("FinishBack"));
+  finish_.SetText(Text("FinishFinish"));
+  PrepareCheckBox(viewReadme_, Config().ShowViewReadmeCheckBox(), Text("FinishCheck1"),
+                  Config().ViewReadmeCheckedAtFirst());
+  PrepareCheckBox(runApplication_, Config().ShowRunApplicationCheckBox(), Text("FinishCheck2"),
+                  Config().RunApplicationCheckedAtFirst());
+  CentreOnDesktop(window);
+  return true;
+}
+
+bool FinishDialog::OnCommand(HWND window, int id, int) {
+  if (id != kControlFinish) return false;
+  Config().SetViewReadmeChosen(viewReadme_.IsChecked());
+  Config().SetRunApplicationChosen(runApplication_.IsChecked());
+  ::EndDialog(window, ResultNext);
+  return true;
+}

@@ -1,0 +1,191 @@
+#include "ui/wizard_pages_intro.h"
+
+#include <string>
+
+#include "core/setup_config_core.h"
+#include "ui/dialog_results.h"
+#include "ui/dialog_rules.h"
+#include "ui/exit_setup_dialog.h"
+#include "ui/res/dialog_resources.h"
+
+namespace {
+
+// The list entry the language page reads back: at most 511 characters.
+constexpr std::size_t kLanguageNameBuffer = 512;
+
+}  // namespace
+
+bool EndPageOnButton(HWND window, int id, SetupConfigCore& config) {
+  switch (id) {
+    case kControlNext:
+      ::EndDialog(window, ResultNext);
+      return true;
+    case kControlBack:
+      ::EndDialog(window, ResultBack);
+      return true;
+    case IDCANCEL:
+      return ConfirmExit(window, config);
+    default:
+      return false;
+  }
+}
+
+LanguageDialog::LanguageDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      list_(window, kControlList),
+      next_(window, kControlNext),
+      cancel_(window, IDCANCEL) {}
+
+bool LanguageDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
+  SetCaption(window, "LanguageTitle");
+  text1_.SetText(Text("LanguageText1"));
+  next_.SetText(Text("LanguageNext"));
+  cancel_.SetText(Text("LanguageCancel"));
+  std::string name;
+  for (std::size_t i = 0; Config().GetLanguageName(i, name); ++i) list_.AddString(name);
+  list_.SelectString(Text("DefaultSetupLanguage"));
+  CentreOnDesktop(window);
+  return true;
+}
+
+bool LanguageDialog::OnCommand(HWND window, int id, int) {
+  if (id == kControlNext) {
+    // With nothing selected there is no language to switch to: the current
+    // one stays.
+    const std::string chosen = list_.SelectedText(kLanguageNameBuffer);
+    if (!chosen.empty() && chosen != Config().GetVariable("DefaultSetupLanguage")) Config().SelectLanguage(chosen);
+    ::EndDialog(window, ResultNext);
+    return true;
+  }
+  if (id == IDCANCEL) return ConfirmExit(window, Config());
+  return false;
+}
+
+WelcomeDialog::WelcomeDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      text2_(window, kControlText2),
+      text3_(window, kControlText3),
+      text4_(window, kControlText4),
+      back_(window, kControlBack),
+      next_(window, kControlNext),
+      cancel_(window, IDCANCEL) {}
+
+bool WelcomeDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
+  SetCaption(window, "WelcomeTitle");
+  text1_.SetText(Text("WelcomeText1"));
+  text2_.SetText(Text("WelcomeText2"));
+  text3_.SetText(Text("WelcomeText3"));
+  text4_.SetText(Text("WelcomeText4"));
+  back_.SetText(Text("WelcomeBack"));
+  next_.SetText(Text("WelcomeNext"));
+  cancel_.SetText(Text("WelcomeCancel"));
+  CentreOnDesktop(window);
+  // Without the language page there is no page before this one.
+  if (!Config().GetVariableBool("DlgLanguageDialog")) back_.Hide();
+  return true;
+}
+
+bool WelcomeDialog::OnCommand(HWND window, int id, int) { return EndPageOnButton(window, id, Config()); }
+
+LicenseDialog::LicenseDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      license_(window, kControlEdit),
+      text2_(window, kControlText2),
+      back_(window, kControlBack),
+      yes_(window, kControlLicenseYes),
+      no_(window, kControlLicenseNo) {}
+
+bool LicenseDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  SetCaption(window, "LicenseTitle");
+  text1_.SetText(Text("LicenseText1"));
+  text2_.SetText(Text("LicenseText2"));
+  back_.SetText(Text("LicenseBack"));
+  yes_.SetText(Text("LicenseYes"));
+  no_.SetText(Text("LicenseNo"));
+  const std::string path = Text("License_Pathname");
+  license_.StreamFile(path, StreamFormatFor(path));
+  license_.SetFocus();
+  CentreOnDesktop(window);
+  // The focus stays in the licence text.
+  return false;
+}
+
+bool LicenseDialog::OnCommand(HWND window, int id, int) {
+  switch (id) {
+    case kControlLicenseYes:
+      ::EndDialog(window, ResultNext);
+      return true;
+    case kControlBack:
+      ::EndDialog(window, ResultBack);
+      return true;
+    case kControlLicenseNo:
+    case IDCANCEL:
+      // Declining asks whether to leave; Resume comes back to the licence.
+      return ConfirmExit(window, Config());
+    default:
+      return false;
+  }
+}
+
+ReadmeDialog::ReadmeDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      readme_(window, kControlEdit),
+      back_(window, kControlBack),
+      next_(window, kControlNext),
+      cancel_(window, IDCANCEL) {}
+
+bool ReadmeDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  SetCaption(window, "ReadmeTitle");
+  text1_.SetText(Text("ReadmeText1"));
+  back_.SetText(Text("ReadmeBack"));
+  next_.SetText(Text("ReadmeNext"));
+  cancel_.SetText(Text("ReadmeCancel"));
+  const std::string path = Text("Readme_Pathname");
+  readme_.StreamFile(path, StreamFormatFor(path));
+  readme_.SetFocus();
+  CentreOnDesktop(window);
+  // The system then puts the focus on the first tab stop, Next.
+  return true;
+}
+
+bool ReadmeDialog::OnCommand(HWND window, int id, int) { return EndPageOnButton(window, id, Config()); }
+
+UserInfoDialog::UserInfoDialog(HWND window, SetupConfigCore& config)
+    : SetupDialog(config),
+      text1_(window, kControlText1),
+      text2_(window, kControlText2),
+      text3_(window, kControlText3),
+      text4_(window, kControlText4),
+      name_(window, kControlEdit),
+      company_(window, kControlUserCompany),
+      serial_(window, kControlUserSerial),
+      back_(window, kControlBack),
+      next_(window, kControlNext),
+      cancel_(window, IDCANCEL) {}
+
+bool UserInfoDialog::OnInitDialog(HWND window) {
+  SetupDialog::OnInitDialog(window);
+  pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
+  SetCaption(window, "UserInfoTitle");
+  text1_.SetText(Text("UserInfoText1"));
+  text2_.SetText(Text("UserInfoText2"));
+  text3_.SetText(Text("UserInfoText3"));
+  text4_.SetText(Text("UserInfoText4"));
+  back_.SetText(Text("UserInfoBack"));
+  next_.SetText(Text("UserInfoNext"));
+  cancel_.SetText(Text("UserInfoCancel"));
+  CentreOnDesktop(window);
+  return true;
+}
+
+bool UserInfoDialog::OnCommand(HWND window, int id, int) { return EndPageOnButton(window, id, Config()); }

@@ -1,0 +1,103 @@
+#pragma once
+// The first five wizard pages: the setup language, the welcome text, the
+// licence agreement, the readme and the user information. Each ends with
+// ResultNext (Next, or Yes on the licence page), ResultBack, or, after the
+// exit confirmation, ResultExit.
+
+#include <windows.h>
+
+#include "ui/control.h"
+#include "ui/page_bitmap.h"
+#include "ui/setup_dialog.h"
+
+// Dialog 145.
+class LanguageDialog : public SetupDialog {
+public:
+  LanguageDialog(HWND window, SetupConfigCore& config);
+  bool OnInitDialog(HWND window) override;
+  bool OnCommand(HWND window, int id, int notification) override;
+  void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
+
+private:
+  Control text1_;
+  Control list_;
+  Control next_;
+  Control cancel_;
+  PageBitmap pageBitmap_;
+};
+
+// Dialog 130.
+class WelcomeDialog : public SetupDialog {
+public:
+  WelcomeDialog(HWND window, SetupConfigCore& config);
+  bool OnInitDialog(HWND window) override;
+  bool OnCommand(HWND window, int id, int notification) override;
+  void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
+
+private:
+  Control text1_;
+  Control text2_;
+  Control text3_;
+  Control text4_;
+  Control back_;
+  Control next_;
+  Control cancel_;
+  PageBitmap pageBitmap_;
+};
+
+// Dialog 131: no Cancel and no default button; No asks whether to leave.
+class LicenseDialog : public SetupDialog {
+public:
+  LicenseDialog(HWND window, SetupConfigCore& config);
+  bool OnInitDialog(HWND window) override;
+  bool OnCommand(HWND window, int id, int notification) override;
+
+private:
+  Control text1_;
+  RichText license_;
+  Control text2_;
+  Control back_;
+  Control yes_;
+  Control no_;
+};
+
+// Dialog 135.
+class ReadmeDialog : public SetupDialog {
+public:
+  ReadmeDialog(HWND window, SetupConfigCore& config);
+  bool OnInitDialog(HWND window) override;
+  bool OnCommand(HWND window, int id, int notification) override;
+
+private:
+  Control text1_;
+  RichText readme_;
+  Control back_;
+  Control next_;
+  Control cancel_;
+};
+
+// Dialog 143: three fields that start empty every time and are not kept.
+class UserInfoDialog : public SetupDialog {
+public:
+  UserInfoDialog(HWND window, SetupConfigCore& config);
+  bool OnInitDialog(HWND window) override;
+  bool OnCommand(HWND window, int id, int notification) override;
+  void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
+
+private:
+  Control text1_;
+  Control text2_;
+  Control text3_;
+  Control text4_;
+  Control name_;
+  Control company_;
+  Control serial_;
+  Control back_;
+  Control next_;
+  Control cancel_;
+  PageBitmap pageBitmap_;
+};
+
+// The Next/Back/Cancel handling the pages share: Next and Back end the page,
+// Cancel asks first. False for every other id.
+bool EndPageOnButton(HWND window, int id, SetupConfigCore& config);
