@@ -9,8 +9,10 @@
 #include "engine/file_installer.h"
 #include "engine/folder_handler.h"
 #include "engine/font_handler.h"
-#include "engine/later_record_handlers.h"
+#include "engine/ini_file_handler.h"
+#include "engine/registry_handler.h"
 #include "engine/restart_flag.h"
+#include "engine/shortcut_handler.h"
 #include "engine/shortcut_rows.h"
 #include "support/binary_file.h"
 #include "support/file_exception.h"
@@ -155,19 +157,19 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   SetRestartNeeded(state.replacer->RestartNeeded() || config_.GetVariableBool("ForceRestart"));
 
   SetStatusText(controls_.statusText, "Create registry keys");
-  RegistryHandler registry;
+  RegistryHandler registry(log, errors);
   if (!ProcessSection(registry, "REGISTRY_ENTRIES")) return abort();
   FileTypeHandler fileTypes(registry);
   if (!ProcessSection(fileTypes, "FILE_TYPES")) return abort();
   {
-    ShortcutHandler shortcuts(controls_.statusText);
+    ShortcutHandler shortcuts(config_, log, errors, controls_.statusText);
     if (!ProcessSection(shortcuts, "SHORTCUTS")) return abort();
   }
   IniFileHandler iniFiles;
   if (!ProcessSection(iniFiles, "INI_FILES")) return abort();
 
   if (!dryRun_) {
-    registry.SetRecordingMode(2);
+    registry.SetRecordingMode(RegistryHandler::kRecordAllKeys);
     if (config_.GetVariableBool("EnableUninstaller")) {
       for (const std::string_view row : kUninstallRegistrationRows) {
         std::string expanded(row);
@@ -175,7 +177,7 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
         registry.ApplyRow(expanded);
       }
     }
-    registry.SetRecordingMode(1);
+    registry.SetRecordingMode(RegistryHandler::kRecordNewKeys);
   }
 
   SetStatusText(controls_.statusText, "");
