@@ -6,6 +6,7 @@
 
 #include "core/setup_config_core.h"
 #include "engine/com_ptr.h"
+#include "engine/file_rows.h"
 #include "engine/progress_controls.h"
 #include "engine/shortcut_rows.h"
 
@@ -57,8 +58,7 @@ void ShortcutHandler::ApplyRow(const std::string& text) {
     errorLog_.Add(kShortcutLinkPathEmptyMessage);
     return;
   }
-  const std::size_t lastBackslash = linkPath.rfind('\\');
-  const std::string folder = lastBackslash == std::string::npos ? std::string() : linkPath.substr(0, lastBackslash);
+  const std::string folder = SplitAtLastBackslash(linkPath).folder;
   // The save is still tried: it reports the row when it fails too.
   if (!MakeLinkFolder(folder)) errorLog_.Add(CannotMakeShortcutFolderMessage(folder));
 

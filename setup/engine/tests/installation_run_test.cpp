@@ -307,17 +307,16 @@ TEST_P(AfterInstallFlags, ProgramStartsAfterThePageIsHiddenAndIsWaitedForUnlessF
   // installation has not ended while the program waits for its release.
   const WPARAM early = host_.PumpUntilDone(4000);
   EXPECT_FALSE(host_.PageVisible());
-  if (flags & 1)
-    EXPECT_EQ(early, kCmdInstallDone);
-  else
-    EXPECT_EQ(early, 0u);
+  EXPECT_EQ(early, (flags & 1) ? kCmdInstallDone : 0u);
   ::SetEvent(release);
   const WPARAM done = early ? early : host_.PumpUntilDone(30000);
   worker->Join();
   ::CloseHandle(release);
   EXPECT_EQ(done, kCmdInstallDone);
   // Without flag 1 the program has written its record before the end.
-  if (!(flags & 1)) EXPECT_NE(ReadFileBytes(record).find("held"), std::string::npos);
+  if (!(flags & 1)) {
+    EXPECT_NE(ReadFileBytes(record).find("held"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, AfterInstallFlags, ::testing::Values(0, 1, 2));
