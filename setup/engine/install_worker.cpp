@@ -170,7 +170,10 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
 
   if (!dryRun_) {
     registry.SetRecordingMode(RegistryHandler::kRecordAllKeys);
-    if (config_.GetVariableBool("EnableUninstaller")) {
+    // Without a product name the rows would name the list of installed
+    // programs itself, and the uninstaller would remove every product's
+    // registration with it.
+    if (config_.GetVariableBool("EnableUninstaller") && !config_.ProductName().empty()) {
       for (const std::string_view row : kUninstallRegistrationRows) {
         std::string expanded(row);
         config_.ExpandVariables(expanded);

@@ -92,10 +92,12 @@ void RegistryHandler::ApplyRow(const std::string& rowText) {
 
 void RegistryHandler::ApplyFileTypeRow(const std::string& rowText) {
   // A key that cannot be made ends the row without a message; what was
-  // made before it stays, and stays recorded.
+  // made before it stays, and stays recorded. An empty extension or type
+  // name counts as such a key: it would name HKEY_CLASSES_ROOT itself,
+  // overwrite its default value and hand the whole root to the uninstaller.
   for (const FileTypeKeyStep& step : FileTypeKeySteps(ParseFileTypeRow(rowText))) {
     RegKey key;
-    if (!CreateKey(HKEY_CLASSES_ROOT, step.subkey, key)) return;
+    if (step.subkey.empty() || !CreateKey(HKEY_CLASSES_ROOT, step.subkey, key)) return;
     SetDefaultText(key, step.defaultValue);
     key.Reset();
     for (const std::string& recorded : step.recordedSubkeys)

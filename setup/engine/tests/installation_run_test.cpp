@@ -240,6 +240,23 @@ TEST_F(InstallationRunTest, TextLogIsLeftReadableAndAnAbortedRunsLogIsWrittenAtT
   EXPECT_EQ(text.rfind("[COMMON]\r\nApplication_Name=\r\n", 0), 0u) << text;
 }
 
+TEST_F(InstallationRunTest, WithoutProductNameTheRegistrationIsLeftOut) {
+  // Values on the list's own key can only come from such a run; clear what
+  // an earlier run in this prefix may have left.
+  ::SHDeleteValueA(HKEY_LOCAL_MACHINE, kUninstallKeys, "DisplayName");
+  ::SHDeleteValueA(HKEY_LOCAL_MACHINE, kUninstallKeys, "UninstallString");
+  ScriptConfig config(Lines({"[SETUP_INFO]", "EnableUninstaller=Yes", "AddRemoveProgramsDescription=Nameless",
+                             "TextLogFileFormat=Yes"}),
+                      app_.Path());
+  auto worker = Start(config);
+  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  worker->Join();
+  const std::string text = ReadFileBytes(App("setup.log"));
+  EXPECT_NE(text.find("[REGVALUES]\r\n[REGENTRY]\r\n[REGDLLS]\r\n"), std::string::npos) << text;
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallKeys, "DisplayName"), "<no value>");
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallKeys, "UninstallString"), "<no value>");
+}
+
 TEST_F(InstallationRunTest, DryRunWritesNoRegistryShortcutIniLogOrRegistration) {
   const std::string product = Unique("PixoraDryRunTest");
   const std::string userKey = "Software\\" + product;

@@ -270,4 +270,19 @@ TEST_F(FileTypeHandlerTest, KeyThatCannotBeMadeEndsTheRowSilentlyKeepingWhatWasR
   EXPECT_EQ(errors_.Messages(), std::vector<std::string>{});
 }
 
+TEST_F(FileTypeHandlerTest, EmptyExtensionOrTypeNameNeverTouchesTheRootItself) {
+  const StoredValue rootBefore = ReadValue(HKEY_CLASSES_ROOT, "", "");
+  fileTypes_.ApplyRow("," + typeName_ + ",Doc,open.exe");
+  EXPECT_EQ(RecordedKeys(), std::vector<std::string>{});
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, typeName_));
+  // The extension is made; the empty type name ends the row there.
+  fileTypes_.ApplyRow(extension_ + ",,Doc,open.exe");
+  EXPECT_EQ(Text(extension_), "");
+  EXPECT_EQ(RecordedKeys(), std::vector<std::string>{"HKCR," + extension_});
+  const StoredValue rootAfter = ReadValue(HKEY_CLASSES_ROOT, "", "");
+  EXPECT_EQ(rootAfter.found, rootBefore.found);
+  EXPECT_EQ(rootAfter.bytes, rootBefore.bytes);
+  EXPECT_EQ(errors_.Messages(), std::vector<std::string>{});
+}
+
 }  // namespace
