@@ -304,6 +304,61 @@ TEST_F(InstallationRunTest, DryRunLeavesASetupLogOfAnEarlierInstallationAlone) {
   EXPECT_EQ(ReadFileBytes(earlier), "[COMMON]\r\nApplication_Name=Earlier\r\n");
 }
 
+TEST(StoredLog, ScrambleChangesOnlyATextLogAndOnlyOnce) {
+  ScratchFolder folder;
+  EXPECT_FALSE(ScrambleStoredLog(folder.Path()));
+  folder.WriteFile("setup.log", "");
+  EXPECT_FALSE(ScrambleStoredLog(folder.Path()));
+  EXPECT_EQ(ReadFileBytes(folder.Child("setup.log")), "");
+
+  const std::string text = "[COMMON]\r\nApplication_Name=P\r\n";
+  folder.WriteFile("setup.log", text);
+  EXPECT_TRUE(ScrambleStoredLog(folder.Path()));
+  std::string stored = ReadFileBytes(folder.Child("setup.log"));
+  EXPECT_FALSE(ScrambleStoredLog(folder.Path()));
+  EXPECT_EQ(ReadFileBytes(folder.Child("setup.log")), stored);
+  ASSERT_EQ(stored.size(), text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    EXPECT_EQ(static_cast<unsigned char>(stored[i]), static_cast<unsigned char>(text[i]) ^ fmt::LogMask) << i;
+}
+
+// Desktop and quick-launch shortcuts follow the icon options; the program
+// folder's shortcut is made whatever they say.
+class IconOptions : public InstallationRunTest, public ::testing::WithParamInterface<std::pair<bool, bool>> {};
+
+TEST_P(IconOptions, DecideWhichShortcutsAreMade) {
+  const auto [desktopIcon, quickLaunchIcon] = GetParam();
+  ScratchFolder quickLaunch;
+  const std::string script = Lines({
+      "[SHORTCUTS]",
+      "s,%Desktop%\\Pixora,%AppDir%\\pixora.exe",
+      "s,%QuickLaunchBar%\\Pixora,%AppDir%\\pixora.exe",
+      "s,%AppSCFolder%\\Pixora,%AppDir%\\pixora.exe",
+      "[SHORTCUT_FOLDERS]",
+      "%Desktop%\\Group",
+  });
+  ScriptConfig config(script, app_.Path());
+  config.SetVariable("Desktop", desktop_.Path());
+  config.SetVariable("QuickLaunchBar", quickLaunch.Path());
+  config.SetVariable("AppSCFolder", menu_.Path());
+  config.SetVariable("CreateDesktopIcon", desktopIcon ? "Yes" : "No");
+  config.SetVariable("CreateQuickLaunchIcon", quickLaunchIcon ? "Yes" : "No");
+  auto worker = Start(config);
+  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  worker->Join();
+  const std::vector<std::string> none;
+  EXPECT_EQ(FilesIn(desktop_.Path()),
+            desktopIcon ? (std::vector<std::string>{"Group", "Pixora.lnk"}) : none);
+  EXPECT_EQ(FilesIn(quickLaunch.Path()), quickLaunchIcon ? std::vector<std::string>{"Pixora.lnk"} : none);
+  EXPECT_EQ(FilesIn(menu_.Path()), std::vector<std::string>{"Pixora.lnk"});
+  // Only the rows that are not skipped step the overall bar.
+  EXPECT_EQ(host_.BarPosition(host_.OverallBar()), 1 + (desktopIcon ? 2 : 0) + (quickLaunchIcon ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, IconOptions,
+                         ::testing::Values(std::make_pair(true, true), std::make_pair(true, false),
+                                           std::make_pair(false, true), std::make_pair(false, false)));
+
 // The after-install program runs once the page is hidden; flags 0 make the
 // end of the installation wait for it, flags 1 do not.
 class AfterInstallFlags : public InstallationRunTest, public ::testing::WithParamInterface<int> {};
