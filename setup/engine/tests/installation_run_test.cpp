@@ -371,7 +371,10 @@ TEST_P(AfterInstallFlags, ProgramStartsAfterThePageIsHiddenAndIsWaitedForUnlessF
   const std::string record = source_.Child("after.txt");
   ::SetEnvironmentVariableA("PROBE_RECORD", record.c_str());
   ::SetEnvironmentVariableA("PROBE_HOLD", eventName.c_str());
-  const std::string row = "AfterInstall=" + TestFixture("program_probe.exe") + ",held,,1,,"  + std::to_string(flags);
+  // The program runs in the test program's folder, so that it never sits
+  // in a folder the test is about to remove.
+  const std::string row = "AfterInstall=" + TestFixture("program_probe.exe") + ",held," + TestProgramFolder() +
+                          ",1,," + std::to_string(flags);
   ScriptConfig config(Lines({"[RUNAPPS]", "RunAfterInstall=Yes", row}), app_.Path());
   auto worker = Start(config);
 
@@ -385,10 +388,13 @@ TEST_P(AfterInstallFlags, ProgramStartsAfterThePageIsHiddenAndIsWaitedForUnlessF
   worker->Join();
   ::CloseHandle(release);
   EXPECT_EQ(done, kCmdInstallDone);
-  // Without flag 1 the program has written its record before the end.
-  if (!(flags & 1)) {
-    EXPECT_NE(ReadFileBytes(record).find("held"), std::string::npos);
+  // Without flag 1 the program has written its record before the end;
+  // with it, the program still runs to its end once released.
+  if (flags & 1) {
+    const DWORD start = ::GetTickCount();
+    while (ReadFileBytes(record) == "<missing>" && ::GetTickCount() - start < 20000) ::Sleep(20);
   }
+  EXPECT_NE(ReadFileBytes(record).find("held"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, AfterInstallFlags, ::testing::Values(0, 1, 2));
