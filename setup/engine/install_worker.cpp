@@ -3,14 +3,16 @@
 #include <array>
 #include <cstdint>
 
+#include "core/restart_needed.h"
 #include "core/setup_config_core.h"
 #include "engine/after_install.h"
 #include "engine/error_log.h"
 #include "engine/file_installer.h"
 #include "engine/folder_handler.h"
 #include "engine/font_handler.h"
-#include "engine/later_record_handlers.h"
-#include "core/restart_needed.h"
+#include "engine/ini_file_handler.h"
+#include "engine/registry_handler.h"
+#include "engine/shortcut_handler.h"
 #include "engine/shortcut_rows.h"
 #include "support/binary_file.h"
 #include "support/file_exception.h"
@@ -155,27 +157,30 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   SetRestartNeeded(state.replacer->RestartNeeded() || config_.GetVariableBool("ForceRestart"));
 
   SetStatusText(controls_.statusText, "Create registry keys");
-  RegistryHandler registry;
+  RegistryHandler registry(log, errors);
   if (!ProcessSection(registry, "REGISTRY_ENTRIES")) return abort();
   FileTypeHandler fileTypes(registry);
   if (!ProcessSection(fileTypes, "FILE_TYPES")) return abort();
   {
-    ShortcutHandler shortcuts(controls_.statusText);
+    ShortcutHandler shortcuts(config_, log, errors, controls_.statusText);
     if (!ProcessSection(shortcuts, "SHORTCUTS")) return abort();
   }
   IniFileHandler iniFiles;
   if (!ProcessSection(iniFiles, "INI_FILES")) return abort();
 
   if (!dryRun_) {
-    registry.SetRecordingMode(2);
-    if (config_.GetVariableBool("EnableUninstaller")) {
+    registry.SetRecordingMode(RegistryHandler::kRecordAllKeys);
+    // Without a product name the rows would name the list of installed
+    // programs itself, and the uninstaller would remove every product's
+    // registration with it.
+    if (config_.GetVariableBool("EnableUninstaller") && !config_.ProductName().empty()) {
       for (const std::string_view row : kUninstallRegistrationRows) {
         std::string expanded(row);
         config_.ExpandVariables(expanded);
         registry.ApplyRow(expanded);
       }
     }
-    registry.SetRecordingMode(1);
+    registry.SetRecordingMode(RegistryHandler::kRecordNewKeys);
   }
 
   SetStatusText(controls_.statusText, "");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <string>
 #include <vector>
@@ -87,8 +88,14 @@ TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
   script.replace(script.find("[SHARED_FOLDERS]\r\nx\r\n"), std::string("[SHARED_FOLDERS]\r\nx\r\n").size(),
                  "[SHARED_FOLDERS]\r\n" + shared.Child("Sub") + "\r\n");
   ScriptConfig config(script, app_.Path());
+  // The desktop shortcut and the product's registration go where the test
+  // can find them and take them away again.
+  config.SetVariable("Desktop", App("Desktop"));
+  config.SetVariable("ProductName", "PixoraEngineWorkerTest");
   EXPECT_EQ(Run(config, {}), kCmdInstallDone);
   EXPECT_FALSE(escaped_);
+  ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\PixoraEngineTest");
+  ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PixoraEngineWorkerTest");
 
   EXPECT_EQ(ReadFileBytes(App("readme.txt")).substr(0, 16), "Read me first.\r\n");
   EXPECT_NE(ReadFileBytes(App("bin\\main.dll")), "<missing>");
@@ -104,12 +111,14 @@ TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
   const auto contents = ReadUninstallLog(ReadFileBytes(App("setup.log")));
   ASSERT_TRUE(contents);
   EXPECT_EQ(contents->Lines(fmt::Section::AppFiles),
-            (std::vector<std::string>{App("bin\\main.dll"), App("readme.txt"), App("setup.log")}));
+            (std::vector<std::string>{App("Desktop\\App.lnk"), App("bin\\main.dll"), App("readme.txt"),
+                                      App("setup.log")}));
   EXPECT_EQ(contents->Lines(fmt::Section::SharedFiles), std::vector<std::string>{shared.Child("common.txt")});
   EXPECT_EQ(contents->Lines(fmt::Section::StdFiles), std::vector<std::string>{system.Child("system.txt")});
   EXPECT_EQ(contents->Lines(fmt::Section::AppDir),
             (std::vector<std::string>{App("bin"), App("Data\\Cache"), App("Data")}));
-  EXPECT_EQ(contents->Lines(fmt::Section::AppFolders), std::vector<std::string>{shared.Child("Sub")});
+  EXPECT_EQ(contents->Lines(fmt::Section::AppFolders),
+            (std::vector<std::string>{App("Desktop"), shared.Child("Sub")}));
 
   const std::vector<std::string>& texts = host_.StatusTexts();
   const std::vector<std::string> expected = {"",
@@ -186,6 +195,7 @@ TEST_F(WorkerTest, DesktopShortcutRowsAreSkippedWithoutPauseOrStep) {
                                    "[SHORTCUT_FOLDERS]", "%Desktop%\\Group", "%AppSCFolder%"});
   ScriptConfig config(script, app_.Path());
   config.SetVariable("CreateDesktopIcon", "No");
+  config.SetVariable("AppSCFolder", App("Menu"));
   EXPECT_EQ(Run(config), kCmdInstallDone);
   EXPECT_EQ(host_.BarPosition(host_.OverallBar()), 2);
 }

@@ -1,0 +1,106 @@
+#include "engine/registry_handler.h"
+
+#include <windows.h>
+
+#include "engine/registry_rows.h"
+#include "support/win_handles.h"
+
+namespace {
+
+namespace fmt = uninstall_log_format;
+
+HKEY RootKey(RegistryRootCode root) {
+  switch (root) {
+    case RegistryRootCode::ClassesRoot:
+      return HKEY_CLASSES_ROOT;
+    case RegistryRootCode::CurrentUser:
+      return HKEY_CURRENT_USER;
+    case RegistryRootCode::LocalMachine:
+      return HKEY_LOCAL_MACHINE;
+    case RegistryRootCode::Users:
+      return HKEY_USERS;
+  }
+  return nullptr;
+}
+
+bool OpenKey(HKEY root, const std::string& subkey, RegKey& key) {
+  return ::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) == ERROR_SUCCESS;
+}
+
+bool CreateKey(HKEY root, const std::string& subkey, RegKey& key) {
+  return ::RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                           key.Receive(), nullptr) == ERROR_SUCCESS;
+}
+
+bool SetValue(const RegKey& key, const std::string& name, DWORD type, const std::vector<std::uint8_t>& bytes) {
+  static const BYTE kNoBytes = 0;
+  const BYTE* data = bytes.empty() ? &kNoBytes : bytes.data();
+  return ::RegSetValueExA(key.Get(), name.empty() ? nullptr : name.c_str(), 0, type, data,
+                          static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+}
+
+// A text as REG_SZ with its terminating zero.
+bool SetDefaultText(const RegKey& key, const std::string& text) {
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  return SetValue(key, std::string(), REG_SZ, bytes);
+}
+
+}  // namespace
+
+void RegistryHandler::ApplyRow(const std::string& rowText) {
+  const RegistryRow row = ParseRegistryRow(rowText);
+  if (const auto problem = RegistryRowProblem(row)) {
+    errorLog_.Add(*problem);
+    return;
+  }
+  const HKEY root = RootKey(*row.root);
+
+  if (*row.type == RegistryRecordType::Key) {
+    RegKey key;
+    bool created = false;
+    if (!OpenKey(root, row.subkey, key)) {
+      created = CreateKey(root, row.subkey, key);
+      if (!created) errorLog_.Add(CannotCreateKeyMessage(row.subkey));
+    }
+    if (recordingMode_ == kRecordAllKeys || created)
+      uninstallLog_.Add(LogEntryKind::RegistryKey, fmt::RegistryKeyRecord(row.rootText, row.subkey));
+    return;
+  }
+
+  bool written = false;
+  RegKey key;
+  if (OpenKey(root, row.subkey, key)) {
+    const RegistryValueData value = ConvertRegistryValue(row.valueType, row.data);
+    switch (value.outcome) {
+      case ValueConversion::NothingToWrite:
+        written = true;
+        break;
+      case ValueConversion::Write:
+        written = SetValue(key, row.ApiValueName(), value.type, value.bytes);
+        break;
+      case ValueConversion::BadType:
+        break;
+    }
+  }
+  if (written)
+    uninstallLog_.Add(LogEntryKind::RegistryValue,
+                      fmt::RegistryValueRecord(row.rootText, row.subkey, row.valueName));
+  else
+    errorLog_.Add(CannotCreateValueMessage(row.subkey, row.valueName, row.valueType, row.data));
+}
+
+void RegistryHandler::ApplyFileTypeRow(const std::string& rowText) {
+  // A key that cannot be made ends the row without a message; what was
+  // made before it stays, and stays recorded. An empty extension or type
+  // name counts as such a key: it would name HKEY_CLASSES_ROOT itself,
+  // overwrite its default value and hand the whole root to the uninstaller.
+  for (const FileTypeKeyStep& step : FileTypeKeySteps(ParseFileTypeRow(rowText))) {
+    RegKey key;
+    if (step.subkey.empty() || !CreateKey(HKEY_CLASSES_ROOT, step.subkey, key)) return;
+    SetDefaultText(key, step.defaultValue);
+    key.Reset();
+    for (const std::string& recorded : step.recordedSubkeys)
+      uninstallLog_.Add(LogEntryKind::RegistryKey, fmt::RegistryKeyRecord("HKCR", recorded));
+  }
+}

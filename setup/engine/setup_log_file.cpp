@@ -1,0 +1,26 @@
+#include "engine/setup_log_file.h"
+
+#include <cstdint>
+
+#include "core/setup_config_core.h"
+#include "engine/install_worker.h"
+#include "engine/uninstall_log.h"
+#include "support/binary_file.h"
+
+bool ScrambleStoredLog(const std::string& appDir) {
+  BinaryFile file;
+  if (!file.Open(appDir, "setup.log", BinaryFile::ReadWriteExisting)) return false;
+  std::uint32_t size = 0;
+  if (!file.GetSize(size) || size == 0) return false;
+  std::string bytes(size, '\0');
+  std::uint32_t done = 0;
+  if (!file.Read(bytes.data(), size, done)) return false;
+  if (!uninstall_log_format::ScrambleLog(bytes)) return false;
+  return file.Seek(0, 0) && file.Write(bytes.data(), size, done);
+}
+
+void EndUninstallLog(UninstallLog& log, SetupConfigCore& config) {
+  if (log.IsNoOp()) return;
+  log.Write(WriteTextFile);
+  if (!config.GetVariableBool("TextLogFileFormat")) ScrambleStoredLog(config.AppDir());
+}
