@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/setup_config_core.h"
+#include "engine/setup_log_file.h"
 #include "ui/dialog.h"
 #include "ui/dialog_results.h"
 #include "ui/prompts.h"
@@ -87,5 +88,7 @@ void Installation::JoinWorker() {
 
 void Installation::End() {
   JoinWorker();
-  if (uninstallLog_) uninstallLog_->Write(&WriteTextFile);
+  // The stored log is scrambled once the run is over, whichever way it
+  // ended, unless the script asks for a text log.
+  if (uninstallLog_ && config_) EndUninstallLog(*uninstallLog_, *config_);
 }
