@@ -54,7 +54,10 @@ function(pixora_add_gtest target)
   elseif(PIXORA_RUN_WINDOWS_TESTS)
     # One Wine process per program: starting Wine per test case costs too much.
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-    set_tests_properties(${target} PROPERTIES LABELS "windows;${arg_LABELS}" TIMEOUT 600)
+    # The first Wine program of a run starts Wine's background services,
+    # which keep its output open until the last Wine program of the run
+    # ends: that test cannot finish before the whole Windows run does.
+    set_tests_properties(${target} PROPERTIES LABELS "windows;${arg_LABELS}" TIMEOUT 2400)
     if(arg_SERIAL)
       set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display)
     endif()
