@@ -5,7 +5,7 @@
 #include <shlobj.h>
 
 #include "core/setup_config_core.h"
-#include "engine/com_ptr.h"
+#include "support/com_ptr.h"
 #include "engine/file_rows.h"
 #include "engine/progress_controls.h"
 #include "engine/shortcut_rows.h"
@@ -88,7 +88,7 @@ bool ShortcutHandler::MakeLinkFolder(const std::string& folder) {
 
 void ShortcutHandler::MakeProgramLink(const ShortcutRow& row, const std::string& filePath) {
   ComPtr<IShellLinkA> link;
-  if (FAILED(::CoCreateInstance(kClsidShellLink, nullptr, CLSCTX_INPROC_SERVER, kIidShellLinkA, link.Receive()))) {
+  if (FAILED(::CoCreateInstance(kClsidShellLink, nullptr, CLSCTX_INPROC_SERVER, kIidShellLinkA, link.ReceiveVoid()))) {
     errorLog_.Add(kNoShellLinkMessage);
     return;
   }
@@ -101,7 +101,7 @@ void ShortcutHandler::MakeProgramLink(const ShortcutRow& row, const std::string&
   if (!row.workingFolder.empty()) link->SetWorkingDirectory(row.workingFolder.c_str());
 
   ComPtr<IPersistFile> persist;
-  if (FAILED(link->QueryInterface(kIidPersistFile, persist.Receive()))) {
+  if (FAILED(link->QueryInterface(kIidPersistFile, persist.ReceiveVoid()))) {
     errorLog_.Add(kNoPersistFileMessage);
     return;
   }
@@ -112,11 +112,11 @@ void ShortcutHandler::MakeInternetShortcut(const ShortcutRow& row, const std::st
   // A failing Internet shortcut leaves no message.
   ComPtr<IUniformResourceLocatorA> locator;
   if (FAILED(::CoCreateInstance(kClsidInternetShortcut, nullptr, CLSCTX_INPROC_SERVER, kIidUniformResourceLocatorA,
-                                locator.Receive())))
+                                locator.ReceiveVoid())))
     return;
   if (FAILED(locator->SetURL(row.target.c_str(), kUseDefaultProtocol))) return;
   ComPtr<IPersistFile> persist;
-  if (FAILED(locator->QueryInterface(kIidPersistFile, persist.Receive()))) return;
+  if (FAILED(locator->QueryInterface(kIidPersistFile, persist.ReceiveVoid()))) return;
   Save(*persist.Get(), filePath);
 }
 

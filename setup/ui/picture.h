@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ui/com_ptr.h"
+#include "support/com_ptr.h"
 
 class Picture {
 public:

@@ -5,7 +5,7 @@
 #include "core/setup_config_core.h"
 #include "support/free_disk_space.h"
 #include "support/win_exception.h"
-#include "ui/com_ptr.h"
+#include "support/com_ptr.h"
 #include "ui/dialog_results.h"
 #include "ui/exit_setup_dialog.h"
 #include "ui/res/dialog_resources.h"
