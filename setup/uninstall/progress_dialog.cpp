@@ -30,7 +30,11 @@ protected:
     const HWND bar = ::GetDlgItem(window, kControlBar);
     ::SendMessageA(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(runner_.StepCount()));
     ::SendMessageA(bar, PBM_SETSTEP, 1, 0);
+    // The steps follow each other as posted messages, which come before
+    // painting: show and paint the window now, and again after each step.
+    ::ShowWindow(window, SW_SHOW);
     ::SetForegroundWindow(window);
+    ::UpdateWindow(window);
     ::PostMessageA(window, kRunStepMessage, 0, 0);
   }
 
@@ -49,6 +53,7 @@ protected:
       ShowEnd(window);
     } else {
       SetControlText(window, kControlItem, DescribeStep(runner_.NextStep()));
+      ::UpdateWindow(window);
       runner_.RunNextStep();
       ::SendDlgItemMessageA(window, kControlBar, PBM_STEPIT, 0, 0);
       ::PostMessageA(window, kRunStepMessage, 0, 0);
