@@ -273,6 +273,11 @@ protected:
       package_.CopyFromTestFolder(std::string("lang\\") + language, language);
     package_.CopyFromTestFolder("uninstall_test.zip", "setup.zip");
     package_.CopyFromTestFolder("setup_test_program.exe");
+    // setup.exe registers with the Regsvr32.exe beside it: a copy of the system's.
+    char system[MAX_PATH] = {};
+    ::GetSystemDirectoryA(system, MAX_PATH);
+    ASSERT_TRUE(::CopyFileA((std::string(system) + "\\regsvr32.exe").c_str(), package_.Path("Regsvr32.exe").c_str(),
+                            FALSE));
     // Before the installation: another product counts common.txt twice
     // and has a key of its own with a value.
     ASSERT_TRUE(::CreateDirectoryA(package_.Path("Common").c_str(), nullptr));
@@ -314,7 +319,7 @@ protected:
             "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n"
             "[APPLICATION_FILES]\n1,App/app.txt,%AppDir%\\app.txt,0,0\n"
             "1,App/readme.txt,%AppDir%\\Docs\\readme.txt,16,0,1\n"
-            "1,App/control.ocx,%AppDir%\\control.ocx,2,0\n"
+            "1,App/control.dll,%AppDir%\\control.dll,2,0\n"
             "1,uninstall.exe,%AppDir%\\uninstall.exe,0,0\n"
             "[SHARED_FOLDERS]\n" + p + "\\Shared\n[SHARED_FILES]\n1,Shared/shared.txt," + p +
             "\\Shared\\shared.txt,4,0\n1,Shared/common.txt," + p + "\\Common\\common.txt,4,7\n"
@@ -336,7 +341,7 @@ protected:
   }
 
   void ExpectInstalled() const {
-    for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.ocx"),
+    for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"),
                                     App("Fonts\\uninst.ttf"), App("setup.log"), App("uninstall.exe"),
                                     package_.Path("Shared\\shared.txt"), package_.Path("System\\system.txt"),
                                     package_.Path("Menu\\Pixora\\Pixora.lnk")})
@@ -347,6 +352,7 @@ protected:
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + App("uninstall.exe") + "\"");
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 3);
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")), 1);
+    EXPECT_EQ(ReadFileBytes(package_.Path("registration.txt")), "register\r\n");
   }
 
   // What existed before the installation is as it was.
@@ -425,10 +431,12 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
   EXPECT_EQ(RunToTheEnd(run, textLog ? "uninstall-english" : ""), LanguageText("English.dat", "Done"));
   EXPECT_EQ(run.WaitForExit(), 0);
 
-  // The before-uninstall program ran.
+  // The before-uninstall program ran, and the library was unregistered
+  // before it went.
   EXPECT_TRUE(FileExists(package_.Path("before-uninstall.txt")));
+  EXPECT_EQ(ReadFileBytes(package_.Path("registration.txt")), "register\r\nunregister\r\n");
   // Files, shortcut, font and folders.
-  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.ocx"),
+  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"),
                                   App("Fonts\\uninst.ttf"), App("setup.log")})
     EXPECT_FALSE(FileExists(file)) << file;
   for (const std::string& folder : {App("Docs"), App("Fonts"), package_.Path("Shared"), package_.Path("System"),
@@ -451,8 +459,8 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, UninstallerLogs, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "text_log" : "scrambled_log");
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "text_log" : "scrambled_log");
                          });
 
 // A file the user saved in a program folder, and a value the program
@@ -523,19 +531,19 @@ TEST_P(UninstallerDamagedLog, ShowsWhyAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Logs, UninstallerDamagedLog,
     testing::Values(
-        DamagedLog{"cut_short", [](const std::string& t) { return t.substr(0, t.find("[REGVALUES]")); },
+        DamagedLog{"cut_short", [](const std::string& text) { return text.substr(0, text.find("[REGVALUES]")); },
                    "[REGVALUES] is missing"},
         DamagedLog{"foreign_file", [](const std::string&) { return std::string("MZ\x90\0" "binary", 9); },
                    "not an uninstall log"},
         DamagedLog{"empty", [](const std::string&) { return std::string(); }, "empty"},
         DamagedLog{"relative_path",
-                   [](const std::string& t) {
-                     std::string out = t;
+                   [](const std::string& text) {
+                     std::string out = text;
                      const std::size_t at = out.find("[APPFILES]\r\n") + 12;
                      return out.insert(at, "app.txt\r\n");
                    },
                    "not a full path"}),
-    [](const testing::TestParamInfo<DamagedLog>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
 
 TEST_F(Uninstaller, MissingLogShowsWhyAndChangesNothing) {
   Install(true);
@@ -562,7 +570,7 @@ TEST_F(Uninstaller, AFileInUseIsRemovedAtRestart) {
   EXPECT_EQ(run.WaitForExit(), 4);
   EXPECT_TRUE(IsPendingRemoval(App("app.txt")));
   // Nothing else stays: the folder follows its files at restart.
-  EXPECT_FALSE(FileExists(App("control.ocx")));
+  EXPECT_FALSE(FileExists(App("control.dll")));
   EXPECT_TRUE(IsPendingRemoval(App()));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   ExpectOthersUntouched();
