@@ -389,12 +389,18 @@ protected:
       SaveScreenshot(shared, shotPrefix + "-shared");
     }
     PressButton(shared, kControlRemove);
+    return WaitForTheEnd(run, shotPrefix);
+  }
+
+  // Waits until the progress window offers Close, presses it, and gives
+  // the status text shown at the end.
+  std::string WaitForTheEnd(UninstallRun& run, const std::string& shotPrefix = std::string()) {
     HWND finished = nullptr;
     WaitUntil([&] {
       finished = run.WaitForDialog(kControlBar, 100);
       return finished && ::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel));
     });
-    if (!finished) {
+    if (!finished || !::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel))) {
       ADD_FAILURE() << "the progress window never offered Close";
       return std::string();
     }
@@ -483,6 +489,32 @@ TEST_F(Uninstaller, KeepsWhatTheUserAddedAndSaysSo) {
   // restart list either.
   EXPECT_FALSE(IsPendingRemoval(App()));
   ExpectOthersUntouched();
+}
+
+// No other product counts common.txt this time: both shared files reach
+// zero. Keep All, given for the first, keeps the second without asking,
+// and keeping them is no failure.
+TEST_F(Uninstaller, KeepAllKeepsEverySharedFileWithoutAskingAgain) {
+  DeleteValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt"));
+  Install(false);
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(ControlText(shared, kControlSharedPath), Common("common.txt"));
+  PressButton(shared, kControlKeepAll);
+  EXPECT_EQ(WaitForTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  EXPECT_EQ(ReadFileBytes(Common("common.txt")), "the other product's copy\r\n");
+  EXPECT_EQ(ReadFileBytes(package_.Path("Shared\\shared.txt")), "shared by the Pixora tools\r\n");
+  // No count is left for files nobody counts on.
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")));
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")));
+  EXPECT_FALSE(FileExists(App("app.txt")));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
 TEST_F(Uninstaller, AnsweringNoChangesNothing) {
