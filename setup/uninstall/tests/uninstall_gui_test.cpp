@@ -304,8 +304,10 @@ protected:
   std::string Common(const std::string& name) const { return package_.Path("Common\\" + name); }
 
   // Installs with the real setup.exe, without pages.
-  void Install(bool textLog, const std::string& language = "English") {
+  // `beforeUninstall` is the program row's text after the program.
+  void Install(bool textLog, const std::string& language = "English", std::string beforeUninstall = std::string()) {
     const std::string p = package_.Folder();
+    if (beforeUninstall.empty()) beforeUninstall = ",touch " + p + "\\before-uninstall.txt";
     package_.WriteText(
         "Setup.ini",
         std::string("[GENERAL_INFO]\nProductName=") + kProduct +
@@ -315,7 +317,7 @@ protected:
             "AddRemoveProgramsDescription=Pixora Uninstall Test\nTextLogFileFormat=" +
             (textLog ? "Yes" : "No") +
             "\n[DIALOGS]\n[RUNAPPS]\nRunBeforeUninstall=Yes\nBeforeUninstall=" + p +
-            "\\setup_test_program.exe,touch " + p + "\\before-uninstall.txt\n"
+            "\\setup_test_program.exe" + beforeUninstall + "\n"
             "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n"
             "[APPLICATION_FILES]\n1,App/app.txt,%AppDir%\\app.txt,0,0\n"
             "1,App/readme.txt,%AppDir%\\Docs\\readme.txt,16,0,1\n"
@@ -528,6 +530,26 @@ TEST_F(Uninstaller, AnsweringNoChangesNothing) {
   ExpectInstalled();
   EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
   EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+  EXPECT_TRUE(PendingRemovals().empty());
+}
+
+// A before-uninstall program whose exit code is checked and is not 0:
+// nothing is removed, and the user is told.
+TEST_F(Uninstaller, AFailingBeforeUninstallProgramStopsTheRemoval) {
+  Install(false, "English", ",exit 3,,0,,2");
+  const std::string log = ReadFileBytes(App("setup.log"));
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND box = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr) << "no message";
+  EXPECT_NE(MessageBoxText(box).find("Nothing has been removed"), std::string::npos) << MessageBoxText(box);
+  EXPECT_EQ(run.WaitForDialog(kControlBar, 200), nullptr) << "the removal started";
+  PressButton(box, IDOK);
+  EXPECT_EQ(run.WaitForExit(), 3);
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
   EXPECT_TRUE(PendingRemovals().empty());
 }
 
