@@ -99,7 +99,12 @@ Outcome DeleteRegistryKeyIfEmpty(RegistryHive hive, const std::string& key) {
     if (::RegQueryInfoKeyA(opened.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
                            nullptr, nullptr, nullptr) != ERROR_SUCCESS)
       return Outcome::Failed;
-    if (subkeys != 0 || values != 0) return Outcome::Kept;
+    if (subkeys != 0 || values > 1) return Outcome::Kept;
+    // A key the installation recorded also carries the default value the
+    // installation gave it (file types record their keys, not the default
+    // values written into them); any other value is somebody else's.
+    if (values == 1 && ::RegQueryValueExA(opened.Get(), "", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      return Outcome::Kept;
   }
   const LONG deleted = ::RegDeleteKeyA(HiveKey(hive), key.c_str());
   if (deleted == ERROR_SUCCESS) return Outcome::Removed;

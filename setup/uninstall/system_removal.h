@@ -42,7 +42,8 @@ Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedul
 bool FolderHoldsOnly(const std::string& path, const std::vector<std::string>& allowed);
 
 Outcome DeleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name);
-// Only a key without subkeys and values goes.
+// Only a key without subkeys and without values goes; its default value,
+// which the installation wrote, does not keep it.
 Outcome DeleteRegistryKeyIfEmpty(RegistryHive hive, const std::string& key);
 
 // The shared-file count of a path under SharedDLLs; nothing when there is

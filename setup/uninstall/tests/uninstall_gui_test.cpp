@@ -28,6 +28,10 @@ constexpr char kFontName[] = "Pixora Uninstall Sans (TrueType)";
 constexpr char kUserKey[] = "Software\\PixoraUninstallTest";
 // A key of another product that the installation adds a value to.
 constexpr char kForeignKey[] = "SOFTWARE\\PixoraUninstallForeign";
+// A file type of the test product; its extension key is shared with
+// another program that put a value of its own there first.
+constexpr char kFileExtension[] = ".pxuninst";
+constexpr char kFileType[] = "PixoraUninstallTest.Picture";
 constexpr char kSessionKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr char kPendingValue[] = "PendingFileRenameOperations";
 
@@ -284,6 +288,7 @@ protected:
     package_.WriteText("Common\\common.txt", "the other product's copy\n");
     SetDword(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt"), 2);
     SetText(HKEY_LOCAL_MACHINE, kForeignKey, "Other", "theirs");
+    SetText(HKEY_CLASSES_ROOT, kFileExtension, "Content Type", "image/x-theirs");
   }
 
   void TearDown() override { CleanRegistry(); }
@@ -292,6 +297,8 @@ protected:
     DeleteTree(HKEY_CURRENT_USER, kUserKey);
     DeleteTree(HKEY_LOCAL_MACHINE, kForeignKey);
     DeleteTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    DeleteTree(HKEY_CLASSES_ROOT, kFileExtension);
+    DeleteTree(HKEY_CLASSES_ROOT, kFileType);
     DeleteValue(HKEY_LOCAL_MACHINE, kFontsKey, kFontName);
     DeleteValue(HKEY_LOCAL_MACHINE, kSessionKey, kPendingValue);
     for (const char* file : {"Shared\\shared.txt", "Common\\common.txt"})
@@ -332,6 +339,8 @@ protected:
             kUserKey + "\\Settings,Size,D,10\nvalue,HKCU," + kUserKey + "\\Settings,(Default),S,made\n"
             "key,HKCU," + kUserKey + "\\State\nkey,HKLM," + kForeignKey + "\nvalue,HKLM," + kForeignKey +
             ",Ours,S,ours\n"
+            "[FILE_TYPES]\n" + kFileExtension + "," + kFileType + ",Uninstall test picture,%AppDir%\\app.txt %1,"
+            "%AppDir%\\app.txt,0\n"
             "[SHORTCUT_FOLDERS]\n" + p + "\\Menu\\Pixora\n[SHORTCUTS]\ns," + p +
             "\\Menu\\Pixora\\Pixora,%AppDir%\\app.txt\n");
     SetupRun run(package_);
@@ -351,6 +360,9 @@ protected:
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kFontsKey, kFontName), "uninst.ttf");
     EXPECT_EQ(DwordValue(HKEY_CURRENT_USER, std::string(kUserKey) + "\\Settings", "Size"), 16);
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kForeignKey, "Ours"), "ours");
+    EXPECT_EQ(TextValue(HKEY_CLASSES_ROOT, kFileExtension, ""), kFileType);
+    EXPECT_EQ(TextValue(HKEY_CLASSES_ROOT, std::string(kFileType) + "\\shell\\open\\command", ""),
+              App("app.txt") + " %1");
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + App("uninstall.exe") + "\"");
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 3);
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")), 1);
@@ -362,6 +374,7 @@ protected:
     EXPECT_EQ(ReadFileBytes(Common("common.txt")), "the other product's copy\r\n");
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 2);
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kForeignKey, "Other"), "theirs");
+    EXPECT_EQ(TextValue(HKEY_CLASSES_ROOT, kFileExtension, "Content Type"), "image/x-theirs");
   }
 
   // Answers the confirmation with Yes, the shared-file question (asked
@@ -462,6 +475,10 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserKey));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kForeignKey, "Ours"));
+  // The file type's own keys go with the default values written into
+  // them; the shared extension key stays for the other program's value.
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kFileType));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kFileExtension));
   EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")));
   ExpectOthersUntouched();
 }
