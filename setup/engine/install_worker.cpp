@@ -174,11 +174,9 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
     // programs itself, and the uninstaller would remove every product's
     // registration with it.
     if (config_.GetVariableBool("EnableUninstaller") && !config_.ProductName().empty()) {
-      for (const std::string_view row : kUninstallRegistrationRows) {
-        std::string expanded(row);
-        config_.ExpandVariables(expanded);
-        registry.ApplyRow(expanded);
-      }
+      for (const std::string& row : UninstallRegistrationRows(
+               config_.ProductName(), config_.GetVariable("AddRemoveProgramsDescription"), config_.AppDir()))
+        registry.ApplyRow(row);
     }
     registry.SetRecordingMode(RegistryHandler::kRecordNewKeys);
   }

@@ -1,5 +1,7 @@
 #include "engine/uninstall_log.h"
 
+#include <utility>
+
 #include "core/settings_text.h"
 #include "support/path_rules.h"
 
@@ -9,6 +11,34 @@ std::vector<std::string> UninstallDialogLines(const SettingsText& language) {
   std::vector<std::string> lines(fmt::kDialogLineCount);
   for (std::size_t i = 0; i < lines.size(); ++i) language.GetLine("UNINSTALL_DIALOG", i, false, lines[i]);
   return lines;
+}
+
+std::array<std::string, 3> UninstallRegistrationRows(std::string_view productName, std::string_view description,
+                                                     std::string_view appDir) {
+  // The same escape the row fields take, so one rule reads them back.
+  const std::pair<std::string_view, std::string> values[] = {
+      {"%ProductName%", fmt::EscapeLogField(productName)},
+      {"%AddRemoveProgramsDescription%", fmt::EscapeLogField(description)},
+      {"%AppDir%", fmt::EscapeLogField(appDir)},
+  };
+  std::array<std::string, 3> rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    // One pass over the row, so that a value is never searched again for
+    // references: a description may well hold a text like "%AppDir%".
+    const std::string_view row = kUninstallRegistrationRows[i];
+    for (std::size_t at = 0; at < row.size();) {
+      bool replaced = false;
+      for (const auto& [reference, value] : values) {
+        if (row.substr(at, reference.size()) != reference) continue;
+        rows[i] += value;
+        at += reference.size();
+        replaced = true;
+        break;
+      }
+      if (!replaced) rows[i] += row[at++];
+    }
+  }
+  return rows;
 }
 
 UninstallLog UninstallLog::NoOp() { return UninstallLog(); }

@@ -61,6 +61,15 @@ constexpr std::array<std::string_view, 3> kUninstallRegistrationRows = {
     "\"%AppDir%\\uninstall.exe\"",
 };
 
+// The three rows above with the product's name, its description and the
+// application folder put in. Commas in those values are written "&comma;",
+// which the registry rows turn back into commas: a name, description or
+// folder with a comma in it would otherwise end its field early and leave
+// a broken registration (values under a shortened key name, an uninstaller
+// path cut off at the comma).
+std::array<std::string, 3> UninstallRegistrationRows(std::string_view productName, std::string_view description,
+                                                     std::string_view appDir);
+
 // Lines 0 to 14 of UNINSTALL_DIALOG, escapes left as written, empty where
 // the section has no such line.
 std::vector<std::string> UninstallDialogLines(const SettingsText& language);

@@ -4,6 +4,7 @@
 // scramble and its reader. AddressSanitizer and UBSan turn a bad read or an
 // overflow into a crash; the checks below turn a wrong answer into one.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -172,6 +173,26 @@ void CheckLogRecords(std::string_view text) {
           (std::vector<std::string>{ReplaceCommaEscapes(a) + ",", b, c}));
 }
 
+// Whatever the product's name, description and folder hold, the
+// registration rows read back to exactly those texts (an "&comma;" already
+// in them is the one thing the rows turn into a comma).
+void CheckRegistrationRows(std::string_view text) {
+  const std::size_t third = text.size() / 3;
+  const std::string_view product = text.substr(0, third);
+  const std::string_view description = text.substr(third, third);
+  const std::string_view appDir = text.substr(2 * third);
+  if (Contains(text, "&comma;")) return;
+  const std::array<std::string, 3> rows = UninstallRegistrationRows(product, description, appDir);
+  const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::string(product);
+  const RegistryRow keyRow = ParseRegistryRow(rows[0]);
+  Require(keyRow.type == RegistryRecordType::Key && keyRow.subkey == key);
+  const RegistryRow name = ParseRegistryRow(rows[1]);
+  Require(name.subkey == key && name.valueName == "DisplayName" && name.valueType == "S" && name.data == description);
+  const RegistryRow command = ParseRegistryRow(rows[2]);
+  Require(command.subkey == key && command.valueName == "UninstallString" && command.valueType == "S" &&
+          command.data == "\"" + std::string(appDir) + "\\uninstall.exe\"");
+}
+
 void CheckOverwrite(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return;
   const std::int32_t mode = static_cast<std::int8_t>(data[0]) % 10;
@@ -199,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckRenameInsertion(text);
   CheckUninstallLog(text);
   CheckLogRecords(text);
+  CheckRegistrationRows(text);
   CheckOverwrite(data, size);
   (void)ReadUninstallLog(std::string(text));
   (void)UninstallDialogLines(SettingsText(std::string(text)));

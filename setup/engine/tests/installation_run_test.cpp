@@ -257,6 +257,39 @@ TEST_F(InstallationRunTest, WithoutProductNameTheRegistrationIsLeftOut) {
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallKeys, "UninstallString"), "<no value>");
 }
 
+// Commas in the product's name, its description or its folder stay where
+// they belong: the registration key is named after the whole product, and
+// its two values hold the whole texts.
+TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationWhole) {
+  const std::string stem = Unique("PixoraCommaRun");
+  const std::string product = stem + ", Inc. Tool";
+  const std::string registration = kUninstallKeys + product;
+  // The second key is what a row cut at the comma would make.
+  keys_ = {{HKEY_LOCAL_MACHINE, registration}, {HKEY_LOCAL_MACHINE, kUninstallKeys + stem}};
+  const std::string folder = app_.Child("Pixora, Inc");
+  ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+  ScriptConfig config(Lines({"[GENERAL_INFO]", "ProductName=" + product, "[SETUP_INFO]", "EnableUninstaller=Yes",
+                             "AddRemoveProgramsDescription=Pixora, the photo tool", "TextLogFileFormat=Yes"}),
+                      folder);
+  auto worker = Start(config);
+  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  worker->Join();
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "DisplayName"), "Pixora, the photo tool");
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "UninstallString"),
+            "\"" + folder + "\\uninstall.exe\"");
+  // Nothing under the part of the name before its comma, and no error.
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKeys + stem));
+  EXPECT_EQ(ReadFileBytes(folder + "\\error.log"), "<missing>");
+  // The log names the key and its values with the commas escaped, so the
+  // uninstaller splits them right.
+  const std::string text = ReadFileBytes(folder + "\\setup.log");
+  const std::string key = "HKLM," + fmt::EscapeLogField(registration);
+  EXPECT_NE(text.find("[REGVALUES]\r\n" + key + ",UninstallString\r\n" + key + ",DisplayName\r\n[REGENTRY]\r\n" +
+                      key + "\r\n[REGDLLS]"),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(InstallationRunTest, DryRunWritesNoRegistryShortcutIniLogOrRegistration) {
   const std::string product = Unique("PixoraDryRunTest");
   const std::string userKey = "Software\\" + product;

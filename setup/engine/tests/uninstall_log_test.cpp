@@ -300,6 +300,50 @@ TEST(UninstallRegistration, ThreeRowsMakeTheKeyAndItsTwoValues) {
   EXPECT_EQ(stored.bytes.size(), command.data.size() + 1);
 }
 
+// The rows as the installer applies them, with the values put in; a comma
+// in a value stays inside its field.
+struct RegistrationCase {
+  const char* product;
+  const char* description;
+  const char* appDir;
+  const char* key;  // below the list of installed programs
+  const char* displayName;
+  const char* uninstallString;
+};
+
+TEST(UninstallRegistration, ValuesWithCommasStayInTheirFields) {
+  const RegistrationCase cases[] = {
+      {"Demo", "Demo 1.0", "C:\\Program Files\\Demo", "Demo", "Demo 1.0",
+       "\"C:\\Program Files\\Demo\\uninstall.exe\""},
+      {"Pixora, Inc. Tool", "Pixora, the photo tool", "C:\\Apps\\Pixora, Inc", "Pixora, Inc. Tool",
+       "Pixora, the photo tool", "\"C:\\Apps\\Pixora, Inc\\uninstall.exe\""},
+      // A description written with the row escape, as a script may do.
+      {"Demo", "Demo&comma; version 2", "C:\\Demo", "Demo", "Demo, version 2", "\"C:\\Demo\\uninstall.exe\""},
+      // References in the values are not expanded a second time.
+      {"100%ProductName%", "%AppDir%", "C:\\D", "100%ProductName%", "%AppDir%", "\"C:\\D\\uninstall.exe\""},
+  };
+  const std::string list = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  for (const RegistrationCase& c : cases) {
+    const std::array<std::string, 3> rows = UninstallRegistrationRows(c.product, c.description, c.appDir);
+    const RegistryRow key = ParseRegistryRow(rows[0]);
+    EXPECT_EQ(key.type, RegistryRecordType::Key) << c.product;
+    EXPECT_EQ(key.root, RegistryRootCode::LocalMachine) << c.product;
+    EXPECT_EQ(key.subkey, list + c.key);
+
+    const RegistryRow name = ParseRegistryRow(rows[1]);
+    EXPECT_EQ(name.subkey, list + c.key);
+    EXPECT_EQ(name.valueName, "DisplayName") << c.product;
+    EXPECT_EQ(name.valueType, "S") << c.product;
+    EXPECT_EQ(name.data, c.displayName);
+
+    const RegistryRow command = ParseRegistryRow(rows[2]);
+    EXPECT_EQ(command.subkey, list + c.key);
+    EXPECT_EQ(command.valueName, "UninstallString") << c.product;
+    EXPECT_EQ(command.valueType, "S") << c.product;
+    EXPECT_EQ(command.data, c.uninstallString);
+  }
+}
+
 TEST(LogRecords, CommasInsideFieldsSurviveTheSplit) {
   EXPECT_EQ(fmt::RegistryKeyRecord("HKLM", "Software\\Demo"), "HKLM,Software\\Demo");
   EXPECT_EQ(fmt::RegistryValueRecord("HKCR", ".abc", "(Default)"), "HKCR,.abc,(Default)");

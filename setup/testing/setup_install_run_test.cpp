@@ -1,0 +1,1083 @@
+// A realistic product installed by the real setup.exe, walked through its
+// wizard from outside, with every record section of the script; then every
+// effect read back from outside once setup.exe has ended: files, registry
+// values and file types, shortcuts through the shell's link object, INI
+// entries, the product's registration, the unscrambled setup.log against
+// its whole expected text, and error.log for the rows that cannot be
+// carried out. The programs run before and after the installation are
+// watched from outside too: whether setup.exe waits for them, what their
+// exit codes do, and when they start.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/uninstall_log_format.h"
+#include "engine/uninstall_log_reader.h"
+#include "installer_automation.h"
+#include "ui/res/dialog_resources.h"
+
+using namespace setup_gui;
+
+namespace {
+
+namespace fmt = uninstall_log_format;
+
+constexpr char kMissing[] = "<missing>";
+constexpr char kFontsKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+constexpr char kUninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+constexpr char kProbe[] = "program_probe.exe";
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return kMissing;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  // The file system's own order differs between systems.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A script's text for TestPackage::WriteText, which makes the CR LF ends.
+std::string ScriptText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The lines of a language file's section as they stand, `count` of them
+// (missing ones empty), and one key's value.
+std::vector<std::string> LanguageLines(const std::string& section, std::size_t count) {
+  std::istringstream lines(ReadFileBytes(TestProgramFolder() + "\\lang\\English.dat"));
+  std::vector<std::string> found;
+  std::string line;
+  bool inSection = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inSection = line == "[" + section + "]";
+    } else if (inSection && found.size() < count) {
+      found.push_back(line);
+    }
+  }
+  found.resize(count);
+  return found;
+}
+
+std::string LanguageText(const std::string& section, const std::string& key) {
+  for (const std::string& line : LanguageLines(section, 64))
+    if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
+  ADD_FAILURE() << "no " << section << "/" << key;
+  return std::string();
+}
+
+struct RegistryValue {
+  bool found = false;
+  DWORD type = REG_NONE;
+  std::string data;
+};
+
+RegistryValue ReadValue(HKEY root, const std::string& subkey, const char* name) {
+  RegistryValue value;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+  DWORD size = 0;
+  if (::RegQueryValueExA(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+    value.data.assign(size, '\0');
+    value.found = ::RegQueryValueExA(key, name, nullptr, &value.type, reinterpret_cast<BYTE*>(value.data.data()),
+                                     &size) == ERROR_SUCCESS;
+    value.data.resize(size);
+  }
+  ::RegCloseKey(key);
+  return value;
+}
+
+// A string value as it is stored: the text and its terminating zero.
+std::string Stored(const std::string& text) { return text + std::string(1, '\0'); }
+
+std::string StoredDword(DWORD number) { return std::string(reinterpret_cast<const char*>(&number), sizeof number); }
+
+bool KeyExists(HKEY root, const std::string& subkey) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  ::RegCloseKey(key);
+  return true;
+}
+
+void DeleteTree(HKEY root, const std::string& subkey) { ::SHDeleteKeyA(root, subkey.c_str()); }
+
+void CreateKey(HKEY root, const std::string& subkey) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS)
+    ::RegCloseKey(key);
+}
+
+// The shell folders setup.exe reads for %Desktop%, %AppSCFolder% and
+// %QuickLaunchBar%, pointed into the package for the run so that nothing
+// lands in the prefix's own desktop or Start menu; put back afterwards.
+class ShellFolderRedirect {
+public:
+  explicit ShellFolderRedirect(const std::string& base) {
+    for (const char* name : kNames) {
+      Saved saved{name, ReadValue(HKEY_CURRENT_USER, kShellFoldersKey, name)};
+      saved_.push_back(saved);
+      const std::string folder = base + "\\" + name;
+      ::CreateDirectoryA(folder.c_str(), nullptr);
+      Write(name, REG_EXPAND_SZ, Stored(folder));
+    }
+  }
+  ~ShellFolderRedirect() {
+    for (const Saved& saved : saved_) {
+      if (saved.value.found) {
+        Write(saved.name, saved.value.type, saved.value.data);
+      } else {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+          ::RegDeleteValueA(key, saved.name);
+          ::RegCloseKey(key);
+        }
+      }
+    }
+  }
+  ShellFolderRedirect(const ShellFolderRedirect&) = delete;
+  ShellFolderRedirect& operator=(const ShellFolderRedirect&) = delete;
+
+private:
+  static constexpr const char* kNames[] = {"Desktop", "Programs", "AppData"};
+  struct Saved {
+    const char* name;
+    RegistryValue value;
+  };
+  static void Write(const char* name, DWORD type, const std::string& data) {
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
+      return;
+    ::RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+    ::RegCloseKey(key);
+  }
+  std::vector<Saved> saved_;
+};
+
+// Wine's shell writes a Linux menu or desktop entry beside each link it
+// saves in a Start-menu or desktop folder, through winemenubuilder.exe;
+// switched off for the run, so that nothing reaches the host's menus and
+// the folders hold only what setup.exe made.
+class NoMenuBuilder {
+public:
+  NoMenuBuilder() {
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kOverridesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+      return;
+    ::RegSetValueExA(key, kBuilder, 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    ::RegCloseKey(key);
+  }
+  ~NoMenuBuilder() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kOverridesKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    ::RegDeleteValueA(key, kBuilder);
+    ::RegCloseKey(key);
+  }
+  NoMenuBuilder(const NoMenuBuilder&) = delete;
+  NoMenuBuilder& operator=(const NoMenuBuilder&) = delete;
+
+private:
+  static constexpr char kOverridesKey[] = "Software\\Wine\\DllOverrides";
+  static constexpr char kBuilder[] = "winemenubuilder.exe";
+};
+
+// Sets an environment variable of this process (and so of the programs it
+// starts) for a scope.
+class ScopedEnvironment {
+public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    ::SetEnvironmentVariableA(name, value.c_str());
+  }
+  ~ScopedEnvironment() { ::SetEnvironmentVariableA(name_, nullptr); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+  const char* name_;
+};
+
+// A named event the probe program waits for before it records and ends.
+class ProbeRelease {
+public:
+  ProbeRelease()
+      : name_("PixoraProbeRelease" + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(++counter_)),
+        event_(::CreateEventA(nullptr, TRUE, FALSE, name_.c_str())),
+        hold_("PROBE_HOLD", name_) {}
+  ~ProbeRelease() {
+    Release();
+    ::CloseHandle(event_);
+  }
+  ProbeRelease(const ProbeRelease&) = delete;
+  ProbeRelease& operator=(const ProbeRelease&) = delete;
+  void Release() const { ::SetEvent(event_); }
+
+private:
+  static inline int counter_ = 0;
+  std::string name_;
+  HANDLE event_;
+  ScopedEnvironment hold_;
+};
+
+// Whether a process of that file name runs as a child of `parent`.
+bool ChildRunning(DWORD parent, const char* name) {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = ::Process32First(snapshot, &entry); more && !found; more = ::Process32Next(snapshot, &entry))
+    found = entry.th32ParentProcessID == parent && ::lstrcmpiA(entry.szExeFile, name) == 0;
+  ::CloseHandle(snapshot);
+  return found;
+}
+
+// The running processes as "name(id<-parent)", for failure messages.
+std::string ProcessList() {
+  std::string list;
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return "<no snapshot>";
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry))
+    list += std::string(entry.szExeFile) + "(" + std::to_string(entry.th32ProcessID) + "<-" +
+            std::to_string(entry.th32ParentProcessID) + ") ";
+  ::CloseHandle(snapshot);
+  return list;
+}
+
+struct LinkSettings {
+  std::string target;
+  std::string arguments;
+  std::string iconFile;
+  int iconIndex = -1;
+  std::string workingFolder;
+};
+
+// A saved .lnk read back through IShellLinkA; the thread has COM.
+bool ReadLink(const std::string& path, LinkSettings& settings) {
+  IShellLinkA* link = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+    return false;
+  IPersistFile* persist = nullptr;
+  bool loaded = false;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    loaded = SUCCEEDED(persist->Load(wide, STGM_READ));
+    persist->Release();
+  }
+  if (loaded) {
+    char text[MAX_PATH] = {};
+    link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+    settings.target = text;
+    text[0] = 0;
+    link->GetArguments(text, MAX_PATH);
+    settings.arguments = text;
+    text[0] = 0;
+    link->GetIconLocation(text, MAX_PATH, &settings.iconIndex);
+    settings.iconFile = text;
+    text[0] = 0;
+    link->GetWorkingDirectory(text, MAX_PATH);
+    settings.workingFolder = text;
+  }
+  link->Release();
+  return loaded;
+}
+
+// The show command as the link file stores it (the 32-bit field at offset
+// 60 of its header): Wine's link object does not hand every value back.
+int StoredShowCommand(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  if (bytes.size() < 64) return -1;
+  int value = 0;
+  for (int i = 3; i >= 0; --i) value = value * 256 + static_cast<unsigned char>(bytes[60 + i]);
+  return value;
+}
+
+bool RunningUnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+  return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+std::string IniText(const std::string& file, const char* section, const char* key) {
+  char value[256] = {};
+  ::GetPrivateProfileStringA(section, key, kMissing, value, sizeof value, file.c_str());
+  return value;
+}
+
+// A page of the run with the given caption.
+HWND WaitForPage(const SetupRun& run, const std::string& caption, int timeoutMs = 15000) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        found = nullptr;
+        for (HWND dialog : run.Windows("#32770"))
+          if (WindowText(dialog) == caption) found = dialog;
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
+void Leave(HWND page, int button) {
+  PressButton(page, button);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(page); })) << "page did not end";
+}
+
+// Saves the window's picture once two reads a moment apart agree.
+void SaveWindowPicture(HWND window, const std::string& name) {
+  ::UpdateWindow(window);
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  ScreenPixels shown = ReadScreen(rect);
+  WaitUntil(
+      [&] {
+        const ScreenPixels before = shown;
+        ::Sleep(50);
+        shown = ReadScreen(rect);
+        return shown.values == before.values;
+      },
+      3000);
+  SaveBmp(shown, TestProgramFolder() + "\\" + name + ".bmp");
+}
+
+// --- The script -----------------------------------------------------------------
+
+// Where a run puts things, all inside its package folder.
+struct RunPaths {
+  std::string package;
+  std::string product;
+  std::string app() const { return package + "\\Apps\\Pixora Full"; }
+  std::string A(const std::string& name) const { return app() + "\\" + name; }
+  std::string menu() const { return package + "\\Programs"; }
+  std::string group() const { return package + "\\Programs\\Pixora Photo"; }
+  std::string G(const std::string& name) const { return group() + "\\" + name; }
+  std::string desktop() const { return package + "\\Desktop"; }
+  std::string P(const std::string& name) const { return package + "\\" + name; }
+  std::string userKey() const { return "Software\\" + product; }
+  std::string registration() const { return kUninstallKeys + product; }
+  std::string fontName() const { return product + " Sans (TrueType)"; }
+};
+
+// Every record section, with rows that work and rows that cannot be carried
+// out, the three programs of RUNAPPS, the uninstaller switched on, and the
+// pages from welcome to finish. `afterFlags` are the after-install
+// program's flags.
+std::string RealisticScript(const RunPaths& paths, int afterFlags, const std::string& afterFolder) {
+  const std::string user = "HKCU," + paths.userKey();
+  const std::string machine = "HKLM," + paths.userKey();
+  const std::string& product = paths.product;
+  return ScriptText({
+      "[GENERAL_INFO]",
+      "ProductName=" + product,
+      "CompanyName=Pixora Team",
+      "ProductVersion=2.0",
+      "[SETUP_INFO]",
+      "DefaultInstallationPath=%ProgramFiles%\\Pixora",
+      "DefaultShortcutFolderName=Pixora",
+      "EnableUninstaller=Yes",
+      "AddRemoveProgramsDescription=Pixora&comma; the photo tool",
+      "TextLogFileFormat=No",
+      "[DIALOGS]",
+      "WelcomeDialog=Yes",
+      "TargetDirectoryDialog=Yes",
+      "ProgramGroupDialog=Yes",
+      "ProgramIconOptionsDialog=Yes",
+      "StartDialog=Yes",
+      "FinishDialog=Yes",
+      "[PROGRAM_ICON_OPTIONS_DIALOG]",
+      "AddCreateDesktopIconOption=Yes",
+      "AddCreateQuickLaunchIconOption=Yes",
+      "[FINISH_DIALOG]",
+      "Show_ViewReadme_CheckBox=No",
+      "Show_RunApplication_CheckBox=No",
+      "[APPLICATION_FOLDERS]",
+      "%AppDir%",
+      "%AppDir%\\Docs",
+      "%AppDir%\\Fonts",
+      "[APPLICATION_FILES]",
+      "1,Docs/ReadMe.txt,%AppDir%\\Docs\\readme.txt,0,0",
+      "1,Bin/pixora.dat,%AppDir%\\Bin\\pixora.dat,0,0",
+      "[FONT_FILES]",
+      "x,Fonts/testsans.ttf,%AppDir%\\Fonts\\fullrun.ttf,0,,," + product + " Sans",
+      "[SHARED_FOLDERS]",
+      "%SetupDir%\\Shared",
+      "[SHARED_FILES]",
+      "1,Shared/common.txt,%SetupDir%\\Shared\\common.txt,4,0",
+      "[SYSTEM_FOLDERS]",
+      "%SetupDir%\\System",
+      "[SYSTEM_FILES]",
+      "1,System/pixsys.txt,%SetupDir%\\System\\pixsys.txt,0,0",
+      "1,System/pixsys.txt,%SetupDir%\\System\\pixora.dll,2,0",
+      "[SHORTCUT_FOLDERS]",
+      "%AppSCFolder%",
+      "%Desktop%\\Pixora Extras",
+      "[REGISTRY_ENTRIES]",
+      "key," + user,
+      "key," + user,
+      "key," + user + "\\Settings",
+      "value," + user + "\\Settings,(Default),S,Pixora settings",
+      "value," + user + "\\Settings,Lang,S,en",
+      "value," + user + "\\Settings,Pair,S,a&comma;b",
+      "value," + user + "\\Settings,Cut,S,a,b",
+      "value," + user + "\\Settings,Blank,S,",
+      "value," + user + "\\Settings,Untyped,,ignored",
+      "key," + machine,
+      "value," + machine + ",Count,D,1f",
+      "value," + machine + ",Count2,dword,0x1F",
+      "value," + machine + ",Partial,D,12zz",
+      "value," + machine + ",Bytes,B,01 02 ff",
+      "value," + machine + ",Wide,b,1ff<tab>7",
+      "value," + machine + ",Bad,x,1",
+      "value," + user + "\\Missing,X,S,y",
+      "key,HKLM,Software\\" + product + "Kept",
+      "key,HKCR," + product + ".Extra",
+      "key,HKU,.DEFAULT\\Software\\" + product,
+      "key,hklm,Software\\" + product + "\\Lower",
+      "keys," + user,
+      "value,HKXX," + paths.userKey() + ",Name,S,v",
+      "[FILE_TYPES]",
+      ".pxfull," + product + ".Picture,Pixora picture,\"%AppDir%\\Bin\\pixora.dat\" \"%1\",%AppDir%\\Bin\\pixora.dat,2",
+      ".pxfull2," + product + ".Plain,Plain picture,notepad.exe %1",
+      "[SHORTCUTS]",
+      "s,%AppSCFolder%\\Pixora,%AppDir%\\Bin\\pixora.dat,-open \"%AppDir%\\Docs\\readme.txt\","
+      "%AppDir%\\Bin\\pixora.dat,2,3,%AppDir%\\Docs",
+      "s,%AppSCFolder%\\Help\\Read me,%AppDir%\\Docs\\readme.txt",
+      "s,%Desktop%\\Pixora,%AppDir%\\Bin\\pixora.dat",
+      "s,%QuickLaunchBar%\\Pixora,%AppDir%\\Bin\\pixora.dat",
+      "s,%AppSCFolder%\\Bar copy,%QuickLaunchBar%\\Pixora.lnk",
+      "w,%AppSCFolder%\\Pixora Home,www.example.com",
+      "S,%AppDir%\\Upper,%AppDir%\\Bin\\pixora.dat",
+      "s",
+      "[INI_FILES]",
+      "%AppDir%\\pixora.ini,Options,Lang,en",
+      "%AppDir%\\pixora.ini,Options,Mode,full,ignored",
+      ",Options,Nowhere,here",
+      "%AppDir%\\pixora.ini,View,Zoom,100",
+      "[RUNAPPS]",
+      "RunBeforeInstall=Yes",
+      "BeforeInstall=%SetupDir%\\setup_test_program.exe,touch %SetupDir%\\before.txt,,0,,2,",
+      "RunAfterInstall=Yes",
+      "AfterInstall=%SetupDir%\\" + std::string(kProbe) + ",after \"%AppDir%\"," + afterFolder + ",1,," +
+          std::to_string(afterFlags),
+      "RunBeforeUninstall=Yes",
+      "BeforeUninstall=%AppDir%\\cleanup.exe,--quiet",
+  });
+}
+
+// Fills a package with the script, the archive, the languages and the
+// stand-in programs.
+void FillPackage(const TestPackage& package, const RunPaths& paths, int afterFlags, const std::string& afterFolder) {
+  package.CopyFromTestFolder("lang\\English.dat", "English.dat");
+  package.CopyFromTestFolder("wizard_test.zip", "setup.zip");
+  package.CopyFromTestFolder("setup_test_program.exe");
+  package.CopyFromTestFolder(kProbe);
+  package.CopyFromTestFolder("Regsvr32.exe");
+  package.WriteText("Setup.ini", RealisticScript(paths, afterFlags, afterFolder));
+}
+
+// Everything a run of the script can leave in the registry, for a clean
+// start and a clean end.
+void ForgetRegistry(const RunPaths& paths) {
+  DeleteTree(HKEY_CURRENT_USER, paths.userKey());
+  DeleteTree(HKEY_LOCAL_MACHINE, paths.userKey());
+  DeleteTree(HKEY_LOCAL_MACHINE, paths.userKey() + "Kept");
+  DeleteTree(HKEY_CLASSES_ROOT, paths.product + ".Extra");
+  DeleteTree(HKEY_USERS, ".DEFAULT\\" + paths.userKey());
+  DeleteTree(HKEY_CLASSES_ROOT, ".pxfull");
+  DeleteTree(HKEY_CLASSES_ROOT, ".pxfull2");
+  DeleteTree(HKEY_CLASSES_ROOT, paths.product + ".Picture");
+  DeleteTree(HKEY_CLASSES_ROOT, paths.product + ".Plain");
+  DeleteTree(HKEY_LOCAL_MACHINE, paths.registration());
+  HKEY fonts = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kFontsKey, 0, KEY_SET_VALUE, &fonts) == ERROR_SUCCESS) {
+    ::RegDeleteValueA(fonts, paths.fontName().c_str());
+    ::RegCloseKey(fonts);
+  }
+}
+
+// Walks from the welcome page to the start page: the destination folder and
+// program folder typed in, desktop icons kept and quick-launch icons
+// declined on the icon options page; the start page is left with Next.
+void WalkToTheInstallation(const SetupRun& run, const RunPaths& paths) {
+  const HWND welcome = WaitForPage(run, LanguageText("WELCOME_DIALOG", "Dialog_Title"));
+  ASSERT_NE(welcome, nullptr) << "no welcome page";
+  // The before-install program was waited for before any window.
+  EXPECT_EQ(ReadFileBytes(paths.P("before.txt")).rfind("started", 0), 0u);
+  Leave(welcome, kControlNext);
+
+  const HWND target = WaitForPage(run, LanguageText("TARGET_DIRECTORY_DIALOG", "Dialog_Title"));
+  ASSERT_NE(target, nullptr) << "no destination page";
+  TypeInto(target, kControlEdit, paths.app());
+  Leave(target, kControlNext);
+
+  const HWND group = WaitForPage(run, LanguageText("PROGRAM_GROUP_DIALOG", "Dialog_Title"));
+  ASSERT_NE(group, nullptr) << "no program folder page";
+  TypeInto(group, kControlEdit, "Pixora Photo");
+  Leave(group, kControlNext);
+
+  const HWND icons = WaitForPage(run, LanguageText("PROGRAM_ICON_OPTIONS_DIALOG", "Dialog_Title"));
+  ASSERT_NE(icons, nullptr) << "no icon options page";
+  ASSERT_TRUE(IsShownAndEnabled(icons, kControlQuickLaunchNo));
+  ::SendMessageA(::GetDlgItem(icons, kControlQuickLaunchNo), BM_CLICK, 0, 0);
+  EXPECT_TRUE(IsChecked(icons, kControlQuickLaunchNo));
+  EXPECT_TRUE(IsChecked(icons, kControlDesktopYes));
+  Leave(icons, kControlNext);
+
+  const HWND start = WaitForPage(run, LanguageText("START_DIALOG", "Dialog_Title"));
+  ASSERT_NE(start, nullptr) << "no start page";
+  Leave(start, kControlNext);
+}
+
+// --- The realistic run, once for all the checks ----------------------------------
+
+struct RealisticRun {
+  TestPackage package;
+  RunPaths paths{package.Folder(), "PixoraFullRun"};
+  NoMenuBuilder noMenus;
+  std::unique_ptr<ShellFolderRedirect> folders;
+  bool walked = false;
+  bool sawProgressPage = false;
+  bool afterInstallStarted = false;
+  // While the after-install program was held.
+  bool progressHiddenDuringAfterInstall = false;
+  bool finishShownDuringAfterInstall = true;
+  std::string setupLogDuringAfterInstall;
+  bool errorLogDuringAfterInstall = true;
+  // Once it was released.
+  bool finishShown = false;
+  int exitCode = -2;
+};
+
+class SetupInstallRun : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    run_ = new RealisticRun;
+    RunRealisticInstallation(*run_);
+    ::CoInitialize(nullptr);
+  }
+  static void TearDownTestSuite() {
+    ::CoUninitialize();
+    ForgetRegistry(run_->paths);
+    delete run_;
+    run_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(run_->walked) << "the realistic run did not get through the wizard"; }
+
+  static void RunRealisticInstallation(RealisticRun& state) {
+    const RunPaths& paths = state.paths;
+    ForgetRegistry(paths);
+    CreateKey(HKEY_LOCAL_MACHINE, paths.userKey() + "Kept");
+    state.folders = std::make_unique<ShellFolderRedirect>(paths.package);
+    FillPackage(state.package, paths, 0, "%AppDir%");
+    ProbeRelease release;
+    ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
+    ScopedEnvironment registrations("PIXORA_REGSVR32_LOG", paths.P("regsvr32.log"));
+
+    SetupRun run(state.package);
+    WalkToTheInstallation(run, paths);
+    if (testing::Test::HasFatalFailure()) return;
+
+    // The installation runs; the after-install program starts once the
+    // progress page is hidden and is held there.
+    state.afterInstallStarted = WaitUntil(
+        [&] {
+          state.sawProgressPage = state.sawProgressPage || run.FindDialog(kControlTotalProgress) != nullptr;
+          return ChildRunning(run.ProcessId(), kProbe);
+        },
+        60000);
+    if (state.afterInstallStarted) {
+      state.progressHiddenDuringAfterInstall = run.FindDialog(kControlTotalProgress) == nullptr;
+      // Flags 0: the end of the installation waits for the program.
+      ::Sleep(500);
+      state.finishShownDuringAfterInstall = run.FindDialog(kControlFinish) != nullptr;
+      state.setupLogDuringAfterInstall = ReadFileBytes(paths.A("setup.log"));
+      state.errorLogDuringAfterInstall = FileExists(paths.A("error.log"));
+    }
+    release.Release();
+
+    const HWND finish = run.WaitForDialog(kControlFinish, 30000);
+    state.finishShown = finish != nullptr;
+    if (finish) {
+      SaveWindowPicture(finish, "install-run-finish");
+      PressButton(finish, kControlFinish);
+    }
+    state.exitCode = run.WaitForExit(30000);
+    state.walked = true;
+  }
+
+  static const RunPaths& Paths() { return run_->paths; }
+
+  static RealisticRun* run_;
+};
+
+RealisticRun* SetupInstallRun::run_ = nullptr;
+
+TEST_F(SetupInstallRun, WizardRunsToItsEndAndSetupExitsWithZero) {
+  EXPECT_TRUE(run_->sawProgressPage);
+  EXPECT_TRUE(run_->finishShown);
+  EXPECT_EQ(run_->exitCode, 0);
+}
+
+TEST_F(SetupInstallRun, FilesOfAllThreeGroupsTheFontAndTheRegisteredFileAreInstalled) {
+  const RunPaths& p = Paths();
+  EXPECT_EQ(ReadFileBytes(p.A("Docs\\readme.txt")).substr(0, 17), "Pixora reads you.");
+  EXPECT_EQ(ReadFileBytes(p.A("Bin\\pixora.dat")).size(), 256u * 1024u);
+  EXPECT_EQ(ReadFileBytes(p.P("Shared\\common.txt")), "shared by the Pixora tools\r\n");
+  EXPECT_EQ(ReadFileBytes(p.P("System\\pixsys.txt")), "system part of Pixora\r\n");
+  EXPECT_EQ(ReadFileBytes(p.P("System\\pixora.dll")), "system part of Pixora\r\n");
+  EXPECT_GT(ReadFileBytes(p.A("Fonts\\fullrun.ttf")).size(), 10000u);
+  const RegistryValue font = ReadValue(HKEY_LOCAL_MACHINE, kFontsKey, p.fontName().c_str());
+  EXPECT_EQ(font.data, Stored("fullrun.ttf"));
+  // Self-registration ran the Regsvr32.exe beside setup.exe, quietly, on
+  // the quoted target.
+  EXPECT_NE(ReadFileBytes(p.P("regsvr32.log")).find("/s \"" + p.P("System\\pixora.dll") + "\""), std::string::npos)
+      << ReadFileBytes(p.P("regsvr32.log"));
+}
+
+// Every value row of the script, read back through the registry API.
+struct ValueCase {
+  HKEY root;
+  const char* subkey;  // below the product's key
+  const char* name;
+  bool found;
+  DWORD type;
+  std::string data;
+};
+
+TEST_F(SetupInstallRun, RegistryValuesAreStoredByTheirTypes) {
+  const ValueCase cases[] = {
+      {HKEY_CURRENT_USER, "\\Settings", nullptr, true, REG_SZ, Stored("Pixora settings")},
+      {HKEY_CURRENT_USER, "\\Settings", "Lang", true, REG_SZ, Stored("en")},
+      {HKEY_CURRENT_USER, "\\Settings", "Pair", true, REG_SZ, Stored("a,b")},
+      {HKEY_CURRENT_USER, "\\Settings", "Cut", true, REG_SZ, Stored("a")},
+      {HKEY_CURRENT_USER, "\\Settings", "Blank", true, REG_SZ, ""},
+      {HKEY_CURRENT_USER, "\\Settings", "Untyped", false, REG_NONE, ""},
+      {HKEY_LOCAL_MACHINE, "", "Count", true, REG_DWORD, StoredDword(31)},
+      {HKEY_LOCAL_MACHINE, "", "Count2", true, REG_DWORD, StoredDword(31)},
+      {HKEY_LOCAL_MACHINE, "", "Partial", true, REG_DWORD, StoredDword(0x12)},
+      {HKEY_LOCAL_MACHINE, "", "Bytes", true, REG_BINARY, std::string("\x01\x02\xff", 3)},
+      {HKEY_LOCAL_MACHINE, "", "Wide", true, REG_BINARY, std::string("\xff\x07", 2)},
+      {HKEY_LOCAL_MACHINE, "", "Bad", false, REG_NONE, ""},
+  };
+  for (const ValueCase& c : cases) {
+    const RegistryValue value = ReadValue(c.root, Paths().userKey() + c.subkey, c.name);
+    const std::string label = std::string(c.subkey) + " " + (c.name ? c.name : "(Default)");
+    EXPECT_EQ(value.found, c.found) << label;
+    if (!c.found) continue;
+    EXPECT_EQ(value.type, c.type) << label;
+    EXPECT_EQ(value.data, c.data) << label;
+  }
+}
+
+TEST_F(SetupInstallRun, KeysOfTheFourRootsAreMadeAndBadRowsMakeNothing) {
+  const RunPaths& p = Paths();
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, p.userKey() + "\\Settings"));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, p.userKey()));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, p.product + ".Extra"));
+  EXPECT_TRUE(KeyExists(HKEY_USERS, ".DEFAULT\\" + p.userKey()));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, p.userKey() + "Kept"));
+  // A value row does not make its key; a bad root makes nothing.
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, p.userKey() + "\\Missing"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, p.userKey() + "\\Lower"));
+  EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, p.userKey(), "Name").found);
+}
+
+TEST_F(SetupInstallRun, FileTypesAssociateTheExtensionsWithAndWithoutIcon) {
+  const RunPaths& p = Paths();
+  const std::string picture = p.product + ".Picture";
+  const std::string plain = p.product + ".Plain";
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, ".pxfull", nullptr).data, Stored(picture));
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, picture, nullptr).data, Stored("Pixora picture"));
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, picture + "\\shell\\open\\command", nullptr).data,
+            Stored("\"" + p.A("Bin\\pixora.dat") + "\" \"%1\""));
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, picture + "\\DefaultIcon", nullptr).data,
+            Stored(p.A("Bin\\pixora.dat") + ",2"));
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, ".pxfull2", nullptr).data, Stored(plain));
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, plain, nullptr).data, Stored("Plain picture"));
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, plain + "\\shell\\open\\command", nullptr).data, Stored("notepad.exe %1"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, plain + "\\DefaultIcon"));
+}
+
+TEST_F(SetupInstallRun, ProgramLinkKeepsTargetArgumentsIconShowCommandAndWorkingFolder) {
+  const RunPaths& p = Paths();
+  LinkSettings link;
+  ASSERT_TRUE(ReadLink(p.G("Pixora.lnk"), link));
+  EXPECT_EQ(link.target, p.A("Bin\\pixora.dat"));
+  EXPECT_EQ(link.arguments, "-open \"" + p.A("Docs\\readme.txt") + "\"");
+  EXPECT_EQ(link.iconFile, p.A("Bin\\pixora.dat"));
+  EXPECT_EQ(link.iconIndex, 2);
+  EXPECT_EQ(StoredShowCommand(p.G("Pixora.lnk")), SW_SHOWMAXIMIZED);
+  EXPECT_EQ(link.workingFolder, p.A("Docs"));
+
+  // A link with only its target, in a folder made for it.
+  LinkSettings plain;
+  ASSERT_TRUE(ReadLink(p.G("Help\\Read me.lnk"), plain));
+  EXPECT_EQ(plain.target, p.A("Docs\\readme.txt"));
+  EXPECT_EQ(plain.arguments, "");
+  EXPECT_EQ(plain.iconFile, "");
+  EXPECT_EQ(StoredShowCommand(p.G("Help\\Read me.lnk")), SW_SHOWNORMAL);
+  EXPECT_EQ(plain.workingFolder, "");
+}
+
+TEST_F(SetupInstallRun, InternetShortcutWithoutSchemeTakesTheDefaultProtocol) {
+  const std::string text = ReadFileBytes(Paths().G("Pixora Home.url"));
+  ASSERT_NE(text, kMissing);
+  EXPECT_EQ(text.rfind("[InternetShortcut]", 0), 0u) << text;
+  const std::size_t start = text.find("URL=");
+  ASSERT_NE(start, std::string::npos) << text;
+  const std::string url = text.substr(start + 4, text.find("\r\n", start) - start - 4);
+  if (RunningUnderWine()) {
+    // Wine's Internet shortcut object keeps the address as it is given,
+    // whatever the default-protocol flag asks.
+    EXPECT_EQ(url, "www.example.com") << text;
+  } else {
+    EXPECT_EQ(url, "http://www.example.com/") << text;
+  }
+}
+
+TEST_F(SetupInstallRun, IconOptionsChosenOnThePageDecideWhichShortcutsAreMade) {
+  const RunPaths& p = Paths();
+  // Desktop icons kept: the desktop link and the desktop shortcut folder.
+  EXPECT_EQ(FilesIn(p.desktop()), (std::vector<std::string>{"Pixora Extras", "Pixora.lnk"}));
+  // Quick-launch icons declined: no row naming the bar is carried out,
+  // wherever in the row the name stands.
+  EXPECT_FALSE(FolderExists(p.P("AppData\\Microsoft")));
+  EXPECT_FALSE(FileExists(p.G("Bar copy.lnk")));
+  // The program folder holds what the rows made there, nothing else.
+  EXPECT_EQ(FilesIn(p.group()), (std::vector<std::string>{"Help", "Pixora Home.url", "Pixora.lnk"}));
+  EXPECT_FALSE(FileExists(p.A("Upper.lnk")));
+}
+
+TEST_F(SetupInstallRun, IniRowsWriteTheirEntriesAndNothingElse) {
+  const std::string ini = Paths().A("pixora.ini");
+  EXPECT_EQ(IniText(ini, "Options", "Lang"), "en");
+  EXPECT_EQ(IniText(ini, "Options", "Mode"), "full");
+  EXPECT_EQ(IniText(ini, "View", "Zoom"), "100");
+  EXPECT_EQ(IniText(ini, "Options", "Nowhere"), kMissing);
+  // The row without a file writes into no file of Windows either.
+  char value[64] = {};
+  ::GetProfileStringA("Options", "Nowhere", kMissing, value, sizeof value);
+  EXPECT_STREQ(value, kMissing);
+}
+
+TEST_F(SetupInstallRun, ProductIsRegisteredWithItsDescriptionAndTheQuotedUninstaller) {
+  const RunPaths& p = Paths();
+  EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, p.registration(), "DisplayName").data, Stored("Pixora, the photo tool"));
+  EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, p.registration(), "UninstallString").data,
+            Stored("\"" + p.A("uninstall.exe") + "\""));
+}
+
+TEST_F(SetupInstallRun, ErrorLogHasOneLineForEachRowThatCouldNotBeCarriedOut) {
+  const std::string key = Paths().userKey();
+  EXPECT_EQ(ReadFileBytes(Paths().A("error.log")),
+            Lines({
+                "Cannot create value:key='" + key + "' value name='Bad' value type='x' value='1'",
+                "Cannot create value:key='" + key + "\\Missing' value name='X' value type='S' value='y'",
+                "Invalid major key:hklm",
+                "Invalid record type(need key or value):keys",
+                "Invalid major key:HKXX",
+                "Unknown link type:S",
+                "bad format Shortcut record:link path is empty",
+            }));
+}
+
+TEST_F(SetupInstallRun, StoredSetupLogIsScrambledAndListsTheWholeInstallation) {
+  const RunPaths& p = Paths();
+  std::string stored = ReadFileBytes(p.A("setup.log"));
+  ASSERT_NE(stored, kMissing);
+  ASSERT_FALSE(stored.empty());
+  EXPECT_NE(stored.front(), '[') << "left as text";
+  ASSERT_TRUE(fmt::UnscrambleLog(stored));
+
+  const std::string user = "HKCU," + p.userKey();
+  const std::string machine = "HKLM," + p.userKey();
+  const std::string picture = "HKCR," + p.product + ".Picture";
+  const std::string plain = "HKCR," + p.product + ".Plain";
+  const std::string registration = "HKLM," + p.registration();
+  std::vector<std::string> expected = {"[COMMON]", "Application_Name=" + p.product};
+  for (const std::string& line : LanguageLines("UNINSTALL_DIALOG", fmt::kDialogLineCount)) expected.push_back(line);
+  const std::vector<std::string> rest = {
+      "[SHAREDFILES]",
+      p.P("Shared\\common.txt"),
+      "[STDFILES]",
+      p.P("System\\pixora.dll"),
+      p.P("System\\pixsys.txt"),
+      "[APPFILES]",
+      p.G("Pixora Home.url"),
+      p.desktop() + "\\Pixora.lnk",
+      p.G("Help\\Read me.lnk"),
+      p.G("Pixora.lnk"),
+      p.A("Bin\\pixora.dat"),
+      p.A("Docs\\readme.txt"),
+      p.A("setup.log"),
+      "[APPFOLDERS]",
+      p.G("Help"),
+      p.desktop() + "\\Pixora Extras",
+      p.group(),
+      p.P("System"),
+      p.P("Shared"),
+      "[FONTS]",
+      p.A("Fonts\\fullrun.ttf") + "," + p.fontName(),
+      "[APPDIR]",
+      p.A("Bin"),
+      p.A("Fonts"),
+      p.A("Docs"),
+      p.app(),
+      p.P("Apps"),
+      "[REGVALUES]",
+      registration + ",UninstallString",
+      registration + ",DisplayName",
+      machine + ",Wide",
+      machine + ",Bytes",
+      machine + ",Partial",
+      machine + ",Count2",
+      machine + ",Count",
+      user + "\\Settings,Untyped",
+      user + "\\Settings,Blank",
+      user + "\\Settings,Cut",
+      user + "\\Settings,Pair",
+      user + "\\Settings,Lang",
+      user + "\\Settings,(Default)",
+      "[REGENTRY]",
+      registration,
+      plain + "\\shell\\open\\command",
+      plain + "\\shell\\open\\command",
+      plain + "\\shell\\open",
+      plain + "\\shell",
+      plain,
+      "HKCR,.pxfull2",
+      picture + "\\DefaultIcon",
+      picture + "\\shell\\open\\command",
+      picture + "\\shell\\open\\command",
+      picture + "\\shell\\open",
+      picture + "\\shell",
+      picture,
+      "HKCR,.pxfull",
+      "HKU,.DEFAULT\\" + p.userKey(),
+      "HKCR," + p.product + ".Extra",
+      machine,
+      user + "\\Settings",
+      user,
+      "[REGDLLS]",
+      p.P("System\\pixora.dll"),
+      "[RUNAPPS]",
+      "BeforeUninstall=" + p.A("cleanup.exe") + ",--quiet",
+  };
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  EXPECT_EQ(stored, Lines(expected));
+
+  // The uninstaller's reader finds the same sections in the stored bytes.
+  const std::optional<UninstallLogContents> contents = ReadUninstallLog(ReadFileBytes(p.A("setup.log")));
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->Lines(fmt::Section::Common).size(), fmt::kCommonLineCount);
+  EXPECT_EQ(contents->Lines(fmt::Section::RunApps),
+            std::vector<std::string>{"BeforeUninstall=" + p.A("cleanup.exe") + ",--quiet"});
+}
+
+TEST_F(SetupInstallRun, AfterInstallRunsOnceThePageIsHiddenAndTheEndWaitsForIt) {
+  const RunPaths& p = Paths();
+  ASSERT_TRUE(run_->afterInstallStarted) << "the after-install program never started";
+  EXPECT_TRUE(run_->progressHiddenDuringAfterInstall);
+  EXPECT_FALSE(run_->finishShownDuringAfterInstall) << "flags 0: the end waits for the program";
+  // setup.log is written before the program starts and scrambled only when
+  // setup.exe ends; error.log is written after the program.
+  EXPECT_EQ(run_->setupLogDuringAfterInstall.rfind("[COMMON]\r\n", 0), 0u);
+  EXPECT_FALSE(run_->errorLogDuringAfterInstall);
+  // Started directly with its expanded row: quoted program, arguments,
+  // working folder and show command.
+  const std::string record = ReadFileBytes(p.P("after.txt"));
+  EXPECT_NE(record.find("cmdline=\"" + p.P(kProbe) + "\" after \"" + p.app() + "\"\r\n"), std::string::npos)
+      << record;
+  EXPECT_NE(record.find("cwd=" + p.app() + "\r\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("show=1\r\n"), std::string::npos) << record;
+}
+
+TEST_F(SetupInstallRun, ApplicationFolderHoldsOnlyWhatTheScriptPutThere) {
+  const RunPaths& p = Paths();
+  // The application folder holds the installed files, the INI file and the
+  // two logs; the run-before-install program's marker is in the package.
+  EXPECT_EQ(FilesIn(p.app()), (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini",
+                                                         "setup.log"}));
+  EXPECT_TRUE(FileExists(p.P("before.txt")));
+}
+
+// --- A dry run through the same wizard --------------------------------------------
+
+// The dry run walks the same pages, runs the before- and after-install
+// programs (this time with flags 1: not waited for) and changes nothing.
+TEST(SetupInstallDryRun, WritesNothingButRunsTheProgramsAndDoesNotWaitWithFlagOne) {
+  TestPackage package;
+  const RunPaths paths{package.Folder(), "PixoraDryRunFull"};
+  ForgetRegistry(paths);
+  NoMenuBuilder noMenus;
+  ShellFolderRedirect folders(paths.package);
+  // A dry run makes no application folder, so the program cannot start in
+  // it; it starts in the package folder instead.
+  FillPackage(package, paths, 1, "%SetupDir%");
+  ProbeRelease release;
+  ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
+  {
+    SetupRun run(package, "-i");
+    WalkToTheInstallation(run, paths);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    // The finish page comes while the after-install program is still held.
+    const HWND finish = run.WaitForDialog(kControlFinish, 30000);
+    ASSERT_NE(finish, nullptr) << "no finish page";
+    EXPECT_TRUE(ChildRunning(run.ProcessId(), kProbe));
+    EXPECT_EQ(ReadFileBytes(paths.P("after.txt")), kMissing);
+    PressButton(finish, kControlFinish);
+    EXPECT_EQ(run.WaitForExit(30000), 0);
+  }
+  release.Release();
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(paths.P("after.txt")) != kMissing; }, 20000));
+  EXPECT_NE(ReadFileBytes(paths.P("after.txt")).find(" after \"" + paths.app() + "\""), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(paths.P("before.txt")).rfind("started", 0), 0u);
+
+  EXPECT_FALSE(FolderExists(paths.app()));
+  EXPECT_FALSE(FolderExists(paths.P("Shared")));
+  EXPECT_FALSE(FolderExists(paths.P("System")));
+  EXPECT_EQ(FilesIn(paths.menu()), std::vector<std::string>{});
+  EXPECT_EQ(FilesIn(paths.desktop()), std::vector<std::string>{});
+  EXPECT_FALSE(FileExists(paths.P("regsvr32.log")));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, paths.userKey()));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, paths.userKey()));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, paths.product + ".Extra"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, paths.product + ".Picture"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, paths.registration()));
+  EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kFontsKey, paths.fontName().c_str()).found);
+  ForgetRegistry(paths);
+}
+
+// --- The before-install program ---------------------------------------------------
+
+struct BeforeInstallCase {
+  const char* name;
+  int flags;
+  int exitCode;
+  bool waited;
+  bool goesOn;
+};
+
+class SetupBeforeInstall : public testing::TestWithParam<BeforeInstallCase> {};
+
+// Flag 1: not waited for (and so no exit code); flag 2: a non-zero exit
+// code ends setup.exe with 1 before any window. The row is expanded and
+// started with its arguments, working folder and show command.
+TEST_P(SetupBeforeInstall, FlagsDecideWaitingAndWhetherTheExitCodeEndsTheSetup) {
+  const BeforeInstallCase& c = GetParam();
+  TestPackage package;
+  package.CopyFromTestFolder("lang\\English.dat", "English.dat");
+  package.WriteBytes("setup.zip", "PK\x05\x06" + std::string(18, '\0'));
+  package.CopyFromTestFolder(kProbe);
+  ::CreateDirectoryA(package.Path("Work").c_str(), nullptr);
+  package.WriteText("Setup.ini", ScriptText({
+                                     "[GENERAL_INFO]",
+                                     "ProductName=PixoraBefore",
+                                     "[DIALOGS]",
+                                     "WelcomeDialog=Yes",
+                                     "[RUNAPPS]",
+                                     "RunBeforeInstall=Yes",
+                                     "BeforeInstall=%SetupDir%\\" + std::string(kProbe) +
+                                         ",before %ProductName%,%SetupDir%\\Work,7,,"
+                                         + std::to_string(c.flags) + ",",
+                                 }));
+  ProbeRelease release;
+  ScopedEnvironment record("PROBE_RECORD", package.Path("before.txt"));
+  ScopedEnvironment exitCode("PROBE_EXIT", std::to_string(c.exitCode));
+  SetupRun run(package);
+  ASSERT_TRUE(WaitUntil([&] { return ChildRunning(run.ProcessId(), kProbe); }))
+      << "the program did not start; setup.exe is " << run.ProcessId() << ", running: " << ProcessList();
+
+  bool sawWindow = false;
+  const auto windowOrEnd = [&] {
+    sawWindow = sawWindow || !run.Windows().empty();
+    return sawWindow || !run.IsRunning();
+  };
+  if (c.waited) {
+    // Held for a second: no window, and setup.exe waits.
+    EXPECT_FALSE(WaitUntil(windowOrEnd, 1000));
+    EXPECT_TRUE(run.IsRunning());
+    release.Release();
+  } else {
+    // The wizard comes while the program is still held.
+    const HWND welcome = run.WaitForDialog(kControlNext);
+    ASSERT_NE(welcome, nullptr) << "setup.exe waited for the program";
+    EXPECT_EQ(ReadFileBytes(package.Path("before.txt")), kMissing);
+    release.Release();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(package.Path("before.txt")) != kMissing; }));
+  const std::string probe = ReadFileBytes(package.Path("before.txt"));
+  EXPECT_NE(probe.find("cmdline=\"" + package.Path(kProbe) + "\" before PixoraBefore\r\n"), std::string::npos)
+      << probe;
+  EXPECT_NE(probe.find("cwd=" + package.Path("Work") + "\r\n"), std::string::npos) << probe;
+  EXPECT_NE(probe.find("show=7\r\n"), std::string::npos) << probe;
+
+  if (c.goesOn) {
+    const HWND welcome = run.WaitForDialog(kControlNext);
+    ASSERT_NE(welcome, nullptr) << "the wizard did not come";
+    PressButton(welcome, IDCANCEL);
+    const HWND confirm = run.WaitForDialog(kControlExitSetup);
+    ASSERT_NE(confirm, nullptr);
+    PressButton(confirm, kControlExitSetup);
+    EXPECT_EQ(run.WaitForExit(), 0);
+  } else {
+    WaitUntil(windowOrEnd, 10000);
+    EXPECT_EQ(run.WaitForExit(), 1);
+    EXPECT_FALSE(sawWindow) << "a window was shown";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, SetupBeforeInstall,
+    testing::Values(BeforeInstallCase{"waited_exit_code_not_checked", 0, 3, true, true},
+                    BeforeInstallCase{"not_waited", 1, 0, false, true},
+                    BeforeInstallCase{"checked_failure_ends_with_one", 2, 3, true, false},
+                    BeforeInstallCase{"checked_success_goes_on", 2, 0, true, true},
+                    BeforeInstallCase{"not_waited_so_not_checked", 3, 3, false, true}),
+    [](const testing::TestParamInfo<BeforeInstallCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
