@@ -45,3 +45,29 @@ TEST(CreateFolderChain, PathsWithoutRootOrTooLongAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test helper itself: a folder left behind under the next name (by a
+// crashed run with the same process id) is never handed out as fresh.
+TEST(ScratchFolderHelper, PassesOverAFolderLeftBehind) {
+  std::string leftBehind;
+  {
+    ScratchFolder first;
+    const std::string& path = first.Path();
+    const std::size_t dash = path.rfind('-');
+    leftBehind = path.substr(0, dash + 1) + std::to_string(std::stoul(path.substr(dash + 1)) + 1);
+  }
+  ASSERT_TRUE(::CreateDirectoryA(leftBehind.c_str(), nullptr));
+  const std::string stray = leftBehind + "\\left.txt";
+  ::CloseHandle(::CreateFileA(stray.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  {
+    ScratchFolder second;
+    EXPECT_NE(second.Path(), leftBehind);
+    EXPECT_EQ(::GetFileAttributesA(second.Child("left.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  ::DeleteFileA(stray.c_str());
+  ::RemoveDirectoryA(leftBehind.c_str());
+}
+
+}  // namespace

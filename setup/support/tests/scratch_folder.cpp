@@ -33,9 +33,14 @@ ScratchFolder::ScratchFolder() {
   static std::atomic<unsigned> serial{0};
   char temp[MAX_PATH + 1] = {};
   if (!::GetTempPathA(sizeof temp, temp)) throw std::runtime_error("no temporary folder");
-  path_ = std::string(temp) + "pixora-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
-          std::to_string(serial++);
-  if (!::CreateDirectoryA(path_.c_str(), nullptr)) throw std::runtime_error("cannot create " + path_);
+  // Wine hands out the same process ids again, so a folder left behind by
+  // a crashed run may carry this name: take the next free one.
+  const std::string stem = std::string(temp) + "pixora-test-" + std::to_string(::GetCurrentProcessId()) + "-";
+  for (;;) {
+    path_ = stem + std::to_string(serial++);
+    if (::CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot create " + path_);
+  }
 }
 
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
