@@ -1,0 +1,50 @@
+"""Prints the table of one benchmark run from the lines the scripts wrote
+(bench/lib/results.sh): every figure beside its reference tool's, their
+ratio and whether the goal is met.
+
+Usage: print_table.py RESULTS_TSV
+"""
+import sys
+
+
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def rows_of(path):
+    rows = []
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 7:
+                raise SystemExit(f"{path}: not a result line: {line!r}")
+            area, measure, ours, tool, theirs, unit, goal = fields
+            a, b, g = number(ours), number(theirs), number(goal)
+            ratio = a / b if a is not None and b not in (None, 0.0) else None
+            verdict = "-" if ratio is None or g is None else ("met" if ratio <= g else "missed")
+            rows.append([area, measure, f"{ours} {unit}", tool, f"{theirs} {unit}",
+                         "n/a" if ratio is None else f"{ratio:.2f}",
+                         "-" if g is None else f"<= {goal}", verdict])
+    return rows
+
+
+def main():
+    rows = rows_of(sys.argv[1])
+    header = ["area", "measure", "Pixora", "reference", "reference figure", "ratio", "goal", "verdict"]
+    if not rows:
+        print("no benchmark figures were written")
+        return 1
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    line = lambda cells: "  ".join(c.ljust(w) for c, w in zip(cells, widths)).rstrip()
+    print(line(header))
+    print(line(["-" * w for w in widths]))
+    for row in rows:
+        print(line(row))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
