@@ -6,6 +6,8 @@
 #   PACKAGE_DIR this folder of the sources (Setup.ini, readme, licence)
 #   VERSION     the product version
 #   SETUP_EXE, PIXORA_EXE, SAVEJPG_DLL, UNINSTALL_EXE, HELP_HTM, LANG_DIR
+#   STRIP       optional: the target's strip tool; the programs a user gets
+#               carry no debugging information (the build tree keeps it)
 #
 # Text files get CR LF line ends here: the installer reads Setup.ini only
 # with CR LF lines, and the readme and licence are read on Windows.
@@ -30,6 +32,15 @@ foreach(text readme.txt license.txt)
   configure_file("${PACKAGE_DIR}/${text}" "${STAGE}/${text}" @ONLY NEWLINE_STYLE CRLF)
 endforeach()
 set(entries pixora.exe SaveJPG.dll help.htm readme.txt license.txt uninstall.exe)
+configure_file("${SETUP_EXE}" "${DIST}/setup.exe" COPYONLY)
+if(STRIP)
+  foreach(program "${STAGE}/pixora.exe" "${STAGE}/SaveJPG.dll" "${STAGE}/uninstall.exe" "${DIST}/setup.exe")
+    execute_process(COMMAND "${STRIP}" --strip-debug "${program}" RESULT_VARIABLE strip_result)
+    if(NOT strip_result EQUAL 0)
+      message(FATAL_ERROR "stripping ${program} failed: ${strip_result}")
+    endif()
+  endforeach()
+endif()
 
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E tar cf "${DIST}/setup.zip" --format=zip ${entries}
@@ -51,7 +62,6 @@ configure_file("${PACKAGE_DIR}/Setup.ini" "${DIST}/Setup.ini" @ONLY NEWLINE_STYL
 # The licence and readme pages show these before anything is installed.
 configure_file("${STAGE}/readme.txt" "${DIST}/readme.txt" COPYONLY)
 configure_file("${STAGE}/license.txt" "${DIST}/license.txt" COPYONLY)
-configure_file("${SETUP_EXE}" "${DIST}/setup.exe" COPYONLY)
 # The language files are used as they stand (Chinese.dat is in code page 936).
 configure_file("${LANG_DIR}/English.dat" "${DIST}/English.dat" COPYONLY)
 configure_file("${LANG_DIR}/Chinese.dat" "${DIST}/Chinese.dat" COPYONLY)
