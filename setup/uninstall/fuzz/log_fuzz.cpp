@@ -1,0 +1,77 @@
+// Feeds arbitrary bytes to the uninstaller's reading of setup.log: the
+// check, the texts and the removal plan. AddressSanitizer and UBSan turn a
+// bad read into a crash; the checks below turn an unsafe plan into one.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "uninstall/removal_plan.h"
+#include "uninstall/uninstall_log_check.h"
+#include "uninstall/uninstall_texts.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+constexpr char kLogPath[] = "C:\\App\\setup.log";
+constexpr char kSelfPath[] = "C:\\App\\uninstall.exe";
+
+std::size_t IndexOf(const std::vector<RemovalStep>& plan, StepKind kind) {
+  for (std::size_t i = 0; i < plan.size(); ++i)
+    if (plan[i].kind == kind) return i;
+  return plan.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const CheckedLog checked = CheckUninstallLog(bytes);
+  Require(checked.contents.has_value() == checked.problem.empty());
+  if (!checked.contents) return 0;
+
+  const UninstallTexts texts = UninstallTextsFromCommon(checked.contents->Lines(uninstall_log_format::Section::Common));
+  Require(!texts.title.empty() && !texts.yes.empty() && !texts.no.empty() && !texts.close.empty());
+
+  const std::vector<RemovalStep> plan = BuildRemovalPlan(*checked.contents, kLogPath, kSelfPath);
+  const std::size_t logStep = IndexOf(plan, StepKind::DeleteLog);
+  const std::size_t selfStep = IndexOf(plan, StepKind::RemoveSelf);
+  Require(logStep < plan.size() && selfStep == logStep + 1);
+  std::size_t lastValue = 0, firstKey = plan.size(), lastFolderDepth = SIZE_MAX;
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const RemovalStep& step = plan[i];
+    switch (step.kind) {
+      case StepKind::RunBeforeUninstall:
+        Require(i == 0);
+        break;
+      case StepKind::Unregister:
+      case StepKind::RemoveFont:
+      case StepKind::ReleaseSharedFile:
+      case StepKind::RemoveFile:
+        // Every file path a step acts on is a full path, never the log or
+        // the uninstaller, and comes before the log's own step.
+        Require(IsFullPath(step.path) && i < logStep);
+        if (step.kind != StepKind::Unregister)
+          Require(!SamePath(step.path, kLogPath) && !SamePath(step.path, kSelfPath));
+        break;
+      case StepKind::DeleteValue:
+        Require(!step.key.empty() && !step.name.empty() && firstKey == plan.size());
+        lastValue = i;
+        break;
+      case StepKind::DeleteKey:
+        Require(!step.key.empty() && i > lastValue);
+        if (firstKey == plan.size()) firstKey = i;
+        break;
+      case StepKind::DeleteLog:
+      case StepKind::RemoveSelf:
+        break;
+      case StepKind::RemoveFolder:
+        Require(i > selfStep && IsFullPath(step.path) && PathDepth(step.path) <= lastFolderDepth);
+        lastFolderDepth = PathDepth(step.path);
+        break;
+    }
+  }
+  return 0;
+}

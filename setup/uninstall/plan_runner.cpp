@@ -1,0 +1,90 @@
+#include "uninstall/plan_runner.h"
+
+#include <windows.h>
+
+#include "engine/program_run.h"
+
+PlanRunner::PlanRunner(std::vector<RemovalStep> plan, SharedFileQuestion askAboutSharedFile)
+    : plan_(std::move(plan)), askAboutSharedFile_(std::move(askAboutSharedFile)) {}
+
+bool PlanRunner::RunBeforeUninstall() {
+  bool succeeded = true;
+  for (const RemovalStep& step : plan_)
+    if (step.kind == StepKind::RunBeforeUninstall && !ProgramRun(step.text).Execute()) succeeded = false;
+  return succeeded;
+}
+
+void PlanRunner::RunNextStep() {
+  if (Finished()) return;
+  Run(plan_[next_++]);
+}
+
+void PlanRunner::Note(Outcome outcome) {
+  // Keys kept because they hold what others made stay on purpose.
+  if (outcome == Outcome::AtRestart || outcome == Outcome::Failed) leftSomething_ = true;
+}
+
+void PlanRunner::Run(const RemovalStep& step) {
+  switch (step.kind) {
+    case StepKind::RunBeforeUninstall:
+      // Run before the first step by RunBeforeUninstall.
+      break;
+    case StepKind::Unregister:
+      UnregisterFile(step.path);
+      break;
+    case StepKind::RemoveFont:
+      Note(RemoveFont(step.path, step.name, schedule_));
+      break;
+    case StepKind::ReleaseSharedFile:
+      ReleaseSharedFile(step.path);
+      break;
+    case StepKind::RemoveFile:
+    case StepKind::DeleteLog:
+      Note(DeleteFileOrSchedule(step.path, schedule_));
+      break;
+    case StepKind::RemoveSelf:
+      // A running program cannot delete its own file: the system removes
+      // it while restarting. This is expected and not reported.
+      schedule_.Schedule(step.path);
+      break;
+    case StepKind::DeleteValue:
+      Note(DeleteRegistryValue(step.hive, step.key, step.name));
+      break;
+    case StepKind::DeleteKey:
+      Note(DeleteRegistryKeyIfEmpty(step.hive, step.key));
+      break;
+    case StepKind::RemoveFolder: {
+      // A folder that goes at restart holds only what goes then too (the
+      // uninstaller itself, or files in use that were reported already).
+      // A folder kept holds files the user can delete by hand: reported.
+      const Outcome outcome = RemoveFolderOrSchedule(step.path, schedule_);
+      if (outcome == Outcome::Kept || outcome == Outcome::Failed) leftSomething_ = true;
+      break;
+    }
+  }
+}
+
+void PlanRunner::ReleaseSharedFile(const std::string& path) {
+  const std::optional<std::int64_t> count = ReadSharedCount(path);
+  const std::uint32_t remaining = SharedCountAfterRelease(count);
+  if (remaining > 0) {
+    // Another program still counts on the file.
+    if (!WriteSharedCount(path, remaining)) leftSomething_ = true;
+    return;
+  }
+  bool remove = false;
+  if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    remove = false;
+  } else if (answerForAll_) {
+    remove = removeAll_;
+  } else {
+    const SharedAnswer answer = askAboutSharedFile_(path);
+    remove = answer == SharedAnswer::Remove || answer == SharedAnswer::RemoveAll;
+    if (answer == SharedAnswer::RemoveAll || answer == SharedAnswer::KeepAll) {
+      answerForAll_ = true;
+      removeAll_ = answer == SharedAnswer::RemoveAll;
+    }
+  }
+  if (remove) Note(DeleteFileOrSchedule(path, schedule_));
+  if (count) ForgetSharedCount(path);
+}

@@ -1,0 +1,87 @@
+#include "uninstall/progress_dialog.h"
+
+#include <commctrl.h>
+
+#include "dialog_binding.h"
+#include "uninstall_resources.h"
+
+namespace {
+
+// One step per posted message: the window repaints and answers between
+// steps, and the shared-file question can come up as a modal dialog of
+// this same thread.
+constexpr UINT kRunStepMessage = WM_APP + 1;
+
+HWND shownWindow = nullptr;
+
+class ProgressDialog : public ModalDialog {
+public:
+  ProgressDialog(const UninstallTexts& texts, PlanRunner& runner) : texts_(texts), runner_(runner) {}
+
+protected:
+  void OnInit(HWND window) override {
+    shownWindow = window;
+    SetText(window, texts_.title);
+    SetControlText(window, kControlStatus, texts_.removing);
+    // A removal half done cannot be taken back (shared counts would be
+    // released twice by a second run): the button waits for the end.
+    SetControlText(window, kControlCloseOrCancel, texts_.cancel);
+    ::EnableWindow(::GetDlgItem(window, kControlCloseOrCancel), FALSE);
+    const HWND bar = ::GetDlgItem(window, kControlBar);
+    ::SendMessageA(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(runner_.StepCount()));
+    ::SendMessageA(bar, PBM_SETSTEP, 1, 0);
+    // The steps follow each other as posted messages, which come before
+    // painting: show and paint the window now, and again after each step.
+    ::ShowWindow(window, SW_SHOW);
+    ::SetForegroundWindow(window);
+    ::UpdateWindow(window);
+    ::PostMessageA(window, kRunStepMessage, 0, 0);
+  }
+
+  bool OnCommand(HWND window, int id) override {
+    if ((id == kControlCloseOrCancel || id == IDCANCEL || id == IDOK) && finished_) {
+      End(window, IDOK);
+      return true;
+    }
+    return id == IDCANCEL || id == IDOK;
+  }
+
+  bool OnMessage(HWND window, UINT message, WPARAM, LPARAM) override {
+    if (message == WM_DESTROY) shownWindow = nullptr;
+    if (message != kRunStepMessage) return false;
+    if (runner_.Finished()) {
+      ShowEnd(window);
+    } else {
+      SetControlText(window, kControlItem, DescribeStep(runner_.NextStep()));
+      ::UpdateWindow(window);
+      runner_.RunNextStep();
+      ::SendDlgItemMessageA(window, kControlBar, PBM_STEPIT, 0, 0);
+      ::PostMessageA(window, kRunStepMessage, 0, 0);
+    }
+    return true;
+  }
+
+private:
+  void ShowEnd(HWND window) {
+    finished_ = true;
+    SetControlText(window, kControlStatus, runner_.LeftSomething() ? texts_.notAll : texts_.done);
+    SetControlText(window, kControlItem, std::string());
+    SetControlText(window, kControlCloseOrCancel, texts_.close);
+    const HWND button = ::GetDlgItem(window, kControlCloseOrCancel);
+    ::EnableWindow(button, TRUE);
+    ::SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+  }
+
+  const UninstallTexts& texts_;
+  PlanRunner& runner_;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+void RunRemovalWithProgress(HINSTANCE instance, const UninstallTexts& texts, PlanRunner& runner) {
+  ProgressDialog dialog(texts, runner);
+  dialog.RunModal(instance, kDialogProgress, nullptr);
+}
+
+HWND ProgressWindow() { return shownWindow; }

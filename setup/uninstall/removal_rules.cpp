@@ -1,0 +1,81 @@
+#include "uninstall/removal_rules.h"
+
+#include <algorithm>
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view WithoutTrailingSlash(std::string_view path) {
+  if (path.size() > 3 && path.back() == '\\') path.remove_suffix(1);
+  return path;
+}
+
+}  // namespace
+
+std::optional<RegistryHive> HiveOfRootName(std::string_view root) {
+  if (root == "HKCR") return RegistryHive::ClassesRoot;
+  if (root == "HKCU") return RegistryHive::CurrentUser;
+  if (root == "HKLM") return RegistryHive::LocalMachine;
+  if (root == "HKU") return RegistryHive::Users;
+  return std::nullopt;
+}
+
+bool IsFullPath(std::string_view path) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
+  if (path.size() < 5 || path.compare(0, 2, "\\\\") != 0) return false;
+  // A server name, a backslash and a share name at least.
+  const std::size_t server = path.find('\\', 2);
+  return server != std::string_view::npos && server > 2 && server + 1 < path.size() && path[server + 1] != '\\';
+}
+
+bool SamePath(std::string_view a, std::string_view b) {
+  a = WithoutTrailingSlash(a);
+  b = WithoutTrailingSlash(b);
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+std::size_t PathDepth(std::string_view path) {
+  path = WithoutTrailingSlash(path);
+  return static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\'));
+}
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('\\');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+std::string NameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('\\');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::uint32_t SharedCountAfterRelease(std::optional<std::int64_t> count) {
+  if (!count || *count <= 1) return 0;
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(*count - 1, 0xFFFFFFFFll));
+}
+
+bool FontEntryNamesFile(std::string_view entryData, std::string_view fontPath) {
+  return SamePath(entryData, NameOf(fontPath)) || SamePath(entryData, fontPath);
+}
+
+std::string Regsvr32Path(std::string_view systemFolder) {
+  if (systemFolder.empty()) return std::string();
+  std::string path(WithoutTrailingSlash(systemFolder));
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path + "regsvr32.exe";
+}
+
+std::string UnregisterCommandLine(std::string_view systemFolder, std::string_view file) {
+  if (systemFolder.empty()) return std::string();
+  return "\"" + Regsvr32Path(systemFolder) + "\" /u /s \"" + std::string(file) + "\"";
+}
+
+bool OnlyScheduledEntries(const std::vector<std::string>& entries, const std::vector<std::string>& scheduled) {
+  return std::all_of(entries.begin(), entries.end(), [&](const std::string& entry) {
+    return std::any_of(scheduled.begin(), scheduled.end(),
+                       [&](const std::string& gone) { return SamePath(entry, gone); });
+  });
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Small rules of the removal that need no system: how paths from the log
+// compare, which registry hive a root name means, the shared-file count,
+// the font registration check and the unregistration command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class RegistryHive { ClassesRoot, CurrentUser, LocalMachine, Users };
+
+// The roots as the installer writes them: HKCR, HKCU, HKLM, HKU (exact).
+std::optional<RegistryHive> HiveOfRootName(std::string_view root);
+
+// "X:\..." or "\\server\share\...": paths that do not depend on the
+// current folder or drive.
+bool IsFullPath(std::string_view path);
+
+// Windows file names compare without regard to ASCII case; a trailing
+// backslash does not make another folder.
+bool SamePath(std::string_view a, std::string_view b);
+
+// The number of backslashes after the root: deeper folders have more.
+std::size_t PathDepth(std::string_view path);
+
+// The folder part of a path (before its last backslash); empty without one.
+std::string FolderOf(std::string_view path);
+// The name part of a path (after its last backslash).
+std::string NameOf(std::string_view path);
+
+// The shared-file count once this installation lets go of the file. A file
+// without a count was counted by no one else; a count of 0 or less was
+// already wrong and stays at 0. The file itself may go only at 0.
+std::uint32_t SharedCountAfterRelease(std::optional<std::int64_t> count);
+
+// Whether a fonts-key entry (its data) still names the font file that the
+// installation put there: the installer writes the bare file name; a full
+// path is accepted too.
+bool FontEntryNamesFile(std::string_view entryData, std::string_view fontPath);
+
+// The command line that unregisters a file: the system's own regsvr32.exe
+// by its full path, never one found by the search order, quiet, with the
+// file in double quotes. Empty without a system folder.
+std::string UnregisterCommandLine(std::string_view systemFolder, std::string_view file);
+std::string Regsvr32Path(std::string_view systemFolder);
+
+// Whether everything still in a folder is already on its way out at the
+// next restart, so the folder can be scheduled for removal after it.
+bool OnlyScheduledEntries(const std::vector<std::string>& entries, const std::vector<std::string>& scheduled);

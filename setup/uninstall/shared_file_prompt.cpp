@@ -1,0 +1,50 @@
+#include "uninstall/shared_file_prompt.h"
+
+#include "dialog_binding.h"
+#include "uninstall_resources.h"
+
+namespace {
+
+class SharedFilePrompt : public ModalDialog {
+public:
+  SharedFilePrompt(const UninstallTexts& texts, const std::string& path) : texts_(texts), path_(path) {}
+
+protected:
+  void OnInit(HWND window) override {
+    SetText(window, texts_.sharedTitle);
+    SetControlText(window, kControlSharedQuestion, texts_.sharedQuestion);
+    SetControlText(window, kControlSharedPath, path_);
+    SetControlText(window, kControlRemove, texts_.remove);
+    SetControlText(window, kControlKeep, texts_.keep);
+    SetControlText(window, kControlRemoveAll, texts_.removeAll);
+    SetControlText(window, kControlKeepAll, texts_.keepAll);
+  }
+
+  bool OnCommand(HWND window, int id) override {
+    switch (id) {
+      case kControlRemove: End(window, static_cast<INT_PTR>(SharedAnswer::Remove)); return true;
+      case kControlRemoveAll: End(window, static_cast<INT_PTR>(SharedAnswer::RemoveAll)); return true;
+      case kControlKeepAll: End(window, static_cast<INT_PTR>(SharedAnswer::KeepAll)); return true;
+      case kControlKeep:
+      case IDCANCEL: End(window, static_cast<INT_PTR>(SharedAnswer::Keep)); return true;
+      default: return false;
+    }
+  }
+
+private:
+  const UninstallTexts& texts_;
+  const std::string& path_;
+};
+
+}  // namespace
+
+SharedAnswer AskAboutSharedFile(HINSTANCE instance, HWND owner, const UninstallTexts& texts, const std::string& path) {
+  SharedFilePrompt prompt(texts, path);
+  const INT_PTR answer = prompt.RunModal(instance, kDialogSharedFile, owner);
+  switch (answer) {
+    case static_cast<INT_PTR>(SharedAnswer::Remove): return SharedAnswer::Remove;
+    case static_cast<INT_PTR>(SharedAnswer::RemoveAll): return SharedAnswer::RemoveAll;
+    case static_cast<INT_PTR>(SharedAnswer::KeepAll): return SharedAnswer::KeepAll;
+    default: return SharedAnswer::Keep;
+  }
+}

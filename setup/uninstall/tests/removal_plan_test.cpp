@@ -1,0 +1,173 @@
+// The removal plan worked out from setup.log: which steps, in which order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/uninstall_log_format.h"
+#include "uninstall/removal_plan.h"
+#include "uninstall/uninstall_log_check.h"
+
+namespace fmt = uninstall_log_format;
+using fmt::Section;
+
+namespace {
+
+constexpr char kLogPath[] = "C:\\App\\setup.log";
+constexpr char kSelfPath[] = "C:\\App\\uninstall.exe";
+
+UninstallLogContents LogOf(std::initializer_list<std::pair<Section, std::vector<std::string>>> sections) {
+  UninstallLogContents log;
+  for (const auto& [section, lines] : sections) log.sections[static_cast<std::size_t>(section)] = lines;
+  return log;
+}
+
+// One step as a short text, so that a whole plan compares as a list.
+std::string Brief(const RemovalStep& step) {
+  switch (step.kind) {
+    case StepKind::RunBeforeUninstall: return "run " + step.text;
+    case StepKind::Unregister: return "unregister " + step.path;
+    case StepKind::RemoveFont: return "font " + step.path + " " + step.name;
+    case StepKind::ReleaseSharedFile: return "shared " + step.path;
+    case StepKind::RemoveFile: return "file " + step.path;
+    case StepKind::DeleteValue: return "value " + step.root + " " + step.key + " " + step.name;
+    case StepKind::DeleteKey: return "key " + step.root + " " + step.key;
+    case StepKind::DeleteLog: return "log " + step.path;
+    case StepKind::RemoveSelf: return "self " + step.path;
+    case StepKind::RemoveFolder: return "folder " + step.path;
+  }
+  return "?";
+}
+
+std::vector<std::string> Plan(const UninstallLogContents& log) {
+  std::vector<std::string> out;
+  for (const RemovalStep& step : BuildRemovalPlan(log, kLogPath, kSelfPath)) out.push_back(Brief(step));
+  return out;
+}
+
+const std::vector<std::string> kEnd = {std::string("log ") + kLogPath, std::string("self ") + kSelfPath};
+
+std::vector<std::string> WithEnd(std::vector<std::string> steps, const std::vector<std::string>& folders = {}) {
+  steps.insert(steps.end(), kEnd.begin(), kEnd.end());
+  steps.insert(steps.end(), folders.begin(), folders.end());
+  return steps;
+}
+
+struct PlanCase {
+  const char* name;
+  UninstallLogContents log;
+  std::vector<std::string> expected;
+};
+
+class RemovalPlanCase : public testing::TestWithParam<PlanCase> {};
+
+TEST_P(RemovalPlanCase, PlansTheStepsInOrder) { EXPECT_EQ(Plan(GetParam().log), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, RemovalPlanCase,
+    testing::Values(
+        PlanCase{"empty_log_removes_only_itself", LogOf({}), WithEnd({})},
+        PlanCase{"everything_in_its_place",
+                 LogOf({{Section::RunApps, {"BeforeUninstall=C:\\App\\stop.exe,-quit"}},
+                        {Section::RegDlls, {"C:\\App\\demo.ocx"}},
+                        {Section::Fonts, {"C:\\Windows\\Fonts\\demo.ttf,Demo (TrueType)"}},
+                        {Section::SharedFiles, {"C:\\Common\\shared.dll"}},
+                        {Section::StdFiles, {"C:\\Windows\\System32\\demo.sys"}},
+                        {Section::AppFiles, {"C:\\App\\demo.ocx", "C:\\App\\demo.exe", kSelfPath, kLogPath}},
+                        {Section::RegValues, {"HKLM,Software\\Demo,Path"}},
+                        {Section::RegEntry, {"HKLM,Software\\Demo"}},
+                        {Section::AppFolders, {"C:\\Common"}},
+                        {Section::AppDir, {"C:\\App"}}}),
+                 WithEnd({"run C:\\App\\stop.exe,-quit", "unregister C:\\App\\demo.ocx",
+                          "font C:\\Windows\\Fonts\\demo.ttf Demo (TrueType)", "shared C:\\Common\\shared.dll",
+                          "file C:\\Windows\\System32\\demo.sys", "file C:\\App\\demo.ocx", "file C:\\App\\demo.exe",
+                          "value HKLM Software\\Demo Path", "key HKLM Software\\Demo"},
+                         {"folder C:\\Common", "folder C:\\App"})},
+        PlanCase{"log_and_self_in_other_case_are_still_theirs",
+                 LogOf({{Section::AppFiles, {"c:\\app\\UNINSTALL.EXE", "C:\\APP\\Setup.Log", "C:\\App\\a.txt"}}}),
+                 WithEnd({"file C:\\App\\a.txt"})},
+        PlanCase{"duplicates_are_planned_once",
+                 LogOf({{Section::AppFiles, {"C:\\App\\a.txt", "C:\\APP\\A.TXT"}},
+                        {Section::RegValues, {"HKCU,Software\\D,V", "HKCU,software\\d,v", "HKLM,Software\\D,V"}},
+                        {Section::RegEntry, {"HKCU,Software\\D", "HKCU,Software\\D"}},
+                        {Section::AppDir, {"C:\\App", "C:\\App\\"}}}),
+                 WithEnd({"file C:\\App\\a.txt", "value HKCU Software\\D V", "value HKLM Software\\D V",
+                          "key HKCU Software\\D"},
+                         {"folder C:\\App"})},
+        PlanCase{"a_shared_file_is_not_deleted_again_as_an_application_file",
+                 LogOf({{Section::SharedFiles, {"C:\\App\\s.dll"}}, {Section::AppFiles, {"C:\\App\\s.dll"}}}),
+                 WithEnd({"shared C:\\App\\s.dll"})},
+        PlanCase{"file_type_keys_deepest_first",
+                 LogOf({{Section::RegEntry,
+                         {"HKCR,.pxr", "HKCR,Pixora.Picture", "HKCR,Pixora.Picture\\shell",
+                          "HKCR,Pixora.Picture\\shell\\open", "HKCR,Pixora.Picture\\shell\\open\\command",
+                          "HKCR,Pixora.Picture\\shell\\open\\command"}}}),
+                 WithEnd({"key HKCR Pixora.Picture\\shell\\open\\command", "key HKCR Pixora.Picture\\shell\\open",
+                          "key HKCR Pixora.Picture\\shell", "key HKCR .pxr", "key HKCR Pixora.Picture"})},
+        PlanCase{"folders_of_both_lists_deepest_first",
+                 LogOf({{Section::AppFolders, {"C:\\App\\Menu", "C:\\Start\\Programs\\Demo"}},
+                        {Section::AppDir, {"C:\\App\\Docs\\Old", "C:\\App\\Docs", "C:\\App"}}}),
+                 WithEnd({}, {"folder C:\\Start\\Programs\\Demo", "folder C:\\App\\Docs\\Old",
+                              "folder C:\\App\\Menu", "folder C:\\App\\Docs", "folder C:\\App"})},
+        PlanCase{"registered_file_is_unregistered_then_deleted",
+                 LogOf({{Section::RegDlls, {"C:\\App\\x.dll", "C:\\App\\X.DLL"}}, {Section::AppFiles, {"C:\\App\\x.dll"}}}),
+                 WithEnd({"unregister C:\\App\\x.dll", "file C:\\App\\x.dll"})},
+        PlanCase{"an_empty_before_uninstall_runs_nothing",
+                 LogOf({{Section::RunApps, {"BeforeUninstall="}}}), WithEnd({})},
+        PlanCase{"commas_in_names", LogOf({{Section::RegValues, {"HKU,S-1\\A&comma;B,N&comma;M"}},
+                                             {Section::Fonts, {"C:\\F\\a&comma;b.ttf,A&comma;B (TrueType)"}}}),
+                 WithEnd({"font C:\\F\\a,b.ttf A,B (TrueType)", "value HKU S-1\\A,B N,M"})}),
+    [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+
+TEST(RemovalPlan, RegistryStepsCarryTheirHive) {
+  const std::vector<RemovalStep> plan =
+      BuildRemovalPlan(LogOf({{Section::RegValues, {"HKCR,a,b", "HKCU,a,b", "HKLM,a,b", "HKU,a,b"}}}), kLogPath,
+                       kSelfPath);
+  ASSERT_GE(plan.size(), 4u);
+  EXPECT_EQ(plan[0].hive, RegistryHive::ClassesRoot);
+  EXPECT_EQ(plan[1].hive, RegistryHive::CurrentUser);
+  EXPECT_EQ(plan[2].hive, RegistryHive::LocalMachine);
+  EXPECT_EQ(plan[3].hive, RegistryHive::Users);
+}
+
+// The log the installer writes for a real run, through the checker: the
+// whole road from bytes to steps.
+TEST(RemovalPlan, FromTheBytesOfAnInstallersLog) {
+  std::string text = "[COMMON]\r\nApplication_Name=Pixora\r\n";
+  for (int i = 0; i < 15; ++i) text += "\r\n";
+  text +=
+      "[SHAREDFILES]\r\n[STDFILES]\r\n[APPFILES]\r\nC:\\Pixora\\uninstall.exe\r\nC:\\Pixora\\pixora.exe\r\n"
+      "C:\\Pixora\\setup.log\r\n[APPFOLDERS]\r\n[FONTS]\r\n[APPDIR]\r\nC:\\Pixora\r\n[REGVALUES]\r\n"
+      "HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixora,UninstallString\r\n"
+      "HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixora,DisplayName\r\n[REGENTRY]\r\n"
+      "HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixora\r\n[REGDLLS]\r\n[RUNAPPS]\r\n";
+  fmt::ScrambleLog(text);
+  const CheckedLog checked = CheckUninstallLog(text);
+  ASSERT_TRUE(checked.contents) << checked.problem;
+  std::vector<std::string> steps;
+  for (const RemovalStep& step : BuildRemovalPlan(*checked.contents, "C:\\Pixora\\setup.log", "C:\\Pixora\\uninstall.exe"))
+    steps.push_back(Brief(step));
+  const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixora";
+  EXPECT_EQ(steps, (std::vector<std::string>{"file C:\\Pixora\\pixora.exe", "value HKLM " + key + " UninstallString",
+                                             "value HKLM " + key + " DisplayName", "key HKLM " + key,
+                                             "log C:\\Pixora\\setup.log", "self C:\\Pixora\\uninstall.exe",
+                                             "folder C:\\Pixora"}));
+}
+
+TEST(RemovalPlan, DescribesEachStepByWhatItWorksOn) {
+  RemovalStep value;
+  value.kind = StepKind::DeleteValue;
+  value.root = "HKLM";
+  value.key = "Software\\Demo";
+  value.name = "Path";
+  EXPECT_EQ(DescribeStep(value), "HKLM\\Software\\Demo\\Path");
+  value.kind = StepKind::DeleteKey;
+  EXPECT_EQ(DescribeStep(value), "HKLM\\Software\\Demo");
+  RemovalStep file;
+  file.kind = StepKind::RemoveFile;
+  file.path = "C:\\a.txt";
+  EXPECT_EQ(DescribeStep(file), "C:\\a.txt");
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The small rules of the removal: roots, paths, counts, font entries and
+// the unregistration command.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "uninstall/removal_rules.h"
+
+namespace {
+
+TEST(RemovalRules, RootNamesAreTheFourTheInstallerWrites) {
+  EXPECT_EQ(HiveOfRootName("HKCR"), RegistryHive::ClassesRoot);
+  EXPECT_EQ(HiveOfRootName("HKCU"), RegistryHive::CurrentUser);
+  EXPECT_EQ(HiveOfRootName("HKLM"), RegistryHive::LocalMachine);
+  EXPECT_EQ(HiveOfRootName("HKU"), RegistryHive::Users);
+  for (const char* bad : {"", "hklm", "HKEY_LOCAL_MACHINE", "HKLM ", "HKCC"}) EXPECT_FALSE(HiveOfRootName(bad)) << bad;
+}
+
+TEST(RemovalRules, FullPathsAreDriveOrNetworkPaths) {
+  for (const char* full : {"C:\\", "c:\\a\\b.txt", "\\\\server\\share", "\\\\server\\share\\a.txt"})
+    EXPECT_TRUE(IsFullPath(full)) << full;
+  for (const char* relative : {"", "a.txt", "C:a.txt", "\\a.txt", "..\\a.txt", "\\\\server", "\\\\server\\",
+                               "\\\\\\share\\a", "1:\\a"})
+    EXPECT_FALSE(IsFullPath(relative)) << relative;
+}
+
+TEST(RemovalRules, PathsCompareAsWindowsComparesThem) {
+  EXPECT_TRUE(SamePath("C:\\Program Files\\App", "c:\\PROGRAM FILES\\app"));
+  EXPECT_TRUE(SamePath("C:\\App\\", "C:\\App"));
+  EXPECT_FALSE(SamePath("C:\\App", "C:\\App2"));
+  EXPECT_FALSE(SamePath("C:\\App\\a", "C:\\App\\b"));
+  // The root keeps its backslash.
+  EXPECT_FALSE(SamePath("C:\\", "C:"));
+}
+
+TEST(RemovalRules, DepthFolderAndName) {
+  EXPECT_EQ(PathDepth("C:\\"), 1u);
+  EXPECT_EQ(PathDepth("C:\\A"), 1u);
+  EXPECT_EQ(PathDepth("C:\\A\\B\\"), 2u);
+  EXPECT_EQ(FolderOf("C:\\A\\b.txt"), "C:\\A");
+  EXPECT_EQ(FolderOf("b.txt"), "");
+  EXPECT_EQ(NameOf("C:\\A\\b.txt"), "b.txt");
+  EXPECT_EQ(NameOf("b.txt"), "b.txt");
+}
+
+TEST(RemovalRules, SharedCountGoesDownByOneAndNeverBelowZero) {
+  struct Case {
+    std::optional<std::int64_t> before;
+    std::uint32_t after;
+  };
+  for (const Case& c : {Case{std::nullopt, 0}, Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{0, 0}, Case{-5, 0},
+                        Case{0x100000000ll, 0xFFFFFFFFu}})
+    EXPECT_EQ(SharedCountAfterRelease(c.before), c.after) << (c.before ? *c.before : -999);
+}
+
+TEST(RemovalRules, FontEntryMustNameTheFileTheInstallationPutThere) {
+  EXPECT_TRUE(FontEntryNamesFile("demo.ttf", "C:\\Windows\\Fonts\\demo.ttf"));
+  EXPECT_TRUE(FontEntryNamesFile("DEMO.TTF", "C:\\Windows\\Fonts\\demo.ttf"));
+  EXPECT_TRUE(FontEntryNamesFile("C:\\Windows\\Fonts\\demo.ttf", "C:\\Windows\\Fonts\\demo.ttf"));
+  EXPECT_FALSE(FontEntryNamesFile("demo_.ttf", "C:\\Windows\\Fonts\\demo.ttf"));
+  EXPECT_FALSE(FontEntryNamesFile("", "C:\\Windows\\Fonts\\demo.ttf"));
+}
+
+TEST(RemovalRules, UnregisteringUsesTheSystemsRegsvr32ByItsFullPath) {
+  EXPECT_EQ(UnregisterCommandLine("C:\\Windows\\system32", "C:\\Program Files\\App\\a b.ocx"),
+            "\"C:\\Windows\\system32\\regsvr32.exe\" /u /s \"C:\\Program Files\\App\\a b.ocx\"");
+  EXPECT_EQ(Regsvr32Path("C:\\Windows\\system32\\"), "C:\\Windows\\system32\\regsvr32.exe");
+  // Without the system folder there is nothing safe to start.
+  EXPECT_EQ(Regsvr32Path(""), "");
+  EXPECT_EQ(UnregisterCommandLine("", "C:\\a.ocx"), "");
+}
+
+TEST(RemovalRules, AFolderCanFollowAtRestartOnlyWhenAllItHoldsGoesThen) {
+  const std::vector<std::string> scheduled = {"C:\\App\\uninstall.exe", "C:\\App\\Sub"};
+  EXPECT_TRUE(OnlyScheduledEntries({}, scheduled));
+  EXPECT_TRUE(OnlyScheduledEntries({"C:\\APP\\UNINSTALL.EXE"}, scheduled));
+  EXPECT_TRUE(OnlyScheduledEntries({"C:\\App\\uninstall.exe", "C:\\App\\Sub"}, scheduled));
+  EXPECT_FALSE(OnlyScheduledEntries({"C:\\App\\uninstall.exe", "C:\\App\\notes.txt"}, scheduled));
+  EXPECT_FALSE(OnlyScheduledEntries({"C:\\App\\notes.txt"}, {}));
+}
+
+}  // namespace

@@ -1,0 +1,588 @@
+// uninstall.exe under Wine, as a user meets it: the real setup.exe installs
+// a small product (files, shared files, a font, registry keys and values,
+// a shortcut, the uninstall registration, a before-uninstall program), then
+// the uninstaller is started in the application folder as the uninstall
+// registration starts it, and the test answers its windows from outside
+// and looks at what is left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "installer_automation.h"
+#include "uninstall_resources.h"
+
+using namespace setup_gui;
+
+namespace {
+
+constexpr char kProduct[] = "PixoraUninstallTest";
+constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PixoraUninstallTest";
+constexpr char kSharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+constexpr char kFontsKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+constexpr char kFontName[] = "Pixora Uninstall Sans (TrueType)";
+constexpr char kUserKey[] = "Software\\PixoraUninstallTest";
+// A key of another product that the installation adds a value to.
+constexpr char kForeignKey[] = "SOFTWARE\\PixoraUninstallForeign";
+constexpr char kSessionKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr char kPendingValue[] = "PendingFileRenameOperations";
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// --- Registry ------------------------------------------------------------------
+
+bool KeyExists(HKEY root, const std::string& key) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  ::RegCloseKey(opened);
+  return true;
+}
+
+bool ValueExists(HKEY root, const std::string& key, const std::string& name) {
+  return ::RegGetValueA(root, key.c_str(), name.c_str(), RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+std::string TextValue(HKEY root, const std::string& key, const std::string& name) {
+  char value[1024] = {};
+  DWORD size = sizeof value - 1;
+  if (::RegGetValueA(root, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return std::string();
+  return value;
+}
+
+// -1 when there is no such value.
+long long DwordValue(HKEY root, const std::string& key, const std::string& name) {
+  DWORD value = 0, size = sizeof value;
+  if (::RegGetValueA(root, key.c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+    return -1;
+  return value;
+}
+
+void SetText(HKEY root, const std::string& key, const std::string& name, const std::string& text) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExA(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+  ::RegCloseKey(opened);
+}
+
+void SetDword(HKEY root, const std::string& key, const std::string& name, DWORD value) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExA(opened, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  ::RegCloseKey(opened);
+}
+
+void DeleteValue(HKEY root, const std::string& key, const std::string& name) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExA(root, key.c_str(), 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) return;
+  ::RegDeleteValueA(opened, name.c_str());
+  ::RegCloseKey(opened);
+}
+
+void DeleteTree(HKEY root, const std::string& key) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return;
+  char name[256];
+  while (::RegEnumKeyA(opened, 0, name, sizeof name) == ERROR_SUCCESS) DeleteTree(opened, name);
+  ::RegCloseKey(opened);
+  ::RegDeleteKeyA(root, key.c_str());
+}
+
+// The paths handed to the restart list, lower case, without the "\??\"
+// the system puts before them.
+std::vector<std::string> PendingRemovals() {
+  std::vector<char> data(65536, '\0');
+  DWORD size = static_cast<DWORD>(data.size() - 2);
+  std::vector<std::string> paths;
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, kSessionKey, kPendingValue, RRF_RT_REG_MULTI_SZ, nullptr, data.data(),
+                     &size) != ERROR_SUCCESS)
+    return paths;
+  // Pairs of source and target; an empty target means removal. The empty
+  // targets are empty strings inside the list, so the list is read by its
+  // size, not up to the first empty string.
+  std::vector<std::string> strings;
+  for (std::size_t at = 0; at < size && at < data.size();) {
+    strings.emplace_back(data.data() + at);
+    at += strings.back().size() + 1;
+  }
+  for (std::size_t i = 0; i < strings.size(); i += 2) {
+    std::string source = strings[i];
+    if (source.empty()) continue;  // the list's closing terminator
+    const std::string target = i + 1 < strings.size() ? strings[i + 1] : std::string();
+    if (source.rfind("\\??\\", 0) == 0) source.erase(0, 4);
+    if (target.empty()) paths.push_back(Lower(source));
+  }
+  return paths;
+}
+
+testing::AssertionResult IsPendingRemoval(const std::string& path) {
+  const std::vector<std::string> pending = PendingRemovals();
+  if (std::find(pending.begin(), pending.end(), Lower(path)) != pending.end()) return testing::AssertionSuccess();
+  testing::AssertionResult result = testing::AssertionFailure();
+  result << "not in the restart list:";
+  for (const std::string& listed : pending) result << " [" << listed << "]";
+  return result;
+}
+
+// --- The uninstaller's process --------------------------------------------------
+
+struct WindowSearch {
+  DWORD processId;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<WindowSearch*>(parameter);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && ::IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+
+// uninstall.exe started as the uninstall registration starts it: its
+// quoted path as the command line, the application folder as the current
+// folder.
+class UninstallRun {
+public:
+  explicit UninstallRun(const std::string& folder) {
+    const std::string program = folder + "\\uninstall.exe";
+    std::string commandLine = "\"" + program + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    started_ = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                folder.c_str(), &startup, &process_) != FALSE;
+  }
+  ~UninstallRun() {
+    if (!started_) return;
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      ::TerminateProcess(process_.hProcess, 99);
+      ::WaitForSingleObject(process_.hProcess, 5000);
+    }
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+  }
+  UninstallRun(const UninstallRun&) = delete;
+  UninstallRun& operator=(const UninstallRun&) = delete;
+
+  bool Started() const { return started_; }
+
+  // A visible dialog of this run with the control, or null.
+  HWND WaitForDialog(int controlId, int timeoutMs = 15000) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          WindowSearch search{process_.dwProcessId, {}};
+          ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+          found = nullptr;
+          for (HWND window : search.found)
+            if (::GetDlgItem(window, controlId)) found = window;
+          return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+  }
+
+  int WaitForExit(int timeoutMs = 20000) {
+    if (::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(timeoutMs)) != WAIT_OBJECT_0) return 0x7FFFFFFF;
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_.hProcess, &code);
+    return static_cast<int>(code);
+  }
+
+private:
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+// Saves a window's picture once two reads a moment apart agree.
+void SaveScreenshot(HWND window, const std::string& name) {
+  ::UpdateWindow(window);
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  ScreenPixels shown = ReadScreen(rect);
+  WaitUntil(
+      [&] {
+        const ScreenPixels before = shown;
+        ::Sleep(60);
+        shown = ReadScreen(rect);
+        return shown.values == before.values;
+      },
+      3000);
+  SaveBmp(shown, TestProgramFolder() + "\\" + name + ".bmp");
+}
+
+// A key's text in a language file, as the bytes stand.
+std::string LanguageText(const std::string& file, const std::string& key) {
+  std::istringstream lines(ReadFileBytes(TestProgramFolder() + "\\lang\\" + file));
+  std::string line;
+  bool inSection = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[')
+      inSection = line == "[UNINSTALL_DIALOG]";
+    else if (inSection && line.compare(0, key.size() + 1, key + "=") == 0)
+      return line.substr(key.size() + 1);
+  }
+  ADD_FAILURE() << "no UNINSTALL_DIALOG/" << key << " in " << file;
+  return std::string();
+}
+
+// --- The installation -------------------------------------------------------------
+
+class Uninstaller : public testing::Test {
+protected:
+  void SetUp() override {
+    CleanRegistry();
+    for (const char* language : {"English.dat", "Chinese.dat"})
+      package_.CopyFromTestFolder(std::string("lang\\") + language, language);
+    package_.CopyFromTestFolder("uninstall_test.zip", "setup.zip");
+    package_.CopyFromTestFolder("setup_test_program.exe");
+    // Before the installation: another product counts common.txt twice
+    // and has a key of its own with a value.
+    ASSERT_TRUE(::CreateDirectoryA(package_.Path("Common").c_str(), nullptr));
+    package_.WriteText("Common\\common.txt", "the other product's copy\n");
+    SetDword(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt"), 2);
+    SetText(HKEY_LOCAL_MACHINE, kForeignKey, "Other", "theirs");
+  }
+
+  void TearDown() override { CleanRegistry(); }
+
+  void CleanRegistry() {
+    DeleteTree(HKEY_CURRENT_USER, kUserKey);
+    DeleteTree(HKEY_LOCAL_MACHINE, kForeignKey);
+    DeleteTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    DeleteValue(HKEY_LOCAL_MACHINE, kFontsKey, kFontName);
+    DeleteValue(HKEY_LOCAL_MACHINE, kSessionKey, kPendingValue);
+    for (const char* file : {"Shared\\shared.txt", "Common\\common.txt"})
+      DeleteValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path(file));
+  }
+
+  std::string App(const std::string& name = std::string()) const {
+    return package_.Path("Installed") + (name.empty() ? "" : "\\" + name);
+  }
+  std::string Common(const std::string& name) const { return package_.Path("Common\\" + name); }
+
+  // Installs with the real setup.exe, without pages.
+  void Install(bool textLog, const std::string& language = "English") {
+    const std::string p = package_.Folder();
+    package_.WriteText(
+        "Setup.ini",
+        std::string("[GENERAL_INFO]\nProductName=") + kProduct +
+            "\nCompanyName=Pixora Team\nProductVersion=1.0\n[SETUP_INFO]\nDefaultInstallationPath=" + App() +
+            "\nDefaultDirectoryName=Pixora\nDefaultShortcutFolderName=Pixora\nDefaultSetupLanguage=" + language +
+            "\nSetupLanguages=English,Chinese\nSetupType=1\nEnableUninstaller=Yes\n"
+            "AddRemoveProgramsDescription=Pixora Uninstall Test\nTextLogFileFormat=" +
+            (textLog ? "Yes" : "No") +
+            "\n[DIALOGS]\n[RUNAPPS]\nRunBeforeUninstall=Yes\nBeforeUninstall=" + p +
+            "\\setup_test_program.exe,touch " + p + "\\before-uninstall.txt\n"
+            "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n"
+            "[APPLICATION_FILES]\n1,App/app.txt,%AppDir%\\app.txt,0,0\n"
+            "1,App/readme.txt,%AppDir%\\Docs\\readme.txt,16,0,1\n"
+            "1,App/control.ocx,%AppDir%\\control.ocx,2,0\n"
+            "1,uninstall.exe,%AppDir%\\uninstall.exe,0,0\n"
+            "[SHARED_FOLDERS]\n" + p + "\\Shared\n[SHARED_FILES]\n1,Shared/shared.txt," + p +
+            "\\Shared\\shared.txt,4,0\n1,Shared/common.txt," + p + "\\Common\\common.txt,4,7\n"
+            "[SYSTEM_FOLDERS]\n" + p + "\\System\n[SYSTEM_FILES]\n1,System/system.txt," + p +
+            "\\System\\system.txt,0,0\n"
+            "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\uninst.ttf,0,,,Pixora Uninstall Sans\n"
+            "[REGISTRY_ENTRIES]\nkey,HKCU," + kUserKey + "\nkey,HKCU," + kUserKey + "\\Settings\nvalue,HKCU," +
+            kUserKey + "\\Settings,Size,D,10\nvalue,HKCU," + kUserKey + "\\Settings,(Default),S,made\n"
+            "key,HKCU," + kUserKey + "\\State\nkey,HKLM," + kForeignKey + "\nvalue,HKLM," + kForeignKey +
+            ",Ours,S,ours\n"
+            "[SHORTCUT_FOLDERS]\n" + p + "\\Menu\\Pixora\n[SHORTCUTS]\ns," + p +
+            "\\Menu\\Pixora\\Pixora,%AppDir%\\app.txt\n");
+    SetupRun run(package_);
+    ASSERT_EQ(run.WaitForExit(30000), 0);
+    ASSERT_TRUE(FileExists(App("setup.log"))) << ReadFileBytes(App("error.log"));
+    ASSERT_TRUE(FileExists(App("uninstall.exe")));
+    const std::string log = ReadFileBytes(App("setup.log"));
+    ASSERT_EQ(log.front() == '[', textLog);
+  }
+
+  void ExpectInstalled() const {
+    for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.ocx"),
+                                    App("Fonts\\uninst.ttf"), App("setup.log"), App("uninstall.exe"),
+                                    package_.Path("Shared\\shared.txt"), package_.Path("System\\system.txt"),
+                                    package_.Path("Menu\\Pixora\\Pixora.lnk")})
+      EXPECT_TRUE(FileExists(file)) << file;
+    EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kFontsKey, kFontName), "uninst.ttf");
+    EXPECT_EQ(DwordValue(HKEY_CURRENT_USER, std::string(kUserKey) + "\\Settings", "Size"), 16);
+    EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kForeignKey, "Ours"), "ours");
+    EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + App("uninstall.exe") + "\"");
+    EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 3);
+    EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")), 1);
+  }
+
+  // What existed before the installation is as it was.
+  void ExpectOthersUntouched() const {
+    EXPECT_EQ(ReadFileBytes(Common("common.txt")), "the other product's copy\r\n");
+    EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 2);
+    EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kForeignKey, "Other"), "theirs");
+  }
+
+  // Answers the confirmation with Yes, the shared-file question (asked
+  // for shared.txt only: common.txt is still counted) with Remove, and
+  // waits for the end; the status text shown at the end.
+  std::string RunToTheEnd(UninstallRun& run, const std::string& shotPrefix = std::string()) {
+    const HWND confirm = run.WaitForDialog(kControlQuestion);
+    if (!confirm) {
+      ADD_FAILURE() << "no confirmation";
+      return std::string();
+    }
+    if (!shotPrefix.empty()) SaveScreenshot(confirm, shotPrefix + "-confirm");
+    PressButton(confirm, IDYES);
+    const HWND shared = run.WaitForDialog(kControlSharedPath);
+    if (!shared) {
+      ADD_FAILURE() << "no shared-file question";
+      return std::string();
+    }
+    EXPECT_EQ(ControlText(shared, kControlSharedPath), package_.Path("Shared\\shared.txt"));
+    EXPECT_EQ(WindowText(shared), LanguageText(languageFile_, "SharedTitle"));
+    EXPECT_EQ(ControlText(shared, kControlSharedQuestion), LanguageText(languageFile_, "SharedQuestion"));
+    EXPECT_EQ(ControlText(shared, kControlRemoveAll), LanguageText(languageFile_, "RemoveAll"));
+    const HWND progress = run.WaitForDialog(kControlBar);
+    EXPECT_NE(progress, nullptr) << "no progress window behind the question";
+    if (progress && !shotPrefix.empty()) {
+      SaveScreenshot(progress, shotPrefix + "-progress");
+      SaveScreenshot(shared, shotPrefix + "-shared");
+    }
+    PressButton(shared, kControlRemove);
+    HWND finished = nullptr;
+    WaitUntil([&] {
+      finished = run.WaitForDialog(kControlBar, 100);
+      return finished && ::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel));
+    });
+    if (!finished) {
+      ADD_FAILURE() << "the progress window never offered Close";
+      return std::string();
+    }
+    const std::string status = ControlText(finished, kControlStatus);
+    EXPECT_EQ(ControlText(finished, kControlCloseOrCancel), LanguageText(languageFile_, "Close"));
+    if (!shotPrefix.empty()) SaveScreenshot(finished, shotPrefix + "-done");
+    PressButton(finished, kControlCloseOrCancel);
+    return status;
+  }
+
+  TestPackage package_;
+  std::string languageFile_ = "English.dat";
+};
+
+// --- Tests ----------------------------------------------------------------------------
+
+class UninstallerLogs : public Uninstaller, public testing::WithParamInterface<bool> {};
+
+// Everything the installation made goes; what was there before stays.
+TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
+  const bool textLog = GetParam();
+  Install(textLog);
+  ExpectInstalled();
+
+  UninstallRun run(App());
+  ASSERT_TRUE(run.Started());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(WindowText(confirm), LanguageText("English.dat", "Title"));
+  EXPECT_EQ(ControlText(confirm, kControlQuestion), LanguageText("English.dat", "Question"));
+  EXPECT_EQ(ControlText(confirm, IDYES), LanguageText("English.dat", "Yes"));
+  EXPECT_EQ(ControlText(confirm, IDNO), LanguageText("English.dat", "No"));
+  EXPECT_EQ(ControlText(confirm, kControlApplicationName), kProduct);
+  EXPECT_EQ(RunToTheEnd(run, textLog ? "uninstall-english" : ""), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  // The before-uninstall program ran.
+  EXPECT_TRUE(FileExists(package_.Path("before-uninstall.txt")));
+  // Files, shortcut, font and folders.
+  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.ocx"),
+                                  App("Fonts\\uninst.ttf"), App("setup.log")})
+    EXPECT_FALSE(FileExists(file)) << file;
+  for (const std::string& folder : {App("Docs"), App("Fonts"), package_.Path("Shared"), package_.Path("System"),
+                                    package_.Path("Menu\\Pixora"), package_.Path("Menu")})
+    EXPECT_FALSE(FolderExists(folder)) << folder;
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kFontsKey, kFontName));
+  // The uninstaller itself, and the folder it is in, go at the next restart.
+  EXPECT_EQ(NamesIn(App()), std::vector<std::string>{"uninstall.exe"});
+  EXPECT_TRUE(IsPendingRemoval(App("uninstall.exe")));
+  EXPECT_TRUE(IsPendingRemoval(App()));
+  const std::vector<std::string> pending = PendingRemovals();
+  EXPECT_LT(std::find(pending.begin(), pending.end(), Lower(App("uninstall.exe"))),
+            std::find(pending.begin(), pending.end(), Lower(App()))) << "the folder would go before its file";
+  // Registry: values, keys, file type and registration.
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserKey));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kForeignKey, "Ours"));
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")));
+  ExpectOthersUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, UninstallerLogs, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "text_log" : "scrambled_log");
+                         });
+
+// A file the user saved in a program folder, and a value the program
+// wrote at run time into a key of its own, keep that folder and that key.
+TEST_F(Uninstaller, KeepsWhatTheUserAddedAndSaysSo) {
+  Install(false);
+  package_.WriteText("Installed\\Docs\\notes.txt", "mine\n");
+  SetText(HKEY_CURRENT_USER, std::string(kUserKey) + "\\State", "LastPicture", "C:\\pictures\\a.jpg");
+
+  UninstallRun run(App());
+  EXPECT_EQ(RunToTheEnd(run), LanguageText("English.dat", "NotAll"));
+  EXPECT_EQ(run.WaitForExit(), 4);
+
+  EXPECT_EQ(ReadFileBytes(App("Docs\\notes.txt")), "mine\r\n");
+  EXPECT_FALSE(FileExists(App("Docs\\readme.txt")));
+  EXPECT_EQ(TextValue(HKEY_CURRENT_USER, std::string(kUserKey) + "\\State", "LastPicture"), "C:\\pictures\\a.jpg");
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(kUserKey) + "\\Settings"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  // The folder still holds the user's file, so it is not handed to the
+  // restart list either.
+  EXPECT_FALSE(IsPendingRemoval(App()));
+  ExpectOthersUntouched();
+}
+
+TEST_F(Uninstaller, AnsweringNoChangesNothing) {
+  Install(false);
+  const std::string log = ReadFileBytes(App("setup.log"));
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDNO);
+  EXPECT_EQ(run.WaitForExit(), 1);
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
+  EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+  EXPECT_TRUE(PendingRemovals().empty());
+}
+
+// A damaged or foreign log: a message, and nothing changes.
+struct DamagedLog {
+  const char* name;
+  std::string (*damage)(const std::string& text);
+  const char* reason;
+};
+
+class UninstallerDamagedLog : public Uninstaller, public testing::WithParamInterface<DamagedLog> {};
+
+TEST_P(UninstallerDamagedLog, ShowsWhyAndChangesNothing) {
+  Install(true);
+  const std::string damaged = GetParam().damage(ReadFileBytes(App("setup.log")));
+  package_.WriteBytes("Installed\\setup.log", damaged);
+
+  UninstallRun run(App());
+  const HWND box = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr) << "no message";
+  EXPECT_EQ(WindowText(box), "Uninstall");
+  const std::string text = MessageBoxText(box);
+  EXPECT_NE(text.find(GetParam().reason), std::string::npos) << text;
+  EXPECT_NE(text.find("Nothing has been changed"), std::string::npos) << text;
+  EXPECT_EQ(run.WaitForDialog(kControlQuestion, 200), nullptr) << "asked although the log is unusable";
+  PressButton(box, IDOK);
+  EXPECT_EQ(run.WaitForExit(), 2);
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), damaged);
+  EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, UninstallerDamagedLog,
+    testing::Values(
+        DamagedLog{"cut_short", [](const std::string& t) { return t.substr(0, t.find("[REGVALUES]")); },
+                   "[REGVALUES] is missing"},
+        DamagedLog{"foreign_file", [](const std::string&) { return std::string("MZ\x90\0" "binary", 9); },
+                   "not an uninstall log"},
+        DamagedLog{"empty", [](const std::string&) { return std::string(); }, "empty"},
+        DamagedLog{"relative_path",
+                   [](const std::string& t) {
+                     std::string out = t;
+                     const std::size_t at = out.find("[APPFILES]\r\n") + 12;
+                     return out.insert(at, "app.txt\r\n");
+                   },
+                   "not a full path"}),
+    [](const testing::TestParamInfo<DamagedLog>& info) { return std::string(info.param.name); });
+
+TEST_F(Uninstaller, MissingLogShowsWhyAndChangesNothing) {
+  Install(true);
+  ASSERT_TRUE(::DeleteFileA(App("setup.log").c_str()));
+  UninstallRun run(App());
+  const HWND box = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(MessageBoxText(box).find("cannot be read"), std::string::npos) << MessageBoxText(box);
+  PressButton(box, IDOK);
+  EXPECT_EQ(run.WaitForExit(), 2);
+  EXPECT_TRUE(FileExists(App("app.txt")));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+// A file held open goes at the next restart, and the end says not all.
+TEST_F(Uninstaller, AFileInUseIsRemovedAtRestart) {
+  Install(false);
+  const HANDLE held = ::CreateFileA(App("app.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  UninstallRun run(App());
+  const std::string status = RunToTheEnd(run);
+  ::CloseHandle(held);
+  EXPECT_EQ(status, LanguageText("English.dat", "NotAll"));
+  EXPECT_EQ(run.WaitForExit(), 4);
+  EXPECT_TRUE(IsPendingRemoval(App("app.txt")));
+  // Nothing else stays: the folder follows its files at restart.
+  EXPECT_FALSE(FileExists(App("control.ocx")));
+  EXPECT_TRUE(IsPendingRemoval(App()));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  ExpectOthersUntouched();
+}
+
+// Installed in Chinese on a Chinese system: every window in the texts
+// setup.log carries (code page 936).
+TEST_F(Uninstaller, ChineseWindowsUnderCodePage936) {
+  if (::GetACP() != 936) GTEST_SKIP() << "needs the Chinese locale (code page " << ::GetACP() << ")";
+  Install(false, "Chinese");
+  languageFile_ = "Chinese.dat";
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(WindowText(confirm), LanguageText("Chinese.dat", "Title"));
+  EXPECT_EQ(ControlText(confirm, IDYES), LanguageText("Chinese.dat", "Yes"));
+  EXPECT_EQ(RunToTheEnd(run, "uninstall-chinese"), LanguageText("Chinese.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_FALSE(FileExists(App("app.txt")));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+}  // namespace

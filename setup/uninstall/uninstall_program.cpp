@@ -1,0 +1,110 @@
+#include "uninstall/uninstall_program.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <string>
+
+#include "core/safe_libraries.h"
+#include "support/binary_file.h"
+#include "uninstall/confirm_dialog.h"
+#include "uninstall/plan_runner.h"
+#include "uninstall/progress_dialog.h"
+#include "uninstall/removal_plan.h"
+#include "uninstall/shared_file_prompt.h"
+#include "uninstall/system_removal.h"
+#include "uninstall/uninstall_log_check.h"
+
+namespace {
+
+// Before the log is read there are no texts in the user's language.
+constexpr char kCaption[] = "Uninstall";
+constexpr char kLogName[] = "setup.log";
+// setup.log is a few kilobytes; anything this large is not one.
+constexpr std::uint32_t kLargestLog = 16u * 1024 * 1024;
+
+void ShowProblem(const std::string& text) {
+  ::MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+std::string OwnPath() {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  return std::string(path, length);
+}
+
+// The whole file, or false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  BinaryFile file;
+  if (!file.Open(path, BinaryFile::ReadExisting)) return false;
+  std::uint32_t size = 0;
+  if (!file.GetSize(size) || size > kLargestLog) return false;
+  bytes.assign(size, '\0');
+  std::uint32_t done = 0;
+  return size == 0 || file.Read(bytes.data(), size, done);
+}
+
+void InitialiseProgressBars() {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_PROGRESS_CLASS;
+  ::InitCommonControlsEx(&controls);
+}
+
+int Uninstall(HINSTANCE instance) {
+  const std::string selfPath = OwnPath();
+  const std::string folder = FolderOf(selfPath);
+  if (folder.empty()) {
+    ShowProblem("The uninstaller cannot tell which folder it was started from. Nothing has been changed.");
+    return kExitUnusableLog;
+  }
+  // The log lies beside the uninstaller, wherever it is started from.
+  const std::string logPath = folder + "\\" + kLogName;
+  // Leave the program's folder, so that this process does not keep it
+  // from being removed.
+  const std::string systemFolder = SystemFolder();
+  if (!systemFolder.empty()) ::SetCurrentDirectoryA(systemFolder.c_str());
+
+  std::string bytes;
+  if (!ReadWholeFile(logPath, bytes)) {
+    ShowProblem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
+    return kExitUnusableLog;
+  }
+  const CheckedLog log = CheckUninstallLog(std::move(bytes));
+  if (!log.contents) {
+    ShowProblem("The uninstall log " + logPath + " cannot be used: " + log.problem +
+                ".\n\nNothing has been changed.");
+    return kExitUnusableLog;
+  }
+
+  const UninstallTexts texts = UninstallTextsFromCommon(log.contents->Lines(uninstall_log_format::Section::Common));
+  InitialiseProgressBars();
+  if (!ConfirmRemoval(instance, texts)) return kExitDeclined;
+
+  PlanRunner runner(BuildRemovalPlan(*log.contents, logPath, selfPath), [&](const std::string& path) {
+    return AskAboutSharedFile(instance, ProgressWindow(), texts, path);
+  });
+  if (!runner.RunBeforeUninstall()) {
+    ::MessageBoxA(nullptr,
+                  "The program that prepares the removal reported a failure. Nothing has been removed.",
+                  texts.title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    return kExitPreparationFailed;
+  }
+  RunRemovalWithProgress(instance, texts, runner);
+  return runner.LeftSomething() ? kExitNotAll : kExitRemoved;
+}
+
+}  // namespace
+
+int RunUninstaller(HINSTANCE instance) {
+  RestrictDllSearchPath();
+  try {
+    return Uninstall(instance);
+  } catch (const std::exception& failure) {
+    ShowProblem(std::string("The removal stopped: ") + failure.what());
+  } catch (...) {
+    ShowProblem("The removal stopped because of an unexpected failure.");
+  }
+  return kExitFailure;
+}

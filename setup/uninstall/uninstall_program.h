@@ -1,0 +1,18 @@
+#pragma once
+// uninstall.exe from start to end: reads setup.log from its own folder,
+// asks, runs the before-uninstall program, removes everything the log
+// names and itself last.
+
+#include <windows.h>
+
+// Exit codes of uninstall.exe.
+enum UninstallExit : int {
+  kExitRemoved = 0,          // everything is gone (the uninstaller at restart)
+  kExitDeclined = 1,         // the user answered No: nothing changed
+  kExitUnusableLog = 2,      // setup.log missing, damaged or foreign: nothing changed
+  kExitPreparationFailed = 3,  // the before-uninstall program failed: nothing removed
+  kExitNotAll = 4,           // removed, but something stayed or waits for a restart
+  kExitFailure = -1,         // an unexpected failure, reported in a message box
+};
+
+int RunUninstaller(HINSTANCE instance);

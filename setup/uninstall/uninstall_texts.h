@@ -1,0 +1,35 @@
+#pragma once
+// The texts of the uninstaller's windows. The installer copies them into
+// the COMMON section of setup.log in the language the user installed with:
+// "Application_Name=<product>" and then fifteen "Key=Text" lines.
+
+#include <string>
+#include <vector>
+
+struct UninstallTexts {
+  std::string applicationName;
+  std::string title;           // caption of every window
+  std::string question;        // the confirmation
+  std::string yes;
+  std::string no;
+  std::string removing;        // while the removal runs
+  std::string done;            // everything went
+  std::string notAll;          // something stayed or waits for a restart
+  std::string sharedTitle;     // the shared-file question
+  std::string sharedQuestion;
+  std::string remove;
+  std::string keep;
+  std::string removeAll;
+  std::string keepAll;
+  std::string close;
+  std::string cancel;
+};
+
+// The English texts, for keys the log lacks or leaves empty: no button and
+// no question may come up blank.
+UninstallTexts DefaultUninstallTexts();
+
+// Reads the COMMON lines. Lines are matched by their key, not by their
+// place; unknown keys are passed over. "<br>" becomes a line break and
+// "<tab>" a tab, as in every other installer text.
+UninstallTexts UninstallTextsFromCommon(const std::vector<std::string>& common);
