@@ -170,9 +170,14 @@ void SetSharedCount(const std::string& path, long count) {
   ::RegCloseKey(key);
 }
 
-void DeleteMachineTree(const char* key) { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, key); ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, key); }
+void DeleteMachineTree(const char* key) {
+  // Subkeys first: a key with subkeys cannot be deleted.
+  for (const std::string& subkey : MachineSubkeys(key)) DeleteMachineTree((std::string(key) + "\\" + subkey).c_str());
+  ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+}
 
 std::vector<std::string> Snapshot(const ProductPlaces& places) {
+  // Sorted, so that two snapshots compare line by line.
   std::vector<std::string> lines;
   const auto addTree = [&](const std::string& label, const std::string& folder) {
     lines.push_back(label + (PathExists(folder) ? " exists" : " missing"));
@@ -180,14 +185,24 @@ std::vector<std::string> Snapshot(const ProductPlaces& places) {
   };
   addTree("[programs]", places.programFiles);
   addTree("[start menu]", places.startMenuPrograms);
-  addTree("[desktop]", places.desktop);
-  addTree("[application data]", places.appData + "\\Microsoft");
+  // The desktop may be the user's home folder itself: its shortcuts only.
+  WIN32_FIND_DATAA link{};
+  const HANDLE find = ::FindFirstFileA((places.desktop + "\\*.lnk").c_str(), &link);
+  if (find != INVALID_HANDLE_VALUE) {
+    do lines.push_back(std::string("[desktop]\\") + link.cFileName);
+    while (::FindNextFileA(find, &link));
+    ::FindClose(find);
+  }
+  // The Quick Launch bar's chain of folders (the rest of the application
+  // data may lead into the user's home folder under Wine).
+  addTree("[application data]", places.appData + "\\Microsoft\\Internet Explorer");
   lines.push_back("[system] SaveJPG.dll " + std::string(PathExists(places.sharedJpegWriter) ? "exists" : "missing"));
   lines.push_back("[shared count] " + std::to_string(SharedCount(places.sharedJpegWriter)));
   for (const std::string& key : MachineSubkeys("SOFTWARE")) lines.push_back("[HKLM\\SOFTWARE] " + key);
   for (const std::string& value : MachineValues(kProductKey)) lines.push_back("[product key] " + value);
   for (const std::string& key : MachineSubkeys("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"))
     lines.push_back("[uninstall] " + key);
+  std::sort(lines.begin(), lines.end());
   return lines;
 }
 

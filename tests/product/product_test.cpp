@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <objbase.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -23,6 +25,7 @@
 #include "product_wizard.h"
 #include "test_pictures.h"
 #include "ui/res/dialog_resources.h"
+#include "uninstall_resources.h"
 #include "zip_contents.h"
 
 namespace {
@@ -58,6 +61,16 @@ std::string LanguageText(const std::string& file, const std::string& section, co
   }
   ADD_FAILURE() << "no " << section << "/" << key << " in " << file;
   return std::string();
+}
+
+// The machine as it was: every line of one snapshot in the other.
+void ExpectSameMachine(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  std::vector<std::string> left;
+  std::vector<std::string> lost;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(left));
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(lost));
+  for (const std::string& line : left) ADD_FAILURE() << "left behind: " << line;
+  for (const std::string& line : lost) ADD_FAILURE() << "gone though there before: " << line;
 }
 
 std::string SavedPicturePath(const std::string& name) { return setup_gui::TestProgramFolder() + "\\" + name + ".bmp"; }
@@ -181,7 +194,7 @@ protected:
             << ControlText(page, kControlEdit).substr(0, 80);
         break;
       case WizardPage::Readme:
-        EXPECT_NE(ControlText(page, kControlEdit).find("Setup does not change which program opens .jpg files"),
+        EXPECT_NE(ControlText(page, kControlEdit).find("Pixora hides part of a photograph behind a block mosaic."),
                   std::string::npos);
         break;
       case WizardPage::TargetDirectory: {
@@ -272,8 +285,9 @@ protected:
     // .jpg stays with whatever program had it.
     char jpgClass[256] = {};
     LONG size = sizeof jpgClass;
-    if (::RegQueryValueA(HKEY_CLASSES_ROOT, ".jpg", jpgClass, &size) == ERROR_SUCCESS)
+    if (::RegQueryValueA(HKEY_CLASSES_ROOT, ".jpg", jpgClass, &size) == ERROR_SUCCESS) {
       EXPECT_EQ(std::string(jpgClass).find("Pixora"), std::string::npos) << jpgClass;
+    }
 
     ExpectSetupLog(links);
   }
@@ -298,7 +312,8 @@ protected:
     for (const auto& [link, target] : links) appFiles.insert(Lower(link));
     appFiles.insert(Lower(places_.appDir + "\\setup.log"));
     EXPECT_EQ(asSet(log->Lines(Section::AppFiles)), appFiles);
-    EXPECT_EQ(asSet(log->Lines(Section::StdFiles)), std::set<std::string>{Lower(places_.sharedJpegWriter)});
+    EXPECT_EQ(asSet(log->Lines(Section::SharedFiles)), std::set<std::string>{Lower(places_.sharedJpegWriter)});
+    EXPECT_TRUE(log->Lines(Section::StdFiles).empty());
     EXPECT_EQ(asSet(log->Lines(Section::AppDir)), std::set<std::string>{Lower(places_.appDir)});
     EXPECT_TRUE(log->Lines(Section::Fonts).empty());
     EXPECT_TRUE(log->Lines(Section::RegDlls).empty());
@@ -337,7 +352,7 @@ protected:
       return nullptr;
     };
     HWND confirm = nullptr;
-    ASSERT_TRUE(setup_gui::WaitUntil([&] { return (confirm = dialogWith(kUninstallQuestion)) != nullptr; }, 30000))
+    ASSERT_TRUE(setup_gui::WaitUntil([&] { return (confirm = dialogWith(kControlQuestion)) != nullptr; }, 30000))
         << "the uninstaller asks nothing";
     EXPECT_EQ(setup_gui::WindowText(confirm), LanguageText(languageFile, "UNINSTALL_DIALOG", "Title"));
     SaveScreen(prefix + "-1-question");
@@ -348,28 +363,30 @@ protected:
     HWND progress = nullptr;
     const bool ended = setup_gui::WaitUntil(
         [&] {
-          if (const HWND shared = dialogWith(kUninstallRemoveShared)) {
+          if (const HWND shared = dialogWith(kControlSharedQuestion)) {
             SaveScreen(prefix + "-2-shared-file");
             ++sharedQuestions;
             setup_gui::PressAndWaitGone(shared, sharedAnswer);
             return false;
           }
-          progress = dialogWith(kUninstallCloseOrCancel);
-          return progress && setup_gui::ControlText(progress, kUninstallCloseOrCancel) == closeText;
+          progress = dialogWith(kControlCloseOrCancel);
+          return progress && setup_gui::ControlText(progress, kControlCloseOrCancel) == closeText;
         },
         60000);
     ASSERT_TRUE(ended) << "the uninstaller did not finish";
     sharedQuestions_ = sharedQuestions;
     SaveScreen(prefix + "-3-done");
-    uninstallSummary_ = setup_gui::ControlText(progress, kUninstallStatus);
-    setup_gui::PressButton(progress, kUninstallCloseOrCancel);
+    uninstallSummary_ = setup_gui::ControlText(progress, kControlStatus);
+    setup_gui::PressButton(progress, kControlCloseOrCancel);
     const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, processId);
     if (process) {
       EXPECT_EQ(::WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the uninstaller does not end";
       ::CloseHandle(process);
     }
-    // What a running program cannot delete of itself goes at the next
-    // start of Windows: have Wine do what that start does.
+    // A running program cannot delete itself: uninstall.exe, and the folder
+    // it is in, go at the next start of Windows. Have Wine do what that
+    // start does.
+    EXPECT_EQ(TreeOf(places_.appDir), std::vector<std::string>{"uninstall.exe"});
     RunWineRestartActions();
   }
 
@@ -412,7 +429,7 @@ protected:
     setup_gui::WaitUntil(
         [&] {
           for (HWND window : VisibleWindowsOf(0))
-            if (::GetDlgItem(window, kUninstallQuestion)) ::GetWindowThreadProcessId(window, &found);
+            if (::GetDlgItem(window, kControlQuestion)) ::GetWindowThreadProcessId(window, &found);
           return found != 0;
         },
         30000);
@@ -444,14 +461,13 @@ protected:
     using namespace pixora::win;
     pg::Pixora app(main);
     wchar_t image[MAX_PATH] = {};
-    DWORD length = MAX_PATH;
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.processId());
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, app.processId());
     ASSERT_NE(process, nullptr);
-    ::QueryFullProcessImageNameW(process, 0, image, &length);
+    ::GetModuleFileNameExW(process, nullptr, image, MAX_PATH);
     ::CloseHandle(process);
-    wchar_t expected[MAX_PATH] = {};
-    ::MultiByteToWideChar(CP_ACP, 0, (places_.appDir + "\\pixora.exe").c_str(), -1, expected, MAX_PATH);
-    EXPECT_EQ(_wcsicmp(image, expected), 0) << "Pixora runs from its installed folder";
+    wchar_t installed[MAX_PATH] = {};
+    ::MultiByteToWideChar(CP_ACP, 0, (places_.appDir + "\\pixora.exe").c_str(), -1, installed, MAX_PATH);
+    EXPECT_EQ(_wcsicmp(image, installed), 0) << "Pixora runs from its installed folder";
 
     const auto states = [&] {
       std::string s;
@@ -585,11 +601,11 @@ TEST_F(ProductPackage, EnglishWizardInstallsPixoraWhichWorksAndUninstallLeavesTh
 
   const DWORD uninstaller = StartUninstaller();
   ASSERT_NE(uninstaller, 0u);
-  DriveUninstaller(uninstaller, "English.dat", kUninstallKeep, "product-english-uninstall");
+  DriveUninstaller(uninstaller, "English.dat", kControlKeep, "product-english-uninstall");
   if (HasFatalFailure()) return;
   EXPECT_EQ(sharedQuestions_, 0) << "another product still counts SaveJPG.dll";
   EXPECT_EQ(uninstallSummary_, LanguageText("English.dat", "UNINSTALL_DIALOG", "Done"));
-  EXPECT_EQ(Snapshot(places_), before);
+  ExpectSameMachine(before, Snapshot(places_));
   EXPECT_EQ(SharedCount(places_.sharedJpegWriter), 1);
   EXPECT_EQ(MachineValues(kProductKey), std::vector<std::string>{"Licensee=1:" + std::string(licensee, sizeof licensee)});
 }
@@ -607,10 +623,10 @@ TEST_F(ProductPackage, ChineseWizardInstallsAndUninstallRemovesTheSharedCopyAfte
 
   const DWORD uninstaller = StartUninstaller();
   ASSERT_NE(uninstaller, 0u);
-  DriveUninstaller(uninstaller, "Chinese.dat", kUninstallRemove, "product-chinese-uninstall");
+  DriveUninstaller(uninstaller, "Chinese.dat", kControlRemove, "product-chinese-uninstall");
   if (HasFatalFailure()) return;
   EXPECT_EQ(sharedQuestions_, 1);
-  EXPECT_EQ(Snapshot(places_), before);
+  ExpectSameMachine(before, Snapshot(places_));
   EXPECT_FALSE(PathExists(places_.sharedJpegWriter));
 }
 
@@ -633,9 +649,9 @@ TEST_F(ProductPackage, SecondInstallationOffersToRemoveTheFirstAndYesRunsItsUnin
 
   const DWORD uninstaller = WaitForUninstallerProcess();
   ASSERT_NE(uninstaller, 0u) << "Yes did not start the earlier installation's uninstaller";
-  DriveUninstaller(uninstaller, "English.dat", kUninstallRemove, "product-reinstall-uninstall");
+  DriveUninstaller(uninstaller, "English.dat", kControlRemove, "product-reinstall-uninstall");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(Snapshot(places_), before);
+  ExpectSameMachine(before, Snapshot(places_));
 }
 
 }  // namespace
