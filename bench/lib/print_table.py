@@ -23,7 +23,9 @@ def rows_of(path):
                 raise SystemExit(f"{path}: not a result line: {line!r}")
             area, measure, ours, tool, theirs, unit, goal = fields
             a, b, g = number(ours), number(theirs), number(goal)
-            ratio = a / b if a is not None and b not in (None, 0.0) else None
+            # A figure at or below zero (a start-up time subtracted from a
+            # shorter run) measures nothing: no ratio, no verdict.
+            ratio = a / b if a is not None and b is not None and a > 0 and b > 0 else None
             verdict = "-" if ratio is None or g is None else ("met" if ratio <= g else "missed")
             rows.append([area, measure, f"{ours} {unit}", tool, f"{theirs} {unit}",
                          "n/a" if ratio is None else f"{ratio:.2f}",

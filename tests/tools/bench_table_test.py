@@ -45,6 +45,8 @@ class BenchTable(unittest.TestCase):
             (("mosaic", "blocks of 16", "8.0", "reference-c", "200.0", "ms", "0.1"), "0.04", "met"),
             (("extraction", "FileInstaller", "3.0", "reference-d", "2.0", "s", "-"), "1.50", "-"),
             (("save", "Wine cjpeg", "90.0", "reference-e", "n/a", "ms", "1.15"), "n/a", "-"),
+            (("save", "after start-up", "8.0", "reference-f", "-105.6", "ms", "1.15"), "n/a", "-"),
+            (("open", "zero reference", "8.0", "reference-g", "0", "ms", "1.25"), "n/a", "-"),
         ]
         for fields, _, _ in cases:
             done = self.record(*fields)
