@@ -56,9 +56,13 @@ void PlanRunner::Run(const RemovalStep& step) {
     case StepKind::RemoveFolder: {
       // A folder that goes at restart holds only what goes then too (the
       // uninstaller itself, or files in use that were reported already).
-      // A folder kept holds files the user can delete by hand: reported.
+      // A folder kept holds files the user can delete by hand: reported,
+      // unless all it holds are shared files the user chose to keep.
       const Outcome outcome = RemoveFolderOrSchedule(step.path, schedule_);
-      if (outcome == Outcome::Kept || outcome == Outcome::Failed) leftSomething_ = true;
+      if (outcome == Outcome::Kept && FolderHoldsOnly(step.path, keptOnPurpose_))
+        keptOnPurpose_.push_back(step.path);
+      else if (outcome == Outcome::Kept || outcome == Outcome::Failed)
+        leftSomething_ = true;
       break;
     }
   }
@@ -85,6 +89,9 @@ void PlanRunner::ReleaseSharedFile(const std::string& path) {
       removeAll_ = answer == SharedAnswer::RemoveAll;
     }
   }
-  if (remove) Note(DeleteFileOrSchedule(path, schedule_));
+  if (remove)
+    Note(DeleteFileOrSchedule(path, schedule_));
+  else
+    keptOnPurpose_.push_back(path);
   if (count) ForgetSharedCount(path);
 }

@@ -47,4 +47,7 @@ private:
   bool answerForAll_ = false;
   bool removeAll_ = false;
   RestartSchedule schedule_;
+  // Shared files the user chose to keep, and folders kept only for them:
+  // they stay on purpose and are not reported.
+  std::vector<std::string> keptOnPurpose_;
 };

@@ -5,6 +5,22 @@
 
 namespace {
 
+// Below the progress window rather than over it, so that both stay in
+// view; centred on the desktop when that would leave the screen.
+void PlaceBelowOwner(HWND window) {
+  const HWND owner = ::GetWindow(window, GW_OWNER);
+  if (!owner) return;
+  RECT ownerRect{}, ownRect{};
+  ::GetWindowRect(owner, &ownerRect);
+  ::GetWindowRect(window, &ownRect);
+  const int width = ownRect.right - ownRect.left;
+  const int height = ownRect.bottom - ownRect.top;
+  const int x = ownerRect.left + ((ownerRect.right - ownerRect.left) - width) / 2;
+  const int y = ownerRect.bottom + 8;
+  if (y + height > ::GetSystemMetrics(SM_CYSCREEN)) return;
+  ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 class SharedFilePrompt : public ModalDialog {
 public:
   SharedFilePrompt(const UninstallTexts& texts, const std::string& path) : texts_(texts), path_(path) {}
@@ -18,6 +34,9 @@ protected:
     SetControlText(window, kControlKeep, texts_.keep);
     SetControlText(window, kControlRemoveAll, texts_.removeAll);
     SetControlText(window, kControlKeepAll, texts_.keepAll);
+    PlaceBelowOwner(window);
+    // Enter keeps the file: when in doubt, nothing goes.
+    ::PostMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(window, kControlKeep)), TRUE);
   }
 
   bool OnCommand(HWND window, int id) override {

@@ -76,6 +76,10 @@ Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedul
   return Outcome::Kept;
 }
 
+bool FolderHoldsOnly(const std::string& path, const std::vector<std::string>& allowed) {
+  return OnlyScheduledEntries(FolderEntries(path), allowed);
+}
+
 Outcome DeleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name) {
   RegKey opened;
   const LONG open = ::RegOpenKeyExA(HiveKey(hive), key.c_str(), 0, KEY_SET_VALUE, opened.Receive());

@@ -38,6 +38,8 @@ Outcome DeleteFileOrSchedule(const std::string& path, RestartSchedule& schedule)
 // Removed when empty; scheduled when all it still holds is scheduled; kept
 // otherwise.
 Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedule);
+// Whether a folder holds nothing but the given paths.
+bool FolderHoldsOnly(const std::string& path, const std::vector<std::string>& allowed);
 
 Outcome DeleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name);
 // Only a key without subkeys and values goes.

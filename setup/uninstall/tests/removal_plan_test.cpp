@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"commas_in_names", LogOf({{Section::RegValues, {"HKU,S-1\\A&comma;B,N&comma;M"}},
                                              {Section::Fonts, {"C:\\F\\a&comma;b.ttf,A&comma;B (TrueType)"}}}),
                  WithEnd({"font C:\\F\\a,b.ttf A,B (TrueType)", "value HKU S-1\\A,B N,M"})}),
-    [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PlanCase>& param) { return std::string(param.param.name); });
 
 TEST(RemovalPlan, RegistryStepsCarryTheirHive) {
   const std::vector<RemovalStep> plan =

@@ -273,6 +273,11 @@ protected:
       package_.CopyFromTestFolder(std::string("lang\\") + language, language);
     package_.CopyFromTestFolder("uninstall_test.zip", "setup.zip");
     package_.CopyFromTestFolder("setup_test_program.exe");
+    // setup.exe registers with the Regsvr32.exe beside it: a copy of the system's.
+    char system[MAX_PATH] = {};
+    ::GetSystemDirectoryA(system, MAX_PATH);
+    ASSERT_TRUE(::CopyFileA((std::string(system) + "\\regsvr32.exe").c_str(), package_.Path("Regsvr32.exe").c_str(),
+                            FALSE));
     // Before the installation: another product counts common.txt twice
     // and has a key of its own with a value.
     ASSERT_TRUE(::CreateDirectoryA(package_.Path("Common").c_str(), nullptr));
@@ -299,8 +304,10 @@ protected:
   std::string Common(const std::string& name) const { return package_.Path("Common\\" + name); }
 
   // Installs with the real setup.exe, without pages.
-  void Install(bool textLog, const std::string& language = "English") {
+  // `beforeUninstall` is the program row's text after the program.
+  void Install(bool textLog, const std::string& language = "English", std::string beforeUninstall = std::string()) {
     const std::string p = package_.Folder();
+    if (beforeUninstall.empty()) beforeUninstall = ",touch " + p + "\\before-uninstall.txt";
     package_.WriteText(
         "Setup.ini",
         std::string("[GENERAL_INFO]\nProductName=") + kProduct +
@@ -310,11 +317,11 @@ protected:
             "AddRemoveProgramsDescription=Pixora Uninstall Test\nTextLogFileFormat=" +
             (textLog ? "Yes" : "No") +
             "\n[DIALOGS]\n[RUNAPPS]\nRunBeforeUninstall=Yes\nBeforeUninstall=" + p +
-            "\\setup_test_program.exe,touch " + p + "\\before-uninstall.txt\n"
+            "\\setup_test_program.exe" + beforeUninstall + "\n"
             "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n"
             "[APPLICATION_FILES]\n1,App/app.txt,%AppDir%\\app.txt,0,0\n"
             "1,App/readme.txt,%AppDir%\\Docs\\readme.txt,16,0,1\n"
-            "1,App/control.ocx,%AppDir%\\control.ocx,2,0\n"
+            "1,App/control.dll,%AppDir%\\control.dll,2,0\n"
             "1,uninstall.exe,%AppDir%\\uninstall.exe,0,0\n"
             "[SHARED_FOLDERS]\n" + p + "\\Shared\n[SHARED_FILES]\n1,Shared/shared.txt," + p +
             "\\Shared\\shared.txt,4,0\n1,Shared/common.txt," + p + "\\Common\\common.txt,4,7\n"
@@ -336,7 +343,7 @@ protected:
   }
 
   void ExpectInstalled() const {
-    for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.ocx"),
+    for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"),
                                     App("Fonts\\uninst.ttf"), App("setup.log"), App("uninstall.exe"),
                                     package_.Path("Shared\\shared.txt"), package_.Path("System\\system.txt"),
                                     package_.Path("Menu\\Pixora\\Pixora.lnk")})
@@ -347,6 +354,7 @@ protected:
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + App("uninstall.exe") + "\"");
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 3);
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")), 1);
+    EXPECT_EQ(ReadFileBytes(package_.Path("registration.txt")), "register\r\n");
   }
 
   // What existed before the installation is as it was.
@@ -383,12 +391,18 @@ protected:
       SaveScreenshot(shared, shotPrefix + "-shared");
     }
     PressButton(shared, kControlRemove);
+    return WaitForTheEnd(run, shotPrefix);
+  }
+
+  // Waits until the progress window offers Close, presses it, and gives
+  // the status text shown at the end.
+  std::string WaitForTheEnd(UninstallRun& run, const std::string& shotPrefix = std::string()) {
     HWND finished = nullptr;
     WaitUntil([&] {
       finished = run.WaitForDialog(kControlBar, 100);
       return finished && ::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel));
     });
-    if (!finished) {
+    if (!finished || !::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel))) {
       ADD_FAILURE() << "the progress window never offered Close";
       return std::string();
     }
@@ -425,10 +439,12 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
   EXPECT_EQ(RunToTheEnd(run, textLog ? "uninstall-english" : ""), LanguageText("English.dat", "Done"));
   EXPECT_EQ(run.WaitForExit(), 0);
 
-  // The before-uninstall program ran.
+  // The before-uninstall program ran, and the library was unregistered
+  // before it went.
   EXPECT_TRUE(FileExists(package_.Path("before-uninstall.txt")));
+  EXPECT_EQ(ReadFileBytes(package_.Path("registration.txt")), "register\r\nunregister\r\n");
   // Files, shortcut, font and folders.
-  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.ocx"),
+  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"),
                                   App("Fonts\\uninst.ttf"), App("setup.log")})
     EXPECT_FALSE(FileExists(file)) << file;
   for (const std::string& folder : {App("Docs"), App("Fonts"), package_.Path("Shared"), package_.Path("System"),
@@ -451,8 +467,8 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, UninstallerLogs, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "text_log" : "scrambled_log");
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "text_log" : "scrambled_log");
                          });
 
 // A file the user saved in a program folder, and a value the program
@@ -477,6 +493,32 @@ TEST_F(Uninstaller, KeepsWhatTheUserAddedAndSaysSo) {
   ExpectOthersUntouched();
 }
 
+// No other product counts common.txt this time: both shared files reach
+// zero. Keep All, given for the first, keeps the second without asking,
+// and keeping them is no failure.
+TEST_F(Uninstaller, KeepAllKeepsEverySharedFileWithoutAskingAgain) {
+  DeleteValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt"));
+  Install(false);
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(ControlText(shared, kControlSharedPath), Common("common.txt"));
+  PressButton(shared, kControlKeepAll);
+  EXPECT_EQ(WaitForTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  EXPECT_EQ(ReadFileBytes(Common("common.txt")), "the other product's copy\r\n");
+  EXPECT_EQ(ReadFileBytes(package_.Path("Shared\\shared.txt")), "shared by the Pixora tools\r\n");
+  // No count is left for files nobody counts on.
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")));
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")));
+  EXPECT_FALSE(FileExists(App("app.txt")));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
 TEST_F(Uninstaller, AnsweringNoChangesNothing) {
   Install(false);
   const std::string log = ReadFileBytes(App("setup.log"));
@@ -488,6 +530,26 @@ TEST_F(Uninstaller, AnsweringNoChangesNothing) {
   ExpectInstalled();
   EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
   EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+  EXPECT_TRUE(PendingRemovals().empty());
+}
+
+// A before-uninstall program whose exit code is checked and is not 0:
+// nothing is removed, and the user is told.
+TEST_F(Uninstaller, AFailingBeforeUninstallProgramStopsTheRemoval) {
+  Install(false, "English", ",exit 3,,0,,2");
+  const std::string log = ReadFileBytes(App("setup.log"));
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND box = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr) << "no message";
+  EXPECT_NE(MessageBoxText(box).find("Nothing has been removed"), std::string::npos) << MessageBoxText(box);
+  EXPECT_EQ(run.WaitForDialog(kControlBar, 200), nullptr) << "the removal started";
+  PressButton(box, IDOK);
+  EXPECT_EQ(run.WaitForExit(), 3);
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
   EXPECT_TRUE(PendingRemovals().empty());
 }
 
@@ -523,19 +585,19 @@ TEST_P(UninstallerDamagedLog, ShowsWhyAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Logs, UninstallerDamagedLog,
     testing::Values(
-        DamagedLog{"cut_short", [](const std::string& t) { return t.substr(0, t.find("[REGVALUES]")); },
+        DamagedLog{"cut_short", [](const std::string& text) { return text.substr(0, text.find("[REGVALUES]")); },
                    "[REGVALUES] is missing"},
         DamagedLog{"foreign_file", [](const std::string&) { return std::string("MZ\x90\0" "binary", 9); },
                    "not an uninstall log"},
         DamagedLog{"empty", [](const std::string&) { return std::string(); }, "empty"},
         DamagedLog{"relative_path",
-                   [](const std::string& t) {
-                     std::string out = t;
+                   [](const std::string& text) {
+                     std::string out = text;
                      const std::size_t at = out.find("[APPFILES]\r\n") + 12;
                      return out.insert(at, "app.txt\r\n");
                    },
                    "not a full path"}),
-    [](const testing::TestParamInfo<DamagedLog>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
 
 TEST_F(Uninstaller, MissingLogShowsWhyAndChangesNothing) {
   Install(true);
@@ -562,7 +624,7 @@ TEST_F(Uninstaller, AFileInUseIsRemovedAtRestart) {
   EXPECT_EQ(run.WaitForExit(), 4);
   EXPECT_TRUE(IsPendingRemoval(App("app.txt")));
   // Nothing else stays: the folder follows its files at restart.
-  EXPECT_FALSE(FileExists(App("control.ocx")));
+  EXPECT_FALSE(FileExists(App("control.dll")));
   EXPECT_TRUE(IsPendingRemoval(App()));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   ExpectOthersUntouched();

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"font_relative", Log(Section::Fonts, "a.ttf,A (TrueType)\r\n", true), "not a full path"},
         Refusal{"foreign_runapps", Log(Section::RunApps, "AfterInstall=x.exe\r\n", true), "BeforeUninstall"},
         Refusal{"unc_without_share", Log(Section::RegDlls, "\\\\server\r\n", true), "not a full path"}),
-    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
 
 TEST(UninstallLogCheck, CommasInRegistryNamesComeBackFromTheirEscape) {
   const CheckedLog checked =
