@@ -99,6 +99,21 @@ std::string LinkTarget(const std::string& linkPath) {
   return target;
 }
 
+// The visible top-level windows of one process (0: of every process).
+struct WindowSearch {
+  DWORD processId;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<WindowSearch*>(parameter);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if ((search->processId == 0 || owner == search->processId) && ::IsWindowVisible(window))
+    search->found.push_back(window);
+  return TRUE;
+}
+
 FILETIME LastWrite(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
@@ -406,19 +421,8 @@ protected:
   }
 
   static std::vector<HWND> VisibleWindowsOf(DWORD processId) {
-    struct Search {
-      DWORD processId;
-      std::vector<HWND> found;
-    } search{processId, {}};
-    ::EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(parameter);
-          DWORD owner = 0;
-          ::GetWindowThreadProcessId(window, &owner);
-          if ((s->processId == 0 || owner == s->processId) && ::IsWindowVisible(window)) s->found.push_back(window);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{processId, {}};
+    ::EnumWindows(&CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 
