@@ -14,6 +14,12 @@ def number(text):
         return None
 
 
+def ratio_text(ratio):
+    # Two decimals, but a ratio far below 1 keeps two significant digits
+    # instead of showing as 0.00.
+    return f"{ratio:.2f}" if ratio >= 0.1 else f"{ratio:.2g}"
+
+
 def rows_of(path):
     rows = []
     with open(path, encoding="utf-8") as lines:
@@ -28,7 +34,7 @@ def rows_of(path):
             ratio = a / b if a is not None and b is not None and a > 0 and b > 0 else None
             verdict = "-" if ratio is None or g is None else ("met" if ratio <= g else "missed")
             rows.append([area, measure, f"{ours} {unit}", tool, f"{theirs} {unit}",
-                         "n/a" if ratio is None else f"{ratio:.2f}",
+                         "n/a" if ratio is None else ratio_text(ratio),
                          "-" if g is None else f"<= {goal}", verdict])
     return rows
 

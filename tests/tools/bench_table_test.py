@@ -43,6 +43,8 @@ class BenchTable(unittest.TestCase):
             (("open", "Pixora open", "125.0", "reference-a", "100.0", "ms", "1.25"), "1.25", "met"),
             (("save", "DCSavetoJPEG", "140.0", "reference-b", "100.0", "ms", "1.3"), "1.40", "missed"),
             (("mosaic", "blocks of 16", "8.0", "reference-c", "200.0", "ms", "0.1"), "0.04", "met"),
+            (("mosaic", "blocks of 2", "4.3", "reference-h", "1103.0", "ms", "0.1"), "0.0039", "met"),
+            (("mosaic", "blocks of 64", "30.0", "reference-i", "200.0", "ms", "0.1"), "0.15", "missed"),
             (("extraction", "FileInstaller", "3.0", "reference-d", "2.0", "s", "-"), "1.50", "-"),
             (("save", "Wine cjpeg", "90.0", "reference-e", "n/a", "ms", "1.15"), "n/a", "-"),
             (("save", "after start-up", "8.0", "reference-f", "-105.6", "ms", "1.15"), "n/a", "-"),
