@@ -10,6 +10,7 @@
 # Environment (set by tools/bench): PIXORA_WIN64 (x86_64 tree),
 # PIXORA_WINE_RUN (its Wine wrapper), PIXORA_BENCH_TMP (scratch folder).
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/lib/results.sh"
 
 tree=${PIXORA_WIN64:?run through tools/bench, or set PIXORA_WIN64}
 wine_run=${PIXORA_WINE_RUN:-$tree/wine-run}
@@ -79,3 +80,4 @@ echo "  unzip (Info-ZIP):          ${unzip_seconds} s"
 echo "  FileInstaller (no pace):   ${setup_seconds} s  ($extracted files installed; ${wine_seconds} s with Wine's start)"
 awk -v s="$setup_seconds" -v u="$unzip_seconds" \
   'BEGIN{r = s / u; printf "  ratio FileInstaller/unzip: %.2f  (goal <= 1.5: %s)\n", r, (r <= 1.5 ? "met" : "missed")}'
+bench_result extraction "FileInstaller, $files files, $megabytes MB" "$setup_seconds" "unzip (Info-ZIP)" "$unzip_seconds" s 1.5

@@ -21,6 +21,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/results.sh"
 win64=${PIXORA_WIN64:?run through tools/bench}
 wine_run=${PIXORA_WINE_RUN:-$win64/wine-run}
 deps=${PIXORA_DEPS:-}
@@ -116,3 +117,12 @@ echo "save  cjpeg -quality 85 (native, mean):         ${cjpeg_ms} ms, ratio DCSa
 echo "save  cjpeg.exe -quality 85 (Wine, median):     ${wine_cjpeg_ms} ms after Wine start-up (${wine_start_ms:-n/a} ms) taken out, ratio DCSavetoJPEG / cjpeg.exe $(ratio "$save_ms" "$wine_cjpeg_ms")  (goal <= 1.15; of the minimums $(ratio "$save_min_ms" "${wine_cjpeg_min_ms:-n/a}"))"
 echo "memory peak working set, open -> select all -> mosaic -> save: $(value pixora-session.txt peak_working_set_mb) MB (at start $(value pixora-session.txt working_set_at_start_mb) MB)"
 echo "memory ratio to the picture's bitmap ($(value pixora-session.txt picture_mb) MB): $(value pixora-session.txt peak_ratio)  (goal <= 3)"
+
+pixels=$(value pixora-open.txt pixels)
+bench_result open "Pixora open, $pixels (Wine)" "$open_ms" "libjpeg-turbo into a fresh buffer" "$reference_ms" ms 1.25
+bench_result open "Pixora open, $pixels (Wine)" "$open_ms" "djpeg to /dev/null" "$djpeg_ms" ms -
+bench_result open "Pixora open, EXIF orientation 6" "$turned_ms" "libjpeg-turbo into a fresh buffer" "$reference_ms" ms -
+bench_result save "DCSavetoJPEG quality 85 (Wine)" "$save_ms" "cjpeg -quality 85 (native)" "$cjpeg_ms" ms 1.3
+bench_result save "DCSavetoJPEG quality 85 (Wine)" "$save_ms" "cjpeg.exe -quality 85 (Wine)" "$wine_cjpeg_ms" ms 1.15
+bench_result memory "peak working set, open to save" "$(value pixora-session.txt peak_working_set_mb)" \
+  "the picture's bitmap" "$(value pixora-session.txt picture_mb)" MB 3

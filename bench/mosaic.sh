@@ -49,9 +49,11 @@ for b in 2 16 64; do
   magick[$b]=$(best_of 3 "$convert_bin" "$picture" -sample "$small" -sample '6000x4000!' null:)
 done
 
-python3 - "$json" "$read_only" "${magick[2]}" "${magick[16]}" "${magick[64]}" <<'PY'
+python3 - "$json" "$read_only" "${magick[2]}" "${magick[16]}" "${magick[64]}" "$tmp/results.tsv" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
+# The lines for tools/bench's table, in the fields of bench/lib/results.sh.
+results = open(sys.argv[6], "a", encoding="utf-8")
 read_only = float(sys.argv[2])
 magick = {2: float(sys.argv[3]), 16: float(sys.argv[4]), 64: float(sys.argv[5])}
 ms = {}
@@ -67,5 +69,7 @@ for block in (2, 16, 64):
     ours = ms[f"Mosaic/{block}"]
     theirs = max(magick[block] - read_only, 0.0) * 1000
     print(f"{block:>5} {ours:10.1f} {ours / fill:7.2f} {theirs:15.1f} {theirs / ours:16.1f}x")
+    results.write(f"mosaic\tblocks of {block}, 24 MP\t{ours:.1f}\tplain fill\t{fill:.1f}\tms\t3\n")
+    results.write(f"mosaic\tblocks of {block}, 24 MP\t{ours:.1f}\tImageMagick -sample\t{theirs:.1f}\tms\t0.1\n")
 print("goals: at most 3x the plain fill; at least 10x faster than ImageMagick")
 PY

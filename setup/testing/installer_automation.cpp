@@ -167,14 +167,18 @@ void TestPackage::CopyFromTestFolder(const std::string& name, const std::string&
     throw std::runtime_error("cannot copy " + from);
 }
 
-SetupRun::SetupRun(const TestPackage& package, const std::string& arguments) {
-  std::string commandLine = "\"" + package.Path("setup.exe") + "\"";
+SetupRun::SetupRun(const TestPackage& package, const std::string& arguments)
+    : SetupRun(package.Folder(), arguments) {}
+
+SetupRun::SetupRun(const std::string& folder, const std::string& arguments) {
+  const std::string program = folder + "\\setup.exe";
+  std::string commandLine = "\"" + program + "\"";
   if (!arguments.empty()) commandLine += " " + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  if (!::CreateProcessA(package.Path("setup.exe").c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        package.Folder().c_str(), &startup, &process_))
-    throw std::runtime_error("cannot start setup.exe");
+  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &process_))
+    throw std::runtime_error("cannot start " + program);
 }
 
 SetupRun::~SetupRun() {

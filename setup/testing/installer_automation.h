@@ -60,6 +60,9 @@ private:
 class SetupRun {
 public:
   SetupRun(const TestPackage& package, const std::string& arguments = std::string());
+  // setup.exe of any package folder, such as the product's distribution
+  // folder (also its current folder).
+  SetupRun(const std::string& folder, const std::string& arguments);
   ~SetupRun();
   SetupRun(const SetupRun&) = delete;
   SetupRun& operator=(const SetupRun&) = delete;

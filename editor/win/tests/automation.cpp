@@ -196,6 +196,16 @@ Pixora::Pixora(const wchar_t* programName) {
     ::Sleep(300);
 }
 
+Pixora::Pixora(HWND runningMainWindow) : main_(runningMainWindow) {
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(main_, &processId);
+    process_.dwProcessId = processId;
+    process_.hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+    if (!process_.hProcess) throw std::runtime_error("cannot reach the running pixora.exe");
+    ::WaitForInputIdle(process_.hProcess, 10000);
+    ::Sleep(300);
+}
+
 Pixora::~Pixora() {
     if (main_ && ::IsWindow(main_)) ::PostMessageW(main_, WM_CLOSE, 0, 0);
     // A test that leaves unsaved changes behind is asked whether to leave
@@ -206,7 +216,7 @@ Pixora::~Pixora() {
         return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
     }, 5000);
     if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
-    ::CloseHandle(process_.hThread);
+    if (process_.hThread) ::CloseHandle(process_.hThread);
     ::CloseHandle(process_.hProcess);
 }
 

@@ -47,6 +47,9 @@ class Pixora {
 public:
     // Starts pixora.exe, or another program of its folder.
     explicit Pixora(const wchar_t* programName = L"pixora.exe");
+    // Takes over a pixora.exe that another program started (an installer's
+    // finish page), by its main window.
+    explicit Pixora(HWND runningMainWindow);
     ~Pixora();
     Pixora(const Pixora&) = delete;
     Pixora& operator=(const Pixora&) = delete;
