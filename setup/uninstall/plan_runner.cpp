@@ -39,6 +39,14 @@ void PlanRunner::Run(const RemovalStep& step) {
       ReleaseSharedFile(step.path);
       break;
     case StepKind::RemoveFile:
+      // Any file row may ask for a shared count, and the log does not say
+      // which did: a file that is counted is let go of like a shared file,
+      // so that a copy another program counts on is never deleted.
+      if (ReadSharedCount(step.path))
+        ReleaseSharedFile(step.path);
+      else
+        Note(DeleteFileOrSchedule(step.path, schedule_));
+      break;
     case StepKind::DeleteLog:
       Note(DeleteFileOrSchedule(step.path, schedule_));
       break;

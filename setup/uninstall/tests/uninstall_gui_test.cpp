@@ -286,6 +286,8 @@ protected:
     // and has a key of its own with a value.
     ASSERT_TRUE(::CreateDirectoryA(package_.Path("Common").c_str(), nullptr));
     package_.WriteText("Common\\common.txt", "the other product's copy\n");
+    package_.WriteText("Common\\counted.txt", "a system file the other product counts\n");
+    SetDword(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("counted.txt"), 1);
     SetDword(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt"), 2);
     SetText(HKEY_LOCAL_MACHINE, kForeignKey, "Other", "theirs");
     SetText(HKEY_CLASSES_ROOT, kFileExtension, "Content Type", "image/x-theirs");
@@ -301,7 +303,7 @@ protected:
     DeleteTree(HKEY_CLASSES_ROOT, kFileType);
     DeleteValue(HKEY_LOCAL_MACHINE, kFontsKey, kFontName);
     DeleteValue(HKEY_LOCAL_MACHINE, kSessionKey, kPendingValue);
-    for (const char* file : {"Shared\\shared.txt", "Common\\common.txt"})
+    for (const char* file : {"Shared\\shared.txt", "Common\\common.txt", "Common\\counted.txt"})
       DeleteValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path(file));
   }
 
@@ -333,7 +335,7 @@ protected:
             "[SHARED_FOLDERS]\n" + p + "\\Shared\n[SHARED_FILES]\n1,Shared/shared.txt," + p +
             "\\Shared\\shared.txt,4,0\n1,Shared/common.txt," + p + "\\Common\\common.txt,4,7\n"
             "[SYSTEM_FOLDERS]\n" + p + "\\System\n[SYSTEM_FILES]\n1,System/system.txt," + p +
-            "\\System\\system.txt,0,0\n"
+            "\\System\\system.txt,0,0\n1,Shared/common.txt," + p + "\\Common\\counted.txt,4,7\n"
             "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\uninst.ttf,0,,,Pixora Uninstall Sans\n"
             "[REGISTRY_ENTRIES]\nkey,HKCU," + kUserKey + "\nkey,HKCU," + kUserKey + "\\Settings\nvalue,HKCU," +
             kUserKey + "\\Settings,Size,D,10\nvalue,HKCU," + kUserKey + "\\Settings,(Default),S,made\n"
@@ -365,6 +367,7 @@ protected:
               App("app.txt") + " %1");
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"), "\"" + App("uninstall.exe") + "\"");
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 3);
+    EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("counted.txt")), 2);
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")), 1);
     EXPECT_EQ(ReadFileBytes(package_.Path("registration.txt")), "register\r\n");
   }
@@ -373,6 +376,9 @@ protected:
   void ExpectOthersUntouched() const {
     EXPECT_EQ(ReadFileBytes(Common("common.txt")), "the other product's copy\r\n");
     EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 2);
+    // A system file counted as shared is let go of by its count as well.
+    EXPECT_EQ(ReadFileBytes(Common("counted.txt")), "a system file the other product counts\r\n");
+    EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("counted.txt")), 1);
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kForeignKey, "Other"), "theirs");
     EXPECT_EQ(TextValue(HKEY_CLASSES_ROOT, kFileExtension, "Content Type"), "image/x-theirs");
   }
