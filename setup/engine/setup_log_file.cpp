@@ -14,9 +14,11 @@ bool ScrambleStoredLog(const std::string& appDir) {
   if (!file.GetSize(size) || size == 0) return false;
   std::string bytes(size, '\0');
   std::uint32_t done = 0;
-  if (!file.Read(bytes.data(), size, done)) return false;
+  // Only a log read whole is scrambled: a short read would write the
+  // scrambled zeros of the unread part over the rest of the file.
+  if (!file.Read(bytes.data(), size, done) || done != size) return false;
   if (!uninstall_log_format::ScrambleLog(bytes)) return false;
-  return file.Seek(0, 0) && file.Write(bytes.data(), size, done);
+  return file.Seek(0, 0) && file.Write(bytes.data(), size, done) && done == size;
 }
 
 void EndUninstallLog(UninstallLog& log, SetupConfigCore& config) {
