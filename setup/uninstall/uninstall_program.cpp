@@ -7,9 +7,11 @@
 
 #include "core/safe_libraries.h"
 #include "support/binary_file.h"
+#include "support/win_handles.h"
 #include "uninstall/confirm_dialog.h"
 #include "uninstall/plan_runner.h"
 #include "uninstall/progress_dialog.h"
+#include "uninstall/removal_rules.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/shared_file_prompt.h"
 #include "uninstall/system_removal.h"
@@ -45,6 +47,15 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return size == 0 || file.Read(bytes.data(), size, done);
 }
 
+// Held for the whole run. A second uninstaller for the same log (a double
+// click) must not run the removal too: every shared count would be let go
+// of twice, and another program's files could go with them.
+UniqueHandle TakeRunLock(const std::string& logPath, bool& alreadyRunning) {
+  UniqueHandle lock(::CreateMutexA(nullptr, FALSE, RunLockName(logPath).c_str()));
+  alreadyRunning = lock.IsValid() && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  return lock;
+}
+
 void InitialiseProgressBars() {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
@@ -65,6 +76,13 @@ int Uninstall(HINSTANCE instance) {
   // from being removed.
   const std::string systemFolder = SystemFolder();
   if (!systemFolder.empty()) ::SetCurrentDirectoryA(systemFolder.c_str());
+
+  bool alreadyRunning = false;
+  const UniqueHandle runLock = TakeRunLock(logPath, alreadyRunning);
+  if (alreadyRunning) {
+    ShowProblem("The uninstaller is already running for this program. Finish it first.\n\nNothing has been changed.");
+    return kExitAlreadyRunning;
+  }
 
   std::string bytes;
   if (!ReadWholeFile(logPath, bytes)) {

@@ -670,4 +670,30 @@ TEST_F(Uninstaller, ChineseWindowsUnderCodePage936) {
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
+// --- A second run, closing windows, odd logs and file attributes ----------------
+
+// A double click starts two uninstallers for one installation: the second
+// says so and leaves the removal to the first, so every shared count drops
+// once only.
+TEST_F(Uninstaller, ASecondRunForTheSameInstallationChangesNothing) {
+  Install(false);
+  UninstallRun first(App());
+  ASSERT_NE(first.WaitForDialog(kControlQuestion), nullptr);
+  UninstallRun second(App());
+  ASSERT_TRUE(second.Started());
+  const HWND box = second.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr) << "no message from the second run";
+  EXPECT_EQ(WindowText(box), "Uninstall");
+  EXPECT_NE(MessageBoxText(box).find("already running"), std::string::npos) << MessageBoxText(box);
+  EXPECT_EQ(second.WaitForDialog(kControlQuestion, 200), nullptr) << "the second run asks too";
+  SaveScreenshot(box, "uninstall-already-running");
+  PressButton(box, IDOK);
+  EXPECT_EQ(second.WaitForExit(), 5);
+
+  EXPECT_EQ(RunToTheEnd(first), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(first.WaitForExit(), 0);
+  EXPECT_FALSE(FileExists(App("app.txt")));
+  ExpectOthersUntouched();
+}
+
 }  // namespace
