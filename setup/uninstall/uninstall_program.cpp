@@ -36,15 +36,18 @@ std::string OwnPath() {
   return std::string(path, length);
 }
 
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+enum class LogRead { Read, Unreadable, TooLarge };
+
+// The whole file. A file too large to be a log is not read at all.
+LogRead ReadWholeFile(const std::string& path, std::string& bytes) {
   BinaryFile file;
-  if (!file.Open(path, BinaryFile::ReadExisting)) return false;
+  if (!file.Open(path, BinaryFile::ReadExisting)) return LogRead::Unreadable;
   std::uint32_t size = 0;
-  if (!file.GetSize(size) || size > kLargestLog) return false;
+  if (!file.GetSize(size)) return LogRead::Unreadable;
+  if (size > kLargestLog) return LogRead::TooLarge;
   bytes.assign(size, '\0');
   std::uint32_t done = 0;
-  return size == 0 || file.Read(bytes.data(), size, done);
+  return size == 0 || (file.Read(bytes.data(), size, done) && done == size) ? LogRead::Read : LogRead::Unreadable;
 }
 
 // Held for the whole run. A second uninstaller for the same log (a double
@@ -85,9 +88,15 @@ int Uninstall(HINSTANCE instance) {
   }
 
   std::string bytes;
-  if (!ReadWholeFile(logPath, bytes)) {
-    ShowProblem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
-    return kExitUnusableLog;
+  switch (ReadWholeFile(logPath, bytes)) {
+    case LogRead::Read: break;
+    case LogRead::TooLarge:
+      ShowProblem("The uninstall log " + logPath + " cannot be used: the file is too large to be an uninstall log." +
+                  "\n\nNothing has been changed.");
+      return kExitUnusableLog;
+    case LogRead::Unreadable:
+      ShowProblem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
+      return kExitUnusableLog;
   }
   const CheckedLog log = CheckUninstallLog(std::move(bytes));
   if (!log.contents) {

@@ -696,4 +696,27 @@ TEST_F(Uninstaller, ASecondRunForTheSameInstallationChangesNothing) {
   ExpectOthersUntouched();
 }
 
+// Logs no installation writes: far too large, a line longer than any
+// path, nothing but line breaks. A message each time, no hang, no crash.
+INSTANTIATE_TEST_SUITE_P(
+    OddLogs, UninstallerDamagedLog,
+    testing::Values(
+        DamagedLog{"fifty_megabytes_of_junk",
+                   [](const std::string&) {
+                     std::string junk(50u * 1024 * 1024, '\0');
+                     for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 131u) >> 3);
+                     return junk;
+                   },
+                   "too large"},
+        DamagedLog{"line_longer_than_any_path",
+                   [](const std::string& text) {
+                     std::string out = text;
+                     const std::size_t at = out.find("[APPFILES]\r\n") + 12;
+                     return out.insert(at, "C:\\" + std::string(5000, 'x') + "\r\n");
+                   },
+                   "longer than 259"},
+        DamagedLog{"only_line_breaks", [](const std::string&) { return std::string("\r\n\r\n\r\n"); },
+                   "not an uninstall log"}),
+    [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
+
 }  // namespace
