@@ -70,10 +70,15 @@ Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedul
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(::GetLastError()) ? Outcome::Absent : Outcome::Failed;
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::Kept;
+  // The system refuses to remove a read-only folder; a folder that stays
+  // for what it still holds gets its flag back.
+  const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly) ::SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   if (::RemoveDirectoryA(path.c_str())) return Outcome::Removed;
-  if (OnlyScheduledEntries(FolderEntries(path), schedule.Paths()))
-    return schedule.Schedule(path) ? Outcome::AtRestart : Outcome::Failed;
-  return Outcome::Kept;
+  const bool onlyScheduled = OnlyScheduledEntries(FolderEntries(path), schedule.Paths());
+  if (onlyScheduled && schedule.Schedule(path)) return Outcome::AtRestart;
+  if (readOnly) ::SetFileAttributesA(path.c_str(), attributes);
+  return onlyScheduled ? Outcome::Failed : Outcome::Kept;
 }
 
 bool FolderHoldsOnly(const std::string& path, const std::vector<std::string>& allowed) {

@@ -719,4 +719,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "not an uninstall log"}),
     [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
 
+// Read-only files and folders the installation made, and a read-only
+// setup.log, go like any other.
+TEST_F(Uninstaller, ReadOnlyFilesFoldersAndLogAreRemoved) {
+  Install(false);
+  for (const std::string& path : {App("app.txt"), App("setup.log"), App("Docs\\readme.txt")})
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) << path;
+  for (const std::string& folder : {App("Docs"), package_.Path("Menu\\Pixora")})
+    ASSERT_TRUE(::SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) << folder;
+  UninstallRun run(App());
+  EXPECT_EQ(RunToTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+  for (const std::string& file : {App("app.txt"), App("setup.log"), App("Docs\\readme.txt")})
+    EXPECT_FALSE(FileExists(file)) << file;
+  for (const std::string& folder : {App("Docs"), package_.Path("Menu\\Pixora")})
+    EXPECT_FALSE(FolderExists(folder)) << folder;
+  EXPECT_EQ(NamesIn(App()), std::vector<std::string>{"uninstall.exe"});
+}
+
 }  // namespace
