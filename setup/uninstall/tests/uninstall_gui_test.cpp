@@ -696,6 +696,87 @@ TEST_F(Uninstaller, ASecondRunForTheSameInstallationChangesNothing) {
   ExpectOthersUntouched();
 }
 
+// Esc, and Alt+F4 or the close button (both a close command to the window).
+enum class CloseBy { EscapeKey, CloseCommand };
+
+void CloseWindow(HWND window, CloseBy how) {
+  if (how == CloseBy::EscapeKey)
+    PressKey(window, VK_ESCAPE);
+  else
+    ::PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+class UninstallerClosing : public Uninstaller, public testing::WithParamInterface<CloseBy> {};
+
+TEST_P(UninstallerClosing, ClosingTheConfirmationMeansNo) {
+  Install(false);
+  const std::string log = ReadFileBytes(App("setup.log"));
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  CloseWindow(confirm, GetParam());
+  EXPECT_EQ(run.WaitForExit(), 1);
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
+  EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+}
+
+// Closing the progress window while the removal waits on the question
+// neither stops the removal half-way nor hangs it; closing the question
+// keeps the file, as Keep does.
+TEST_P(UninstallerClosing, ClosingTheRunningRemovalAndTheQuestionKeepsGoingAndKeepsTheFile) {
+  Install(false);
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  const HWND progress = run.WaitForDialog(kControlBar);
+  ASSERT_NE(progress, nullptr);
+  ::PostMessageA(progress, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ::PostMessageA(progress, WM_CLOSE, 0, 0);
+  // Still asking: the close did not end the run.
+  WaitUntil([&] { return !::IsWindowVisible(progress); }, 500);
+  ASSERT_TRUE(::IsWindowVisible(progress)) << "the progress window closed half-way";
+  ASSERT_TRUE(::IsWindowVisible(shared));
+  CloseWindow(shared, GetParam());
+  EXPECT_EQ(WaitForTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  EXPECT_EQ(ReadFileBytes(package_.Path("Shared\\shared.txt")), "shared by the Pixora tools\r\n");
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")));
+  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"), App("setup.log")})
+    EXPECT_FALSE(FileExists(file)) << file;
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  ExpectOthersUntouched();
+}
+
+TEST_P(UninstallerClosing, ClosingTheEndWindowEndsTheRun) {
+  Install(false);
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  PressButton(shared, kControlRemove);
+  HWND finished = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    finished = run.WaitForDialog(kControlBar, 100);
+    return finished && ::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel));
+  })) << "the progress window never offered Close";
+  EXPECT_EQ(ControlText(finished, kControlStatus), LanguageText("English.dat", "Done"));
+  CloseWindow(finished, GetParam());
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_FALSE(FileExists(package_.Path("Shared\\shared.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UninstallerClosing, testing::Values(CloseBy::EscapeKey, CloseBy::CloseCommand),
+                         [](const testing::TestParamInfo<CloseBy>& param) {
+                           return std::string(param.param == CloseBy::EscapeKey ? "escape" : "close_command");
+                         });
+
 // Logs no installation writes: far too large, a line longer than any
 // path, nothing but line breaks. A message each time, no hang, no crash.
 INSTANTIATE_TEST_SUITE_P(
@@ -718,6 +799,24 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedLog{"only_line_breaks", [](const std::string&) { return std::string("\r\n\r\n\r\n"); },
                    "not an uninstall log"}),
     [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
+
+// Another program holds setup.log open without sharing it.
+TEST_F(Uninstaller, ALockedLogShowsWhyAndChangesNothing) {
+  Install(false);
+  const HANDLE held = ::CreateFileA(App("setup.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  UninstallRun run(App());
+  const HWND box = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr);
+  const std::string text = MessageBoxText(box);
+  EXPECT_NE(text.find("cannot be read"), std::string::npos) << text;
+  EXPECT_NE(text.find("Nothing has been changed"), std::string::npos) << text;
+  EXPECT_EQ(run.WaitForDialog(kControlQuestion, 200), nullptr);
+  PressButton(box, IDOK);
+  EXPECT_EQ(run.WaitForExit(), 2);
+  ::CloseHandle(held);
+  ExpectInstalled();
+}
 
 // Read-only files and folders the installation made, and a read-only
 // setup.log, go like any other.
