@@ -836,4 +836,52 @@ TEST_F(Uninstaller, ReadOnlyFilesFoldersAndLogAreRemoved) {
   EXPECT_EQ(NamesIn(App()), std::vector<std::string>{"uninstall.exe"});
 }
 
+// Started from another current folder, with a setup.log of some other
+// kind lying there: the uninstaller reads the log beside itself.
+TEST_F(Uninstaller, UsesItsOwnFolderWhateverTheCurrentFolder) {
+  Install(false);
+  package_.WriteText("setup.log", "not the log of this installation\n");
+  const std::string program = App("uninstall.exe");
+  std::string commandLine = "\"" + program + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               package_.Folder().c_str(), &startup, &process));
+  const auto dialogWith = [&](int controlId) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+      WindowSearch search{process.dwProcessId, {}};
+      ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+      for (HWND window : search.found)
+        if (::GetDlgItem(window, controlId)) found = window;
+      return found != nullptr;
+    });
+    return found;
+  };
+  const HWND confirm = dialogWith(kControlQuestion);
+  EXPECT_NE(confirm, nullptr) << "no confirmation";
+  if (confirm) PressButton(confirm, IDYES);
+  const HWND shared = confirm ? dialogWith(kControlSharedPath) : nullptr;
+  if (shared) PressButton(shared, kControlRemove);
+  const HWND finished = shared ? dialogWith(kControlBar) : nullptr;
+  if (finished) {
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel)) != FALSE; }));
+    EXPECT_EQ(ControlText(finished, kControlStatus), LanguageText("English.dat", "Done"));
+    PressButton(finished, kControlCloseOrCancel);
+  }
+  DWORD code = 0x7FFFFFFF;
+  if (::WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0)
+    ::GetExitCodeProcess(process.hProcess, &code);
+  else
+    ::TerminateProcess(process.hProcess, 99);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(FileExists(App("app.txt")));
+  EXPECT_FALSE(FileExists(App("setup.log")));
+  EXPECT_EQ(ReadFileBytes(package_.Path("setup.log")), "not the log of this installation\r\n");
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
 }  // namespace
