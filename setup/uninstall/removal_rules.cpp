@@ -79,3 +79,17 @@ bool OnlyScheduledEntries(const std::vector<std::string>& entries, const std::ve
                        [&](const std::string& gone) { return SamePath(entry, gone); });
   });
 }
+
+std::string RunLockName(std::string_view logPath) {
+  // FNV-1a over the path as SamePath compares it: 64 bits keep two
+  // installations on one machine apart.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : WithoutTrailingSlash(logPath)) {
+    hash ^= static_cast<unsigned char>(LowerAscii(c));
+    hash *= 1099511628211ull;
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = "PixoraSetupUninstall.";
+  for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(hash >> shift) & 0xF];
+  return name;
+}

@@ -49,3 +49,10 @@ std::string Regsvr32Path(std::string_view systemFolder);
 // Whether everything still in a folder is already on its way out at the
 // next restart, so the folder can be scheduled for removal after it.
 bool OnlyScheduledEntries(const std::vector<std::string>& entries, const std::vector<std::string>& scheduled);
+
+// The name of the mutex one uninstaller run holds for its setup.log, so
+// that a second run for the same installation (a double click) does not
+// let go of the shared counts a second time. Paths that SamePath treats
+// as one give one name; the name holds no backslash (which would make it
+// a namespace path) and stays short whatever the path's length.
+std::string RunLockName(std::string_view logPath);

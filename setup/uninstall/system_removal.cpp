@@ -22,19 +22,36 @@ HKEY HiveKey(RegistryHive hive) {
   return HKEY_LOCAL_MACHINE;
 }
 
+// A search of FindFirstFile: closed on every way out, a failed allocation
+// while the names are collected included.
+class FindHandle {
+public:
+  explicit FindHandle(HANDLE handle) : handle_(handle) {}
+  ~FindHandle() {
+    if (IsValid()) ::FindClose(handle_);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+
+  HANDLE Get() const { return handle_; }
+  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+  HANDLE handle_;
+};
+
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 // The full paths of what a folder holds.
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> entries;
   WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return entries;
+  const FindHandle search(::FindFirstFileA((folder + "\\*").c_str(), &found));
+  if (!search.IsValid()) return entries;
   do {
     const std::string name = found.cFileName;
     if (name != "." && name != "..") entries.push_back(folder + "\\" + name);
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileA(search.Get(), &found));
   return entries;
 }
 
@@ -70,10 +87,15 @@ Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedul
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(::GetLastError()) ? Outcome::Absent : Outcome::Failed;
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::Kept;
+  // The system refuses to remove a read-only folder; a folder that stays
+  // for what it still holds gets its flag back.
+  const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly) ::SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   if (::RemoveDirectoryA(path.c_str())) return Outcome::Removed;
-  if (OnlyScheduledEntries(FolderEntries(path), schedule.Paths()))
-    return schedule.Schedule(path) ? Outcome::AtRestart : Outcome::Failed;
-  return Outcome::Kept;
+  const bool onlyScheduled = OnlyScheduledEntries(FolderEntries(path), schedule.Paths());
+  if (onlyScheduled && schedule.Schedule(path)) return Outcome::AtRestart;
+  if (readOnly) ::SetFileAttributesA(path.c_str(), attributes);
+  return onlyScheduled ? Outcome::Failed : Outcome::Kept;
 }
 
 bool FolderHoldsOnly(const std::string& path, const std::vector<std::string>& allowed) {

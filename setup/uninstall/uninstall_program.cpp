@@ -7,9 +7,11 @@
 
 #include "core/safe_libraries.h"
 #include "support/binary_file.h"
+#include "support/win_handles.h"
 #include "uninstall/confirm_dialog.h"
 #include "uninstall/plan_runner.h"
 #include "uninstall/progress_dialog.h"
+#include "uninstall/removal_rules.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/shared_file_prompt.h"
 #include "uninstall/system_removal.h"
@@ -34,15 +36,27 @@ std::string OwnPath() {
   return std::string(path, length);
 }
 
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+enum class LogRead { Read, Unreadable, TooLarge };
+
+// The whole file. A file too large to be a log is not read at all.
+LogRead ReadWholeFile(const std::string& path, std::string& bytes) {
   BinaryFile file;
-  if (!file.Open(path, BinaryFile::ReadExisting)) return false;
+  if (!file.Open(path, BinaryFile::ReadExisting)) return LogRead::Unreadable;
   std::uint32_t size = 0;
-  if (!file.GetSize(size) || size > kLargestLog) return false;
+  if (!file.GetSize(size)) return LogRead::Unreadable;
+  if (size > kLargestLog) return LogRead::TooLarge;
   bytes.assign(size, '\0');
   std::uint32_t done = 0;
-  return size == 0 || file.Read(bytes.data(), size, done);
+  return size == 0 || (file.Read(bytes.data(), size, done) && done == size) ? LogRead::Read : LogRead::Unreadable;
+}
+
+// Held for the whole run. A second uninstaller for the same log (a double
+// click) must not run the removal too: every shared count would be let go
+// of twice, and another program's files could go with them.
+UniqueHandle TakeRunLock(const std::string& logPath, bool& alreadyRunning) {
+  UniqueHandle lock(::CreateMutexA(nullptr, FALSE, RunLockName(logPath).c_str()));
+  alreadyRunning = lock.IsValid() && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  return lock;
 }
 
 void InitialiseProgressBars() {
@@ -66,10 +80,23 @@ int Uninstall(HINSTANCE instance) {
   const std::string systemFolder = SystemFolder();
   if (!systemFolder.empty()) ::SetCurrentDirectoryA(systemFolder.c_str());
 
+  bool alreadyRunning = false;
+  const UniqueHandle runLock = TakeRunLock(logPath, alreadyRunning);
+  if (alreadyRunning) {
+    ShowProblem("The uninstaller is already running for this program. Finish it first.\n\nNothing has been changed.");
+    return kExitAlreadyRunning;
+  }
+
   std::string bytes;
-  if (!ReadWholeFile(logPath, bytes)) {
-    ShowProblem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
-    return kExitUnusableLog;
+  switch (ReadWholeFile(logPath, bytes)) {
+    case LogRead::Read: break;
+    case LogRead::TooLarge:
+      ShowProblem("The uninstall log " + logPath + " cannot be used: the file is too large to be an uninstall log." +
+                  "\n\nNothing has been changed.");
+      return kExitUnusableLog;
+    case LogRead::Unreadable:
+      ShowProblem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
+      return kExitUnusableLog;
   }
   const CheckedLog log = CheckUninstallLog(std::move(bytes));
   if (!log.contents) {

@@ -12,6 +12,7 @@ enum UninstallExit : int {
   kExitUnusableLog = 2,      // setup.log missing, damaged or foreign: nothing changed
   kExitPreparationFailed = 3,  // the before-uninstall program failed: nothing removed
   kExitNotAll = 4,           // removed, but something stayed or waits for a restart
+  kExitAlreadyRunning = 5,   // another uninstaller works on the same log: nothing changed
   kExitFailure = -1,         // an unexpected failure, reported in a message box
 };
 

@@ -79,4 +79,18 @@ TEST(RemovalRules, AFolderCanFollowAtRestartOnlyWhenAllItHoldsGoesThen) {
   EXPECT_FALSE(OnlyScheduledEntries({"C:\\App\\notes.txt"}, {}));
 }
 
+TEST(RemovalRules, OneInstallationGivesOneRunLockName) {
+  const std::string name = RunLockName("C:\\Program Files\\Pixora\\setup.log");
+  EXPECT_EQ(RunLockName("c:\\PROGRAM FILES\\pixora\\SETUP.LOG"), name);
+  EXPECT_NE(RunLockName("C:\\Program Files\\Pixora2\\setup.log"), name);
+  EXPECT_NE(RunLockName("D:\\Program Files\\Pixora\\setup.log"), name);
+  // A backslash would make the name a namespace path the system refuses.
+  for (const std::string& path : {name, RunLockName(""), RunLockName(std::string(4000, '\\'))}) {
+    EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+    EXPECT_LE(path.size(), 64u) << path;
+  }
+  // Every byte of a long path counts, not only the first few.
+  EXPECT_NE(RunLockName(std::string(300, 'a') + "b"), RunLockName(std::string(300, 'a') + "c"));
+}
+
 }  // namespace

@@ -670,4 +670,218 @@ TEST_F(Uninstaller, ChineseWindowsUnderCodePage936) {
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
+// --- A second run, closing windows, odd logs and file attributes ----------------
+
+// A double click starts two uninstallers for one installation: the second
+// says so and leaves the removal to the first, so every shared count drops
+// once only.
+TEST_F(Uninstaller, ASecondRunForTheSameInstallationChangesNothing) {
+  Install(false);
+  UninstallRun first(App());
+  ASSERT_NE(first.WaitForDialog(kControlQuestion), nullptr);
+  UninstallRun second(App());
+  ASSERT_TRUE(second.Started());
+  const HWND box = second.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr) << "no message from the second run";
+  EXPECT_EQ(WindowText(box), "Uninstall");
+  EXPECT_NE(MessageBoxText(box).find("already running"), std::string::npos) << MessageBoxText(box);
+  EXPECT_EQ(second.WaitForDialog(kControlQuestion, 200), nullptr) << "the second run asks too";
+  SaveScreenshot(box, "uninstall-already-running");
+  PressButton(box, IDOK);
+  EXPECT_EQ(second.WaitForExit(), 5);
+
+  EXPECT_EQ(RunToTheEnd(first), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(first.WaitForExit(), 0);
+  EXPECT_FALSE(FileExists(App("app.txt")));
+  ExpectOthersUntouched();
+}
+
+// Esc, and Alt+F4 or the close button (both a close command to the window).
+enum class CloseBy { EscapeKey, CloseCommand };
+
+void CloseWindow(HWND window, CloseBy how) {
+  if (how == CloseBy::EscapeKey)
+    PressKey(window, VK_ESCAPE);
+  else
+    ::PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+class UninstallerClosing : public Uninstaller, public testing::WithParamInterface<CloseBy> {};
+
+TEST_P(UninstallerClosing, ClosingTheConfirmationMeansNo) {
+  Install(false);
+  const std::string log = ReadFileBytes(App("setup.log"));
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  CloseWindow(confirm, GetParam());
+  EXPECT_EQ(run.WaitForExit(), 1);
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
+  EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+}
+
+// Closing the progress window while the removal waits on the question
+// neither stops the removal half-way nor hangs it; closing the question
+// keeps the file, as Keep does.
+TEST_P(UninstallerClosing, ClosingTheRunningRemovalAndTheQuestionKeepsGoingAndKeepsTheFile) {
+  Install(false);
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  const HWND progress = run.WaitForDialog(kControlBar);
+  ASSERT_NE(progress, nullptr);
+  ::PostMessageA(progress, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ::PostMessageA(progress, WM_CLOSE, 0, 0);
+  // Still asking: the close did not end the run.
+  WaitUntil([&] { return !::IsWindowVisible(progress); }, 500);
+  ASSERT_TRUE(::IsWindowVisible(progress)) << "the progress window closed half-way";
+  ASSERT_TRUE(::IsWindowVisible(shared));
+  CloseWindow(shared, GetParam());
+  EXPECT_EQ(WaitForTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  EXPECT_EQ(ReadFileBytes(package_.Path("Shared\\shared.txt")), "shared by the Pixora tools\r\n");
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")));
+  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"), App("setup.log")})
+    EXPECT_FALSE(FileExists(file)) << file;
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  ExpectOthersUntouched();
+}
+
+TEST_P(UninstallerClosing, ClosingTheEndWindowEndsTheRun) {
+  Install(false);
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  PressButton(shared, kControlRemove);
+  HWND finished = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    finished = run.WaitForDialog(kControlBar, 100);
+    return finished && ::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel));
+  })) << "the progress window never offered Close";
+  EXPECT_EQ(ControlText(finished, kControlStatus), LanguageText("English.dat", "Done"));
+  CloseWindow(finished, GetParam());
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_FALSE(FileExists(package_.Path("Shared\\shared.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UninstallerClosing, testing::Values(CloseBy::EscapeKey, CloseBy::CloseCommand),
+                         [](const testing::TestParamInfo<CloseBy>& param) {
+                           return std::string(param.param == CloseBy::EscapeKey ? "escape" : "close_command");
+                         });
+
+// Logs no installation writes: far too large, a line longer than any
+// path, nothing but line breaks. A message each time, no hang, no crash.
+INSTANTIATE_TEST_SUITE_P(
+    OddLogs, UninstallerDamagedLog,
+    testing::Values(
+        DamagedLog{"fifty_megabytes_of_junk",
+                   [](const std::string&) {
+                     std::string junk(50u * 1024 * 1024, '\0');
+                     for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 131u) >> 3);
+                     return junk;
+                   },
+                   "too large"},
+        DamagedLog{"line_longer_than_any_path",
+                   [](const std::string& text) {
+                     std::string out = text;
+                     const std::size_t at = out.find("[APPFILES]\r\n") + 12;
+                     return out.insert(at, "C:\\" + std::string(5000, 'x') + "\r\n");
+                   },
+                   "longer than 259"},
+        DamagedLog{"only_line_breaks", [](const std::string&) { return std::string("\r\n\r\n\r\n"); },
+                   "not an uninstall log"}),
+    [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
+
+// Another program holds setup.log open without sharing it.
+TEST_F(Uninstaller, ALockedLogShowsWhyAndChangesNothing) {
+  Install(false);
+  const HANDLE held = ::CreateFileA(App("setup.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  UninstallRun run(App());
+  const HWND box = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr);
+  const std::string text = MessageBoxText(box);
+  EXPECT_NE(text.find("cannot be read"), std::string::npos) << text;
+  EXPECT_NE(text.find("Nothing has been changed"), std::string::npos) << text;
+  EXPECT_EQ(run.WaitForDialog(kControlQuestion, 200), nullptr);
+  PressButton(box, IDOK);
+  EXPECT_EQ(run.WaitForExit(), 2);
+  ::CloseHandle(held);
+  ExpectInstalled();
+}
+
+// Read-only files and folders the installation made, and a read-only
+// setup.log, go like any other.
+TEST_F(Uninstaller, ReadOnlyFilesFoldersAndLogAreRemoved) {
+  Install(false);
+  for (const std::string& path : {App("app.txt"), App("setup.log"), App("Docs\\readme.txt")})
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) << path;
+  for (const std::string& folder : {App("Docs"), package_.Path("Menu\\Pixora")})
+    ASSERT_TRUE(::SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) << folder;
+  UninstallRun run(App());
+  EXPECT_EQ(RunToTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+  for (const std::string& file : {App("app.txt"), App("setup.log"), App("Docs\\readme.txt")})
+    EXPECT_FALSE(FileExists(file)) << file;
+  for (const std::string& folder : {App("Docs"), package_.Path("Menu\\Pixora")})
+    EXPECT_FALSE(FolderExists(folder)) << folder;
+  EXPECT_EQ(NamesIn(App()), std::vector<std::string>{"uninstall.exe"});
+}
+
+// Started from another current folder, with a setup.log of some other
+// kind lying there: the uninstaller reads the log beside itself.
+TEST_F(Uninstaller, UsesItsOwnFolderWhateverTheCurrentFolder) {
+  Install(false);
+  package_.WriteText("setup.log", "not the log of this installation\n");
+  const std::string program = App("uninstall.exe");
+  std::string commandLine = "\"" + program + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               package_.Folder().c_str(), &startup, &process));
+  const auto dialogWith = [&](int controlId) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+      WindowSearch search{process.dwProcessId, {}};
+      ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+      for (HWND window : search.found)
+        if (::GetDlgItem(window, controlId)) found = window;
+      return found != nullptr;
+    });
+    return found;
+  };
+  const HWND confirm = dialogWith(kControlQuestion);
+  EXPECT_NE(confirm, nullptr) << "no confirmation";
+  if (confirm) PressButton(confirm, IDYES);
+  const HWND shared = confirm ? dialogWith(kControlSharedPath) : nullptr;
+  if (shared) PressButton(shared, kControlRemove);
+  const HWND finished = shared ? dialogWith(kControlBar) : nullptr;
+  if (finished) {
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(finished, kControlCloseOrCancel)) != FALSE; }));
+    EXPECT_EQ(ControlText(finished, kControlStatus), LanguageText("English.dat", "Done"));
+    PressButton(finished, kControlCloseOrCancel);
+  }
+  DWORD code = 0x7FFFFFFF;
+  if (::WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0)
+    ::GetExitCodeProcess(process.hProcess, &code);
+  else
+    ::TerminateProcess(process.hProcess, 99);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(FileExists(App("app.txt")));
+  EXPECT_FALSE(FileExists(App("setup.log")));
+  EXPECT_EQ(ReadFileBytes(package_.Path("setup.log")), "not the log of this installation\r\n");
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
 }  // namespace
