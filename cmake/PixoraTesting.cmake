@@ -10,8 +10,9 @@
 #   gets a Wine prefix copied from the tree's template prefix and a virtual
 #   display of its own, so all Windows tests can run side by side.
 #   SERIAL marks a program that drives windows through the display and
-#   reads the screen; as it has a display of its own, it no longer needs to
-#   wait for the others.
+#   reads the screen. It has a display of its own, so it does not wait for
+#   the others; such programs take minutes where the others take seconds,
+#   so CTest starts them first (COST) and the short ones fill the gaps.
 include(GoogleTest)
 
 if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
@@ -62,5 +63,8 @@ function(pixora_add_gtest target)
     # One Wine process per program: starting Wine per test case costs too much.
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target} PROPERTIES LABELS "windows;${arg_LABELS}" TIMEOUT 2400)
+    if(arg_SERIAL)
+      set_tests_properties(${target} PROPERTIES COST 200)
+    endif()
   endif()
 endfunction()
