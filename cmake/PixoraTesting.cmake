@@ -4,9 +4,15 @@
 #                  [SERIAL])
 #   Builds a GoogleTest program. In a native build each test case becomes a
 #   CTest test. In a Windows build the program is one CTest test, run through
-#   the cross-compiling emulator (Wine, in this build tree's own prefix) when
-#   PIXORA_RUN_WINDOWS_TESTS is on; SERIAL keeps it away from other tests that
-#   use the display.
+#   the cross-compiling emulator when PIXORA_RUN_WINDOWS_TESTS is on. Under
+#   Wine (cmake/wine-run.in) every run of a Windows program, this one or one
+#   that another add_test() starts through CMAKE_CROSSCOMPILING_EMULATOR,
+#   gets a Wine prefix copied from the tree's template prefix and a virtual
+#   display of its own, so all Windows tests can run side by side.
+#   SERIAL marks a program that drives windows through the display and
+#   reads the screen. It has a display of its own, so it does not wait for
+#   the others; such programs take minutes where the others take seconds,
+#   so CTest starts them first (COST) and the short ones fill the gaps.
 include(GoogleTest)
 
 if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
@@ -17,7 +23,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
     set(_run_default OFF)
   endif()
   option(PIXORA_RUN_WINDOWS_TESTS "Run the Windows tests under Wine" ${_run_default})
-  set(PIXORA_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix for this build tree")
+  set(PIXORA_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH
+    "Template Wine prefix of this build tree; every Windows program runs in a copy of it")
+  set(PIXORA_WINE_RUNS_DIR "${CMAKE_BINARY_DIR}/wine-runs")
   configure_file("${CMAKE_CURRENT_LIST_DIR}/wine-run.in" "${CMAKE_BINARY_DIR}/wine-run"
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-run")
@@ -54,12 +62,9 @@ function(pixora_add_gtest target)
   elseif(PIXORA_RUN_WINDOWS_TESTS)
     # One Wine process per program: starting Wine per test case costs too much.
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-    # The first Wine program of a run starts Wine's background services,
-    # which keep its output open until the last Wine program of the run
-    # ends: that test cannot finish before the whole Windows run does.
     set_tests_properties(${target} PROPERTIES LABELS "windows;${arg_LABELS}" TIMEOUT 2400)
     if(arg_SERIAL)
-      set_tests_properties(${target} PROPERTIES RESOURCE_LOCK display)
+      set_tests_properties(${target} PROPERTIES COST 200)
     endif()
   endif()
 endfunction()
