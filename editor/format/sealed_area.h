@@ -41,9 +41,11 @@ struct KeyCost {
   }
 };
 
-// The cost the program seals with: measured to take well over a quarter of a
-// second per guess on the machines Pixora is built and tested on.
-inline constexpr KeyCost kSealKeyCost = {3, 64 * 1024};
+// The cost the program seals with. Measured on the machines Pixora is built
+// and tested on: the passes alone take over a quarter of a second of one
+// core even for a guesser who reuses the memory, and a fresh 128 MiB costs
+// about as much again.
+inline constexpr KeyCost kSealKeyCost = {4, 128 * 1024};
 // What a reader accepts from a file. Below the minimum Argon2id refuses;
 // above the maximum a crafted file could make opening it take minutes or
 // more memory than the program has.
