@@ -401,9 +401,23 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
         expectSealedRefusal(answer, button);
     }
 
+    // The hourglass shows while the key is made, and goes again.
+    CURSORINFO idle{sizeof(CURSORINFO)};
+    ASSERT_TRUE(::GetCursorInfo(&idle));
     command('U');
     answerInputBox(L"输入密码", password);
+    const bool busyShown = waitUntil(
+        [&] {
+            CURSORINFO now{sizeof(CURSORINFO)};
+            return ::GetCursorInfo(&now) && now.hCursor != idle.hCursor;
+        },
+        5000);
     expectViewLike(*picture);
+    EXPECT_TRUE(busyShown) << "no other cursor while the key was made";
+    EXPECT_TRUE(waitUntil([&] {
+        CURSORINFO now{sizeof(CURSORINFO)};
+        return ::GetCursorInfo(&now) && now.hCursor == idle.hCursor;
+    }));
     EXPECT_EQ(commandStates(app), "01011");
     // Exactly the pixels of the stored area, as its JPEG decodes.
     const TestPicture expected = decodedArea(*areaJpeg);
