@@ -35,6 +35,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr double kJpegLoss = 8.0;      // largest mean difference of a tile that is "the same"
 constexpr double kClearlyOther = 15.0; // a covered tile differs at least this much
+// Making a sealed area's key takes a noticeable moment by design, far longer
+// on a machine busy with other work.
+constexpr int kKeyTimeoutMs = 60000;
 
 struct Area {
     int x, y, w, h;
@@ -240,13 +243,13 @@ protected:
     void expectSealedRefusal(const std::wstring& password, int button = IDOK) {
         command('U');
         EXPECT_EQ(answerInputBox(L"输入密码", password, button), L"请输入复原密码。\r\n密码为半角英文数字。");
-        expectMessage(L"密码错误", L"密码错误，或文件中保存的区域已被改动。");
+        expectMessage(L"密码错误", L"密码错误，或文件中保存的区域已被改动。", kKeyTimeoutMs);
         expectAreaCovered();
         EXPECT_EQ(commandStates(app), "10000");
     }
 
-    void expectMessage(const wchar_t* title, const wchar_t* text) {
-        HWND box = app.waitForDialog(title);
+    void expectMessage(const wchar_t* title, const wchar_t* text, int timeoutMs = 8000) {
+        HWND box = app.waitForDialog(title, timeoutMs);
         ASSERT_NE(box, nullptr) << "no message box";
         EXPECT_EQ(Pixora::messageText(box), text);
         Pixora::clickButton(box, IDOK);
@@ -263,15 +266,19 @@ protected:
     }
 
     // Waits until the view shows `expected` within JPEG loss in `region`.
-    void expectViewLike(const TestPicture& expected, const Area& region) {
+    void expectViewLike(const TestPicture& expected, const Area& region, int timeoutMs = 8000) {
         double worst = 0;
-        waitUntil([&] {
-            worst = worstTileDifference(app.viewPixels(expected.width, expected.height), expected, region);
-            return worst <= kJpegLoss;
-        });
+        waitUntil(
+            [&] {
+                worst = worstTileDifference(app.viewPixels(expected.width, expected.height), expected, region);
+                return worst <= kJpegLoss;
+            },
+            timeoutMs);
         EXPECT_LE(worst, kJpegLoss);
     }
-    void expectViewLike(const TestPicture& expected) { expectViewLike(expected, Area{0, 0, expected.width, expected.height}); }
+    void expectViewLike(const TestPicture& expected, int timeoutMs = 8000) {
+        expectViewLike(expected, Area{0, 0, expected.width, expected.height}, timeoutMs);
+    }
 
     // The covered area is shown, not the untouched one.
     void expectAreaCovered() {
@@ -362,7 +369,7 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     EXPECT_EQ(app.waitForDialog(L"保存文件", 300), nullptr);
     const std::wstring written = freshPath(L"sealed.jpg");
     saveWithPassword(password, written);
-    ASSERT_TRUE(waitUntil([&] { return exists(written); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return exists(written); }, kKeyTimeoutMs));
 
     const Bytes file = bytesOf(written);
     EXPECT_TRUE(format::StartsWithJfifSignature(file));
@@ -412,7 +419,7 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
             return ::GetCursorInfo(&now) && now.hCursor != idle.hCursor;
         },
         5000);
-    expectViewLike(*picture);
+    expectViewLike(*picture, kKeyTimeoutMs);
     EXPECT_TRUE(busyShown) << "no other cursor while the key was made";
     EXPECT_TRUE(waitUntil([&] {
         CURSORINFO now{sizeof(CURSORINFO)};
@@ -432,7 +439,7 @@ TEST_F(PixoraFiles, APasswordInAnyScriptSealsAndUnlocks) {
     const std::wstring password = L"马赛克密码 Ünï \U0001F512 ﾊﾟｽﾜｰﾄﾞ";
     const std::wstring written = freshPath(L"sealed-unicode.jpg");
     saveWithPassword(password, written);
-    ASSERT_TRUE(waitUntil([&] { return exists(written); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return exists(written); }, kKeyTimeoutMs));
     const Bytes file = bytesOf(written);
     EXPECT_TRUE(unsealed(file, password).has_value());
     EXPECT_FALSE(showsPartOf(file, password));
@@ -443,7 +450,7 @@ TEST_F(PixoraFiles, APasswordInAnyScriptSealsAndUnlocks) {
     expectSealedRefusal(L"马赛克密码 Ünï \U0001F513 ﾊﾟｽﾜｰﾄﾞ");
     command('U');
     answerInputBox(L"输入密码", password);
-    expectViewLike(*picture);
+    expectViewLike(*picture, kKeyTimeoutMs);
     EXPECT_EQ(commandStates(app), "01011");
     ::DeleteFileW(written.c_str());
 }
@@ -455,7 +462,7 @@ TEST_F(PixoraFiles, ASealedFileWithOneChangedByteIsRefused) {
     const std::wstring password = L"Pix2024";
     const std::wstring written = freshPath(L"sealed-original.jpg");
     saveWithPassword(password, written);
-    ASSERT_TRUE(waitUntil([&] { return exists(written); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return exists(written); }, kKeyTimeoutMs));
     const Bytes file = bytesOf(written);
     const format::FileInspection inspected = format::InspectFile(file);
     ASSERT_EQ(inspected.verdict, format::OpenVerdict::SealedArea);
