@@ -239,6 +239,20 @@ protected:
         app.answerFileDialog(L"保存文件", path);
     }
 
+    // Waits for a sealed save to write `path`; when it does not, says which
+    // dialogs the program shows instead.
+    bool waitForSealedSave(const std::wstring& path) {
+        if (waitUntil([&] { return exists(path); }, kKeyTimeoutMs)) return true;
+        std::ostringstream shown;
+        for (HWND dialog : app.windowsOfClass(L"#32770")) {
+            const Bytes title = utf8Of(textOf(dialog)), text = utf8Of(Pixora::messageText(dialog));
+            shown << " [" << std::string(title.begin(), title.end()) << ": " << std::string(text.begin(), text.end())
+                  << "]";
+        }
+        ADD_FAILURE() << "nothing saved; dialogs shown:" << shown.str();
+        return false;
+    }
+
     // Restore of a sealed file with a password that does not open it.
     void expectSealedRefusal(const std::wstring& password, int button = IDOK) {
         command('U');
@@ -369,7 +383,7 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     EXPECT_EQ(app.waitForDialog(L"保存文件", 300), nullptr);
     const std::wstring written = freshPath(L"sealed.jpg");
     saveWithPassword(password, written);
-    ASSERT_TRUE(waitUntil([&] { return exists(written); }, kKeyTimeoutMs));
+    ASSERT_TRUE(waitForSealedSave(written));
 
     const Bytes file = bytesOf(written);
     EXPECT_TRUE(format::StartsWithJfifSignature(file));
@@ -439,7 +453,7 @@ TEST_F(PixoraFiles, APasswordInAnyScriptSealsAndUnlocks) {
     const std::wstring password = L"马赛克密码 Ünï \U0001F512 ﾊﾟｽﾜｰﾄﾞ";
     const std::wstring written = freshPath(L"sealed-unicode.jpg");
     saveWithPassword(password, written);
-    ASSERT_TRUE(waitUntil([&] { return exists(written); }, kKeyTimeoutMs));
+    ASSERT_TRUE(waitForSealedSave(written));
     const Bytes file = bytesOf(written);
     EXPECT_TRUE(unsealed(file, password).has_value());
     EXPECT_FALSE(showsPartOf(file, password));
@@ -462,7 +476,7 @@ TEST_F(PixoraFiles, ASealedFileWithOneChangedByteIsRefused) {
     const std::wstring password = L"Pix2024";
     const std::wstring written = freshPath(L"sealed-original.jpg");
     saveWithPassword(password, written);
-    ASSERT_TRUE(waitUntil([&] { return exists(written); }, kKeyTimeoutMs));
+    ASSERT_TRUE(waitForSealedSave(written));
     const Bytes file = bytesOf(written);
     const format::FileInspection inspected = format::InspectFile(file);
     ASSERT_EQ(inspected.verdict, format::OpenVerdict::SealedArea);
