@@ -78,8 +78,20 @@ FileInspection InspectFile(ByteView file) {
     result.verdict = OpenVerdict::Damaged;
     return result;
   }
+  if (*kind == FileKind::SealedArea) {
+    const std::optional<SealHeader> seal = ReadSealHeader(StoredAreaBytes(file, *trailer));
+    if (!seal) {
+      result.verdict = OpenVerdict::Damaged;
+      return result;
+    }
+    result.seal = *seal;
+  }
   result.trailer = *trailer;
-  result.verdict = *kind == FileKind::OpenArea ? OpenVerdict::OpenArea : OpenVerdict::LockedArea;
+  switch (*kind) {
+  case FileKind::OpenArea: result.verdict = OpenVerdict::OpenArea; break;
+  case FileKind::LockedArea: result.verdict = OpenVerdict::LockedArea; break;
+  default: result.verdict = OpenVerdict::SealedArea; break;
+  }
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "byte_view.h"
+#include "sealed_area.h"
 #include "stored_area_format.h"
 
 namespace pixora::format {
@@ -33,13 +34,15 @@ std::optional<std::vector<std::uint8_t>> BuildLockedAreaFile(
 
 // What the program should do with the bytes of a file it opens, in the
 // order the checks are made: too short to classify, plain picture, written by
-// a newer program (refused before anything else is read), damaged trailer,
-// or a stored-area file of either kind with its trailer.
-enum class OpenVerdict { TooShort, Plain, NewerVersion, Damaged, OpenArea, LockedArea };
+// a newer program (refused before anything else is read), damaged trailer
+// (or sealed header), or a stored-area file of one of the three kinds with
+// its trailer.
+enum class OpenVerdict { TooShort, Plain, NewerVersion, Damaged, OpenArea, LockedArea, SealedArea };
 
 struct FileInspection {
   OpenVerdict verdict = OpenVerdict::TooShort;
-  Trailer trailer;  // filled for OpenArea and LockedArea
+  Trailer trailer;  // filled for OpenArea, LockedArea and SealedArea
+  SealHeader seal;  // filled for SealedArea
 };
 
 FileInspection InspectFile(ByteView file);

@@ -23,6 +23,14 @@ void WriteBigEndian32(std::uint8_t* out, std::uint32_t value) {
   WriteBigEndian16(out + 2, static_cast<int>(value & 0xFFFF));
 }
 
+std::uint8_t KindByte(FileKind kind) {
+  switch (kind) {
+  case FileKind::LockedArea: return kLockedKindByte;
+  case FileKind::SealedArea: return kSealedKindByte;
+  default: return kOpenKindByte;
+  }
+}
+
 }  // namespace
 
 bool StartsWithJfifSignature(ByteView bytes) {
@@ -36,6 +44,7 @@ std::optional<FileKind> ClassifyFile(ByteView file) {
   const bool marked = std::equal(kMarker.begin(), kMarker.end(), file.data + kindAt + 1);
   if (marked && file[kindAt] == kOpenKindByte) return FileKind::OpenArea;
   if (marked && file[kindAt] == kLockedKindByte) return FileKind::LockedArea;
+  if (marked && file[kindAt] == kSealedKindByte) return FileKind::SealedArea;
   return FileKind::Plain;
 }
 
@@ -46,7 +55,7 @@ std::array<std::uint8_t, kTrailerSize> EncodeTrailer(const Trailer& trailer) {
   WriteBigEndian16(&out[8], trailer.area.width);
   WriteBigEndian16(&out[10], trailer.area.height);
   WriteBigEndian32(&out[12], trailer.areaSize);
-  out[16] = trailer.kind == FileKind::LockedArea ? kLockedKindByte : kOpenKindByte;
+  out[16] = KindByte(trailer.kind);
   std::copy(kMarker.begin(), kMarker.end(), out.begin() + 17);
   out[20] = trailer.version;
   return out;

@@ -20,6 +20,10 @@ inline constexpr std::array<std::uint8_t, 10> kJfifSignature = {
 inline constexpr std::size_t kTrailerSize = 21;
 inline constexpr std::uint8_t kOpenKindByte = 0xF1;
 inline constexpr std::uint8_t kLockedKindByte = 0xF0;
+// The sealed kind: the area encrypted under a key derived from the password
+// (sealed_area.h). Earlier programs know only 0xF1 and 0xF0 and open such a
+// file as the plain covered picture it starts with.
+inline constexpr std::uint8_t kSealedKindByte = 0xF3;
 inline constexpr std::array<std::uint8_t, 3> kMarker = {0x1F, 0x13, 0x92};
 // Rectangle fields are stored in two bytes each.
 inline constexpr int kMaxAreaCoordinate = 65535;
@@ -35,7 +39,7 @@ constexpr bool IsWrittenByNewerProgram(std::uint8_t versionByte) {
   return versionByte > kProgramVersionByte;
 }
 
-enum class FileKind { Plain, OpenArea, LockedArea };
+enum class FileKind { Plain, OpenArea, LockedArea, SealedArea };
 
 struct AreaRect {
   int x = 0;
@@ -57,7 +61,7 @@ struct Trailer {
 bool StartsWithJfifSignature(ByteView bytes);
 
 // Looks only at the last five bytes: kind byte and marker. The open kind is
-// tested first. Empty when the file is shorter than five bytes.
+// tested first, then the locked and the sealed kind. Empty when the file is shorter than five bytes.
 std::optional<FileKind> ClassifyFile(ByteView file);
 
 // Trailer bytes for a stored-area file. `trailer.kind` must not be Plain and

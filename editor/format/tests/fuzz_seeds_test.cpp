@@ -24,7 +24,8 @@ TEST(FuzzSeeds, EachGivesTheVerdictInItsName) {
   const std::map<std::string, OpenVerdict> verdicts = {
       {"tooshort", OpenVerdict::TooShort}, {"plain", OpenVerdict::Plain},
       {"newer", OpenVerdict::NewerVersion}, {"damaged", OpenVerdict::Damaged},
-      {"open", OpenVerdict::OpenArea},     {"locked", OpenVerdict::LockedArea}};
+      {"open", OpenVerdict::OpenArea},     {"locked", OpenVerdict::LockedArea},
+      {"sealed", OpenVerdict::SealedArea}};
   std::map<OpenVerdict, int> seen;
   for (const auto& entry : fs::directory_iterator(PIXORA_FUZZ_SEEDS_DIR)) {
     const std::string name = entry.path().filename().string();
@@ -50,6 +51,20 @@ TEST(FuzzSeeds, StoredAreasComeBackAsJpegs) {
   const FileInspection lockedInspection = InspectFile(locked);
   EXPECT_EQ(UnlockArea(locked, lockedInspection.trailer, {'p', 'i', 'x'}), area);
   EXPECT_FALSE(UnlockArea(locked, lockedInspection.trailer, {'p', 'i', 'y'}));
+
+  const auto sealed = ReadSeed(seeds / "sealed-area-password-pix.bin");
+  const FileInspection sealedInspection = InspectFile(sealed);
+  for (const char* password : {"pix", "piy"}) {
+    const auto key = DeriveSealKey(ByteView(reinterpret_cast<const std::uint8_t*>(password), 3), sealedInspection.seal);
+    ASSERT_TRUE(key);
+    const auto opened = OpenSealedArea(sealed, sealedInspection.trailer, sealedInspection.seal, *key);
+    if (password[2] == 'x') {
+      ASSERT_TRUE(opened);
+      EXPECT_EQ(opened->bytes(), *area);
+    } else {
+      EXPECT_FALSE(opened);
+    }
+  }
 }
 
 }  // namespace

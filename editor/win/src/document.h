@@ -12,6 +12,7 @@
 
 #include "dib_image.h"
 #include "pixora/editor_state.h"
+#include "sealed_area.h"
 #include "stored_area_format.h"
 
 namespace pixora::win {
@@ -38,11 +39,13 @@ private:
     DibImage next_;
 };
 
-// A password-locked file that is open: its bytes and trailer, from which
-// Restore unlocks the area.
+// A password-locked file that is open, of the XOR kind or the sealed kind
+// (trailer.kind): its bytes, trailer and, when sealed, the header that says
+// how its key is made. Restore unlocks the area from these.
 struct LockedFile {
     std::vector<std::uint8_t> bytes;
     format::Trailer trailer;
+    format::SealHeader seal;
 };
 
 // The one owner of the open document. An open or an unlock is built

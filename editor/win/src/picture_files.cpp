@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "input_box.h"
+#include "password_utf8.h"
+#include "wait_cursor.h"
 #include "jpeg_naming.h"
 #include "picture_loader.h"
 #include "safe_save_win.h"
@@ -29,15 +31,28 @@ std::uint32_t millisecondsOfDay() {
 // memory about to be freed.
 template <typename T>
 void wipe(std::vector<T>& bytes) {
-    if (!bytes.empty()) ::SecureZeroMemory(bytes.data(), bytes.size() * sizeof(T));
+    format::WipeMemory(bytes.data(), bytes.size() * sizeof(T));
 }
+
+void wipe(std::wstring& text) { format::WipeMemory(text.data(), text.size() * sizeof(wchar_t)); }
 
 // A password is needed only for the key; its text is cleared from memory as
 // soon as the key is made.
 format::PasswordKey keyOf(std::wstring password) {
     format::PasswordKey key = format::MakeAnsiPasswordKey(password);
-    if (!password.empty()) ::SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
+    wipe(password);
     return key;
+}
+
+// The sealed kind's password: the typed text as UTF-8, whatever the code
+// page. Empty for text that is no sequence of characters. The typed text is
+// cleared as soon as its bytes are made.
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the wide API's text is UTF-16");
+std::optional<format::SecretBytes> utf8Of(std::wstring password) {
+    std::optional<format::SecretBytes> utf8 =
+        format::PasswordUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(password.data()), password.size()));
+    wipe(password);
+    return utf8;
 }
 
 format::AreaRect areaRectOf(const Rect& r) { return format::AreaRect{r.x, r.y, r.w, r.h}; }
@@ -105,9 +120,10 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
         document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(*area), path);
         return OpenResult::Opened;
     }
-    case format::OpenVerdict::LockedArea: {
+    case format::OpenVerdict::LockedArea:
+    case format::OpenVerdict::SealedArea: {
         DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-        document_.takeLockedArea(std::move(view), LockedFile{std::move(bytes), file.trailer}, path);
+        document_.takeLockedArea(std::move(view), LockedFile{std::move(bytes), file.trailer, file.seal}, path);
         return OpenResult::Opened;
     }
     }
@@ -152,6 +168,48 @@ std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uin
 // ---- Restore of a locked area ---------------------------------------------
 
 bool PictureFiles::unlockArea() {
+    if (document_.lockedFile().trailer.kind == format::FileKind::SealedArea) return unlockSealedArea();
+    return unlockXorArea();
+}
+
+// The sealed kind: the key is derived from the password and the header's
+// salt and cost (the hourglass meanwhile), and the area opens only when its
+// tag proves both the password and the file unchanged.
+bool PictureFiles::unlockSealedArea() {
+    std::optional<format::SecretBytes> password =
+        utf8Of(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
+    const LockedFile& locked = document_.lockedFile();
+    std::optional<DibImage> area;
+    if (password && !password->empty()) {
+        std::optional<format::SecretBytes> key;
+        {
+            WaitCursor busy;
+            key = format::DeriveSealKey(password->view(), locked.seal);
+        }
+        password->wipe();
+        if (key) {
+            // The area in the clear lives only until it is decoded; its
+            // owner wipes it on every way out.
+            const std::optional<format::SecretBytes> areaJpeg =
+                format::OpenSealedArea(locked.bytes, locked.trailer, locked.seal, *key);
+            key->wipe();
+            try {
+                if (areaJpeg) area = loadAreaPicture(areaJpeg->bytes(), rectOf(locked.trailer.area));
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    if (!area) {
+        ::MessageBoxW(windows_.mainWindow(), text::kSealedAreaRefused, text::kWrongPasswordTitle,
+                      MB_OK | MB_ICONERROR);
+        return false;
+    }
+    document_.takeUnlockedArea(std::move(*area));
+    return true;
+}
+
+// The XOR kind of earlier versions, unlocked as they always were.
+bool PictureFiles::unlockXorArea() {
     format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
     std::optional<DibImage> area;
     if (key.usable()) {
@@ -192,18 +250,29 @@ void PictureFiles::saveAs() {
 }
 
 void PictureFiles::saveWithPassword() {
-    // The password is checked before the file name is asked for: a key that
-    // cannot be typed back would lock the area for good.
-    format::PasswordKey key =
-        keyOf(askInput(windows_.mainWindow(), text::kSavePasswordTitle, text::kSavePasswordPrompt));
-    if (!key.usable()) {
-        ::MessageBoxW(windows_.mainWindow(), text::kPasswordRefused, text::kErrorTitle, MB_OK | MB_ICONERROR);
-        return;
-    }
+    // The password is settled before the file name is asked for.
+    std::optional<format::SecretBytes> password = askNewPassword();
+    if (!password) return;
     const std::wstring target = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
-    const bool saved = !target.empty() && writePictureFile(target, &key.bytes);
-    wipe(key.bytes);
-    if (saved) targetChosen();
+    if (!target.empty() && writePictureFile(target, &*password)) targetChosen();
+}
+
+std::optional<format::SecretBytes> PictureFiles::askNewPassword() {
+    HWND owner = windows_.mainWindow();
+    for (;;) {
+        std::optional<format::SecretBytes> first =
+            utf8Of(askInput(owner, text::kSavePasswordTitle, text::kSavePasswordPrompt));
+        if (!first || first->empty()) {
+            ::MessageBoxW(owner, text::kPasswordRefused, text::kErrorTitle, MB_OK | MB_ICONERROR);
+            return std::nullopt;
+        }
+        // An empty second answer is a cancel: the user left the command.
+        std::optional<format::SecretBytes> second =
+            utf8Of(askInput(owner, text::kSavePasswordTitle, text::kConfirmPasswordPrompt));
+        if (second && second->empty()) return std::nullopt;
+        if (second && second->bytes() == first->bytes()) return first;
+        ::MessageBoxW(owner, text::kPasswordsDiffer, text::kErrorTitle, MB_OK | MB_ICONERROR);
+    }
 }
 
 void PictureFiles::targetChosen() {
@@ -224,10 +293,10 @@ bool PictureFiles::mayReplace(const std::wstring& chosen, const std::wstring& wr
 // then replaces the target in one move, so a failure at any step leaves the
 // file that was there untouched. The document's path becomes the written
 // file only once it is written; true then.
-bool PictureFiles::writePictureFile(const std::wstring& target, const std::vector<std::uint8_t>* key) {
+bool PictureFiles::writePictureFile(const std::wstring& target, const format::SecretBytes* password) {
     windows_.hideSelectionBand();
     if (!mayReplace(target, format::WithJpegExtension(target))) return false;
-    std::optional<std::vector<std::uint8_t>> bytes = pictureFileBytes(key);
+    std::optional<std::vector<std::uint8_t>> bytes = pictureFileBytes(password);
     if (!bytes) {
         reportFailedSave();
         return false;
@@ -242,7 +311,7 @@ bool PictureFiles::writePictureFile(const std::wstring& target, const std::vecto
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const std::vector<std::uint8_t>* key) {
+std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const format::SecretBytes* password) {
     const EditorState& state = document_.state();
     // While a locked area is open its pixels are only in the file.
     if (state.locked) return std::nullopt;
@@ -253,8 +322,23 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const st
 
     const std::optional<std::vector<std::uint8_t>> area = encodeKeptArea();
     if (!area) return std::nullopt;
-    if (key) return format::BuildLockedAreaFile(*view, *area, areaRectOf(state.area), *key);
+    if (password) return sealedFileBytes(*view, *area, *password);
     return format::BuildOpenAreaFile(*view, *area, areaRectOf(state.area), format::DrawRandomPrefix(random_));
+}
+
+// Fresh salt and nonce for every save; the key exists only for this file.
+std::optional<std::vector<std::uint8_t>> PictureFiles::sealedFileBytes(const std::vector<std::uint8_t>& view,
+                                                                       const std::vector<std::uint8_t>& area,
+                                                                       const format::SecretBytes& password) {
+    const std::optional<format::SealHeader> header = format::NewSealHeader(format::kSealKeyCost);
+    if (!header) return std::nullopt;
+    std::optional<format::SecretBytes> key;
+    {
+        WaitCursor busy;
+        key = format::DeriveSealKey(password.view(), *header);
+    }
+    if (!key) return std::nullopt;
+    return format::BuildSealedAreaFile(view, area, areaRectOf(document_.state().area), *header, *key);
 }
 
 std::optional<std::vector<std::uint8_t>> PictureFiles::encodeView() {

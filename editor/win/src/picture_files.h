@@ -15,6 +15,7 @@
 #include "document.h"
 #include "editor_windows.h"
 #include "jpeg_writer_loader_win.h"
+#include "secret_bytes.h"
 #include "stored_area_format.h"
 
 namespace pixora::win {
@@ -41,13 +42,21 @@ private:
     OpenResult openFileBytes(std::vector<std::uint8_t> bytes, const std::wstring& path);
     OpenResult openWithLostArea(const std::vector<std::uint8_t>& bytes, const std::wstring& path);
 
-    // WritePictureFile (no key) and WriteLockedFile (with the password key)
-    // of the view to `target`, with the ".jpg" rule; false when nothing was
-    // written.
-    bool writePictureFile(const std::wstring& target, const std::vector<std::uint8_t>* key);
+    // WritePictureFile (no password) and WriteLockedFile (the area sealed
+    // under the password) of the view to `target`, with the ".jpg" rule;
+    // false when nothing was written.
+    bool writePictureFile(const std::wstring& target, const format::SecretBytes* password);
     bool mayReplace(const std::wstring& chosen, const std::wstring& written);
     void targetChosen();
-    std::optional<std::vector<std::uint8_t>> pictureFileBytes(const std::vector<std::uint8_t>* key);
+    std::optional<std::vector<std::uint8_t>> pictureFileBytes(const format::SecretBytes* password);
+    std::optional<std::vector<std::uint8_t>> sealedFileBytes(const std::vector<std::uint8_t>& view,
+                                                             const std::vector<std::uint8_t>& area,
+                                                             const format::SecretBytes& password);
+    // The password for a new sealed file, asked twice until both agree;
+    // empty when the user gave none or cancelled (after the message).
+    std::optional<format::SecretBytes> askNewPassword();
+    bool unlockXorArea();
+    bool unlockSealedArea();
     std::optional<std::vector<std::uint8_t>> encodeView();
     std::optional<std::vector<std::uint8_t>> encodeKeptArea();
     std::optional<std::vector<std::uint8_t>> encodeThroughWorkFile(HDC dc, int width, int height);

@@ -54,6 +54,12 @@ inline constexpr wchar_t kWrongPassword[] = L"密码不正确";
 inline constexpr wchar_t kSavePasswordTitle[] = L"ﾊﾟｽﾜｰﾄﾞの入力";
 inline constexpr wchar_t kSavePasswordPrompt[] = L"加密保存用密码。\r\n请输入半角英文或者数字。";
 inline constexpr wchar_t kPasswordRefused[] = L"请输入一个文字以上的半角英文或者数字作为密码。";
+// Save with password asks twice: a typo would lock the area for good.
+inline constexpr wchar_t kConfirmPasswordPrompt[] = L"请再次输入同一密码以确认。";
+inline constexpr wchar_t kPasswordsDiffer[] = L"两次输入的密码不一致，请重新输入。";
+// A sealed area that does not open: a wrong password and a changed file
+// look alike on purpose.
+inline constexpr wchar_t kSealedAreaRefused[] = L"密码错误，或文件中保存的区域已被改动。";
 inline constexpr wchar_t kUnlockTitle[] = L"输入密码";
 inline constexpr wchar_t kUnlockPrompt[] = L"请输入复原密码。\r\n密码为半角英文数字。";
 inline constexpr wchar_t kVersionErrorTitle[] = L"ﾊﾞｰｼﾞｮﾝｴﾗｰ";

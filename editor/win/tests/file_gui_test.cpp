@@ -1,7 +1,7 @@
 // Drives the real pixora.exe through its file commands: saving covered
-// pictures as stored-area files of both kinds and as plain JPEGs, opening
+// pictures as stored-area files (open and sealed) and as plain JPEGs, opening
 // them again and restoring the hidden area, the password prompts and their
-// refusals, the ".jpg" rule for a saved bitmap, and files that the format
+// refusals, files of the earlier XOR kind, the ".jpg" rule for a saved bitmap, and files that the format
 // library builds on its own (also a newer version's and damaged ones).
 //
 // JPEG is lossy, so pictures are compared by their mean difference, per
@@ -21,6 +21,8 @@
 #include "automation.h"
 #include "command_ids.h"
 #include "jpeg_writer_loader_win.h"
+#include "jpeg_decoder.h"
+#include "password_utf8.h"
 #include "safe_save_win.h"
 #include "stored_area_file.h"
 #include "test_pictures.h"
@@ -33,6 +35,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr double kJpegLoss = 8.0;      // largest mean difference of a tile that is "the same"
 constexpr double kClearlyOther = 15.0; // a covered tile differs at least this much
+// Making a sealed area's key takes a noticeable moment by design, far longer
+// on a machine busy with other work.
+constexpr int kKeyTimeoutMs = 60000;
 
 struct Area {
     int x, y, w, h;
@@ -71,6 +76,54 @@ std::string lastBytes(const Bytes& b, std::size_t n) {
 }
 
 std::vector<std::uint8_t> keyOf(const wchar_t* password) { return format::MakeAnsiPasswordKey(password).bytes; }
+
+Bytes utf8Of(const std::wstring& text) {
+    const auto utf8 =
+        format::PasswordUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+    return utf8 ? utf8->bytes() : Bytes{};
+}
+
+// The area of a sealed file, opened here with `password` as the program
+// would; empty when it does not open.
+std::optional<Bytes> unsealed(const Bytes& file, const std::wstring& password) {
+    const format::FileInspection inspected = format::InspectFile(file);
+    if (inspected.verdict != format::OpenVerdict::SealedArea) return std::nullopt;
+    const auto key = format::DeriveSealKey(format::ByteView(utf8Of(password)), inspected.seal);
+    if (!key) return std::nullopt;
+    const auto area = format::OpenSealedArea(file, inspected.trailer, inspected.seal, *key);
+    if (!area) return std::nullopt;
+    return area->bytes();
+}
+
+bool contains(const Bytes& haystack, const Bytes& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+// The attack on the XOR kind: every JPEG Pixora writes starts with the same
+// bytes (those of the covered picture in front), so the stored area's first
+// bytes XORed with them are the password, repeated.
+Bytes xorAttack(const Bytes& file) {
+    const format::ByteView stored = format::StoredAreaBytes(file, format::InspectFile(file).trailer);
+    Bytes recovered;
+    for (std::size_t i = 0; i < 20 && i < stored.size; ++i) recovered.push_back(stored[i] ^ file[i]);
+    return recovered;
+}
+
+// Whether any four consecutive characters of `password` appear in `bytes`
+// as UTF-8 (which is ASCII for ASCII text) or as UTF-16.
+bool showsPartOf(const Bytes& bytes, const std::wstring& password) {
+    for (std::size_t i = 0; i + 4 <= password.size(); ++i) {
+        const std::wstring part = password.substr(i, 4);
+        Bytes wide;
+        for (wchar_t c : part) {
+            wide.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            wide.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        const Bytes utf8 = utf8Of(part);
+        if (utf8.size() >= 4 && (contains(bytes, utf8) || contains(bytes, wide))) return true;
+    }
+    return false;
+}
 
 // A DIB section holding a test picture, selected into its own DC, for the
 // JPEG writer.
@@ -178,8 +231,39 @@ protected:
         return prompt;
     }
 
-    void expectMessage(const wchar_t* title, const wchar_t* text) {
-        HWND box = app.waitForDialog(title);
+    // Save with password: the password twice, then the file name.
+    void saveWithPassword(const std::wstring& password, const std::wstring& path) {
+        command('C');
+        EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password), L"加密保存用密码。\r\n请输入半角英文或者数字。");
+        EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password), L"请再次输入同一密码以确认。");
+        app.answerFileDialog(L"保存文件", path);
+    }
+
+    // Waits for a sealed save to write `path`; when it does not, says which
+    // dialogs the program shows instead.
+    bool waitForSealedSave(const std::wstring& path) {
+        if (waitUntil([&] { return exists(path); }, kKeyTimeoutMs)) return true;
+        std::ostringstream shown;
+        for (HWND dialog : app.windowsOfClass(L"#32770")) {
+            const Bytes title = utf8Of(textOf(dialog)), text = utf8Of(Pixora::messageText(dialog));
+            shown << " [" << std::string(title.begin(), title.end()) << ": " << std::string(text.begin(), text.end())
+                  << "]";
+        }
+        ADD_FAILURE() << "nothing saved; dialogs shown:" << shown.str();
+        return false;
+    }
+
+    // Restore of a sealed file with a password that does not open it.
+    void expectSealedRefusal(const std::wstring& password, int button = IDOK) {
+        command('U');
+        EXPECT_EQ(answerInputBox(L"输入密码", password, button), L"请输入复原密码。\r\n密码为半角英文数字。");
+        expectMessage(L"密码错误", L"密码错误，或文件中保存的区域已被改动。", kKeyTimeoutMs);
+        expectAreaCovered();
+        EXPECT_EQ(commandStates(app), "10000");
+    }
+
+    void expectMessage(const wchar_t* title, const wchar_t* text, int timeoutMs = 8000) {
+        HWND box = app.waitForDialog(title, timeoutMs);
         ASSERT_NE(box, nullptr) << "no message box";
         EXPECT_EQ(Pixora::messageText(box), text);
         Pixora::clickButton(box, IDOK);
@@ -196,15 +280,19 @@ protected:
     }
 
     // Waits until the view shows `expected` within JPEG loss in `region`.
-    void expectViewLike(const TestPicture& expected, const Area& region) {
+    void expectViewLike(const TestPicture& expected, const Area& region, int timeoutMs = 8000) {
         double worst = 0;
-        waitUntil([&] {
-            worst = worstTileDifference(app.viewPixels(expected.width, expected.height), expected, region);
-            return worst <= kJpegLoss;
-        });
+        waitUntil(
+            [&] {
+                worst = worstTileDifference(app.viewPixels(expected.width, expected.height), expected, region);
+                return worst <= kJpegLoss;
+            },
+            timeoutMs);
         EXPECT_LE(worst, kJpegLoss);
     }
-    void expectViewLike(const TestPicture& expected) { expectViewLike(expected, Area{0, 0, expected.width, expected.height}); }
+    void expectViewLike(const TestPicture& expected, int timeoutMs = 8000) {
+        expectViewLike(expected, Area{0, 0, expected.width, expected.height}, timeoutMs);
+    }
 
     // The covered area is shown, not the untouched one.
     void expectAreaCovered() {
@@ -264,22 +352,61 @@ TEST_F(PixoraFiles, OpenKindSavesTheCoveredPictureAndRestoresTheArea) {
     ::DeleteFileW(written.c_str());
 }
 
-TEST_F(PixoraFiles, LockedKindAsksForThePasswordAndRefusesAWrongOne) {
+// The untouched pixels of `area` as the view shows them now.
+TestPicture shownArea(const Pixora& app, const Area& area) {
+    const ScreenPixels shown = app.viewPixels(area.x + area.w, area.y + area.h);
+    TestPicture out{area.w, area.h, {}};
+    for (int y = 0; y < area.h; ++y)
+        for (int x = 0; x < area.w; ++x) out.pixels.push_back(shown.at(area.x + x, area.y + y) & 0xFFFFFFu);
+    return out;
+}
+
+// The area JPEG decoded by the program's decoder, as 0x00RRGGBB.
+TestPicture decodedArea(const Bytes& jpeg) {
+    picture::JpegDecoder decoder(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore);
+    if (!decoder.readHeader()) return {};
+    const picture::Size size = decoder.size();
+    TestPicture out{size.width, size.height, std::vector<std::uint32_t>(std::size_t(size.width) * size.height)};
+    if (!decoder.decodeInto(out.pixels.data(), size.width)) return {};
+    for (auto& p : out.pixels) p &= 0xFFFFFFu;
+    return out;
+}
+
+TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     openAndCover();
+    const std::wstring password = L"Pix2024";
     command('C');
-    EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"Pix2024"), L"加密保存用密码。\r\n请输入半角英文或者数字。");
-    const std::wstring written = freshPath(L"locked.jpg");
-    app.answerFileDialog(L"保存文件", written);
-    ASSERT_TRUE(waitUntil([&] { return exists(written); }));
+    EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password), L"加密保存用密码。\r\n请输入半角英文或者数字。");
+    // A typo in the second answer: nothing is saved, both are asked again.
+    EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"Pix2042"), L"请再次输入同一密码以确认。");
+    expectMessage(L"错误", L"两次输入的密码不一致，请重新输入。");
+    EXPECT_EQ(app.waitForDialog(L"保存文件", 300), nullptr);
+    const std::wstring written = freshPath(L"sealed.jpg");
+    saveWithPassword(password, written);
+    ASSERT_TRUE(waitForSealedSave(written));
 
     const Bytes file = bytesOf(written);
-    EXPECT_EQ(lastBytes(file, 5), "F0 1F 13 92 14");
+    EXPECT_TRUE(format::StartsWithJfifSignature(file));
+    EXPECT_EQ(lastBytes(file, 5), "F3 1F 13 92 14");
     const format::FileInspection inspected = format::InspectFile(file);
-    ASSERT_EQ(inspected.verdict, format::OpenVerdict::LockedArea);
+    ASSERT_EQ(inspected.verdict, format::OpenVerdict::SealedArea);
     EXPECT_EQ(inspected.trailer.area, (format::AreaRect{kBand.x, kBand.y, kBand.w, kBand.h}));
-    EXPECT_TRUE(format::UnlockArea(file, inspected.trailer, keyOf(L"Pix2024")).has_value());
-    EXPECT_FALSE(format::UnlockArea(file, inspected.trailer, keyOf(L"pix2024")).has_value());
-    keepForDecodeCheck(L"locked-kind", written, *covered);
+    EXPECT_EQ(inspected.seal.cost, format::kSealKeyCost);
+    const std::optional<Bytes> areaJpeg = unsealed(file, password);
+    ASSERT_TRUE(areaJpeg.has_value());
+    EXPECT_TRUE(format::StartsWithJfifSignature(*areaJpeg));
+
+    // The password is nowhere in the file, and the attack that reads it out
+    // of the XOR kind finds nothing of it here. The same attack on the XOR
+    // kind of the same pictures shows that it would.
+    EXPECT_FALSE(showsPartOf(file, password));
+    EXPECT_FALSE(showsPartOf(xorAttack(file), password));
+    EXPECT_FALSE(format::UnlockArea(file, inspected.trailer, keyOf(password.c_str())).has_value());
+    const Bytes viewJpeg(file.begin(), file.end() - 21 - inspected.trailer.areaSize);
+    const auto xorKind = format::BuildLockedAreaFile(viewJpeg, *areaJpeg, inspected.trailer.area, keyOf(password.c_str()));
+    ASSERT_TRUE(xorKind.has_value());
+    EXPECT_TRUE(showsPartOf(xorAttack(*xorKind), password));
+    keepForDecodeCheck(L"sealed-kind", written, *covered);
 
     app.openThroughDialog(written);
     ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
@@ -288,43 +415,119 @@ TEST_F(PixoraFiles, LockedKindAsksForThePasswordAndRefusesAWrongOne) {
     app.dragInView(POINT{10, 10}, POINT{60, 50});
     EXPECT_EQ(commandStates(app), "10000");
 
-    for (auto [answer, button] : {std::pair{L"pix2024", IDOK}, std::pair{L"Pix2024", IDCANCEL}}) {
-        command('U');
-        EXPECT_EQ(answerInputBox(L"输入密码", answer, button), L"请输入复原密码。\r\n密码为半角英文数字。");
-        expectMessage(L"密码错误", L"密码不正确");
-        expectAreaCovered();
-        EXPECT_EQ(commandStates(app), "10000");
+    // Another case, a prefix, one character more, and a cancelled box.
+    for (auto [answer, button] : {std::pair{L"pix2024", IDOK}, std::pair{L"Pix202", IDOK},
+                                  std::pair{L"Pix20245", IDOK}, std::pair{L"Pix2024", IDCANCEL}}) {
+        SCOPED_TRACE(testing::Message() << "answer " << answer);
+        expectSealedRefusal(answer, button);
     }
 
+    // The hourglass shows while the key is made, and goes again.
+    CURSORINFO idle{sizeof(CURSORINFO)};
+    ASSERT_TRUE(::GetCursorInfo(&idle));
     command('U');
-    answerInputBox(L"输入密码", L"Pix2024");
-    expectViewLike(*picture);
+    answerInputBox(L"输入密码", password);
+    const bool busyShown = waitUntil(
+        [&] {
+            CURSORINFO now{sizeof(CURSORINFO)};
+            return ::GetCursorInfo(&now) && now.hCursor != idle.hCursor;
+        },
+        5000);
+    expectViewLike(*picture, kKeyTimeoutMs);
+    EXPECT_TRUE(busyShown) << "no other cursor while the key was made";
+    EXPECT_TRUE(waitUntil([&] {
+        CURSORINFO now{sizeof(CURSORINFO)};
+        return ::GetCursorInfo(&now) && now.hCursor == idle.hCursor;
+    }));
+    EXPECT_EQ(commandStates(app), "01011");
+    // Exactly the pixels of the stored area, as its JPEG decodes.
+    const TestPicture expected = decodedArea(*areaJpeg);
+    ASSERT_EQ(expected.width, kBand.w);
+    EXPECT_TRUE(waitUntil([&] { return shownArea(app, kBand).pixels == expected.pixels; }));
+    ::DeleteFileW(written.c_str());
+}
+
+// Any text is a password: it is stored as UTF-8, whatever the code page.
+TEST_F(PixoraFiles, APasswordInAnyScriptSealsAndUnlocks) {
+    openAndCover();
+    const std::wstring password = L"马赛克密码 Ünï \U0001F512 ﾊﾟｽﾜｰﾄﾞ";
+    const std::wstring written = freshPath(L"sealed-unicode.jpg");
+    saveWithPassword(password, written);
+    ASSERT_TRUE(waitForSealedSave(written));
+    const Bytes file = bytesOf(written);
+    EXPECT_TRUE(unsealed(file, password).has_value());
+    EXPECT_FALSE(showsPartOf(file, password));
+
+    app.openThroughDialog(written);
+    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    // The same characters but one: refused.
+    expectSealedRefusal(L"马赛克密码 Ünï \U0001F513 ﾊﾟｽﾜｰﾄﾞ");
+    command('U');
+    answerInputBox(L"输入密码", password);
+    expectViewLike(*picture, kKeyTimeoutMs);
     EXPECT_EQ(commandStates(app), "01011");
     ::DeleteFileW(written.c_str());
 }
 
-TEST_F(PixoraFiles, PasswordsThatCannotBeTypedBackAreRefusedBeforeTheFileIsChosen) {
+// One changed byte anywhere after the picture (salt, encrypted area,
+// trailer) and the right password no longer opens the area.
+TEST_F(PixoraFiles, ASealedFileWithOneChangedByteIsRefused) {
     openAndCover();
-    const std::wstring tooLong(258, L'a');
-    for (const std::wstring& refused : {std::wstring(), tooLong, std::wstring(L"密码")}) {
-        SCOPED_TRACE(testing::Message() << "length " << refused.size());
-        command('C');
-        answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", refused);
-        expectMessage(L"错误", L"请输入一个文字以上的半角英文或者数字作为密码。");
-        EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr);
+    const std::wstring password = L"Pix2024";
+    const std::wstring written = freshPath(L"sealed-original.jpg");
+    saveWithPassword(password, written);
+    ASSERT_TRUE(waitForSealedSave(written));
+    const Bytes file = bytesOf(written);
+    const format::FileInspection inspected = format::InspectFile(file);
+    ASSERT_EQ(inspected.verdict, format::OpenVerdict::SealedArea);
+    const std::size_t areaStart = file.size() - 21 - inspected.trailer.areaSize;
+
+    const struct {
+        const char* what;
+        std::size_t at;
+    } changes[] = {{"salt", areaStart + 20},
+                   {"encrypted area", areaStart + 56 + (inspected.trailer.areaSize - 72) / 2},
+                   {"tag", file.size() - 22},
+                   {"rectangle", file.size() - 17 + 1}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        Bytes changed = file;
+        changed[change.at] ^= 0x01;
+        const std::wstring path = freshPath(L"sealed-changed.jpg");
+        ASSERT_EQ(format::ReplaceFileWithBytes(path, changed), 0u);
+        app.openThroughDialog(path);
+        ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+        expectSealedRefusal(password);
+        // Save stays off: the locked file is never written over.
+        command('S');
+        EXPECT_EQ(bytesOf(path), changed);
+        ::DeleteFileW(path.c_str());
     }
+    ::DeleteFileW(written.c_str());
+}
+
+TEST_F(PixoraFiles, OnlyAnEmptyPasswordIsRefusedBeforeTheFileIsChosen) {
+    openAndCover();
+    command('C');
+    answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"");
+    expectMessage(L"错误", L"请输入一个文字以上的半角英文或者数字作为密码。");
+    EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr);
     // A cancelled box counts as an empty password.
     command('C');
     answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"abc", IDCANCEL);
     expectMessage(L"错误", L"请输入一个文字以上的半角英文或者数字作为密码。");
 
-    // 257 characters are the longest key the layout takes.
-    command('C');
-    answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", std::wstring(257, L'z'));
-    HWND dialog = app.waitForDialog(L"保存文件");
-    ASSERT_NE(dialog, nullptr);
-    Pixora::clickButton(dialog, IDCANCEL);
-    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(dialog); }));
+    // Passwords the XOR kind could not take (too long for its key, or not
+    // in the code page) are fine now: the second box asks for them again.
+    // Cancelling it leaves the command without a file dialog.
+    for (const std::wstring& accepted : {std::wstring(300, L'a'), std::wstring(L"密码")}) {
+        SCOPED_TRACE(testing::Message() << "length " << accepted.size());
+        command('C');
+        answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", accepted);
+        EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", accepted, IDCANCEL), L"请再次输入同一密码以确认。");
+        EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr);
+        EXPECT_EQ(app.waitForDialog(L"错误", 300), nullptr);
+    }
 }
 
 TEST_F(PixoraFiles, WithoutACoveredAreaEverySaveWritesAPlainJpeg) {
@@ -337,9 +540,7 @@ TEST_F(PixoraFiles, WithoutACoveredAreaEverySaveWritesAPlainJpeg) {
     EXPECT_FALSE(exists(plain + L".jpg"));
     EXPECT_EQ(commandStates(app), "01011");
     const std::wstring withPassword = freshPath(L"plain-pw.jpg");
-    command('C');
-    answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"abc");
-    app.answerFileDialog(L"保存文件", withPassword);
+    saveWithPassword(L"abc", withPassword);
     ASSERT_TRUE(waitUntil([&] { return exists(withPassword); }));
 
     // A selection of height 0 away from the origin: Mosaic is accepted but
@@ -394,13 +595,14 @@ TEST_F(PixoraFiles, SaveOfABitmapWritesTheJpegUnderItsNameAndThenRemovesIt) {
     ::DeleteFileW(written.c_str());
 }
 
-// A stored-area file of each kind built by the format library around JPEGs
-// of the writer the program loads: the open kind, and the locked kind with
-// the password "k3y".
+// A stored-area file of each earlier kind built by the format library around
+// JPEGs of the writer the program loads: the open kind, and the XOR kind with
+// the password "k3y" (or another).
 struct LibraryFiles {
     Bytes openKind, lockedKind;
 };
-LibraryFiles makeLibraryFiles(const TestPicture& picture, const TestPicture& covered, const Area& band) {
+LibraryFiles makeLibraryFiles(const TestPicture& picture, const TestPicture& covered, const Area& band,
+                              const wchar_t* lockPassword = L"k3y") {
     const std::wstring testFolder = testProgramFolder();
     const savejpg::JpegWriter writer =
         savejpg::JpegWriter::Load(testFolder.substr(0, testFolder.find_last_of(L"\\/")), L"");
@@ -417,7 +619,7 @@ LibraryFiles makeLibraryFiles(const TestPicture& picture, const TestPicture& cov
     const format::AreaRect rect{band.x, band.y, band.w, band.h};
     const format::RandomPrefix prefix{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     return LibraryFiles{format::BuildOpenAreaFile(*viewJpeg, *areaJpeg, rect, prefix).value(),
-                        format::BuildLockedAreaFile(*viewJpeg, *areaJpeg, rect, keyOf(L"k3y")).value()};
+                        format::BuildLockedAreaFile(*viewJpeg, *areaJpeg, rect, keyOf(lockPassword)).value()};
 }
 
 TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
@@ -527,16 +729,15 @@ TEST_F(PixoraFiles, DamagedStoredAreasOpenAsThePictureWithTheirMessage) {
 // Only the first ten unlocked bytes used to be compared with the JPEG
 // signature, so a password wrong from its eleventh character on was taken,
 // damaged pixels came back and Save replaced the locked file with them.
+// Files of the XOR kind still open, so the check still matters for them.
 TEST_F(PixoraFiles, APasswordWrongOnlyInItsLastCharacterIsRefused) {
-    openAndCover();
     const std::wstring password = L"abcdefghijklmnopqrstuvwxyz0123";
     const std::wstring almost = L"abcdefghijklmnopqrstuvwxyz0124";
-    command('C');
-    answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password);
+    const LibraryFiles files = makeLibraryFiles(*picture, *covered, kBand, password.c_str());
+    ASSERT_FALSE(files.lockedKind.empty());
+    const Bytes& file = files.lockedKind;
     const std::wstring locked = freshPath(L"locked-30.jpg");
-    app.answerFileDialog(L"保存文件", locked);
-    ASSERT_TRUE(waitUntil([&] { return exists(locked); }));
-    const Bytes file = bytesOf(locked);
+    ASSERT_EQ(format::ReplaceFileWithBytes(locked, file), 0u);
     const format::FileInspection inspected = format::InspectFile(file);
     ASSERT_EQ(inspected.verdict, format::OpenVerdict::LockedArea);
     // The near miss passes the signature check: only the decode tells.
@@ -545,7 +746,7 @@ TEST_F(PixoraFiles, APasswordWrongOnlyInItsLastCharacterIsRefused) {
     app.openThroughDialog(locked);
     ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
     command('U');
-    answerInputBox(L"输入密码", almost);
+    EXPECT_EQ(answerInputBox(L"输入密码", almost), L"请输入复原密码。\r\n密码为半角英文数字。");
     expectMessage(L"密码错误", L"密码不正确");
     expectAreaCovered();
     EXPECT_EQ(commandStates(app), "10000");
