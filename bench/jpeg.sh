@@ -17,7 +17,11 @@
 #    -version` too and subtracting.
 #  - memory: Pixora's peak working set over open -> select all -> mosaic ->
 #    save of the picture, as a ratio to the picture's bitmap (96 MB).
-#    Goal: at most 3x.
+#    Goal: at most 1.5x. Covering the whole picture keeps its untouched
+#    pixels for Restore, a second bitmap of the same size, so this session
+#    cannot go below 2x plus the program itself.
+#  - bytes: the DLL's JPEG of the bench picture against cjpeg.exe's of the
+#    same pixels at the same quality; they are expected to be identical.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -116,7 +120,11 @@ echo "save  DCSavetoJPEG (Wine, median of $runs):     ${save_ms} ms (min ${save_
 echo "save  cjpeg -quality 85 (native, mean):         ${cjpeg_ms} ms, ratio DCSavetoJPEG / cjpeg $(ratio "$save_ms" "$cjpeg_ms")  (goal <= 1.3; of the minimums $(ratio "$save_min_ms" "$cjpeg_min_ms"))"
 echo "save  cjpeg.exe -quality 85 (Wine, median):     ${wine_cjpeg_ms} ms after Wine start-up (${wine_start_ms:-n/a} ms) taken out, ratio DCSavetoJPEG / cjpeg.exe $(ratio "$save_ms" "$wine_cjpeg_ms")  (goal <= 1.15; of the minimums $(ratio "$save_min_ms" "${wine_cjpeg_min_ms:-n/a}"))"
 echo "memory peak working set, open -> select all -> mosaic -> save: $(value pixora-session.txt peak_working_set_mb) MB (at start $(value pixora-session.txt working_set_at_start_mb) MB)"
-echo "memory ratio to the picture's bitmap ($(value pixora-session.txt picture_mb) MB): $(value pixora-session.txt peak_ratio)  (goal <= 3)"
+echo "memory ratio to the picture's bitmap ($(value pixora-session.txt picture_mb) MB): $(value pixora-session.txt peak_ratio)  (goal <= 1.5; the kept area alone makes 2)"
+if [ -f "$tmp/wine-cjpeg.jpg" ]; then
+  if cmp -s "$tmp/bench.jpg" "$tmp/wine-cjpeg.jpg"; then same=yes; else same=NO; fi
+  echo "bytes DCSavetoJPEG's JPEG identical to cjpeg.exe's (same pixels, quality 85): $same"
+fi
 
 pixels=$(value pixora-open.txt pixels)
 bench_result open "Pixora open, $pixels (Wine)" "$open_ms" "libjpeg-turbo into a fresh buffer" "$reference_ms" ms 1.25
@@ -125,4 +133,4 @@ bench_result open "Pixora open, EXIF orientation 6" "$turned_ms" "libjpeg-turbo 
 bench_result save "DCSavetoJPEG quality 85 (Wine)" "$save_ms" "cjpeg -quality 85 (native)" "$cjpeg_ms" ms 1.3
 bench_result save "DCSavetoJPEG quality 85 (Wine)" "$save_ms" "cjpeg.exe -quality 85 (Wine)" "$wine_cjpeg_ms" ms 1.15
 bench_result memory "peak working set, open to save" "$(value pixora-session.txt peak_working_set_mb)" \
-  "the picture's bitmap" "$(value pixora-session.txt picture_mb)" MB 3
+  "the picture's bitmap" "$(value pixora-session.txt picture_mb)" MB 1.5

@@ -16,16 +16,34 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool WriteWhole(const char* path, const std::vector<std::uint8_t>& bytes) {
-  win::FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  DWORD written = 0;
-  if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-      written != bytes.size()) {
-    return false;
+// Hands the encoder's pieces to the file as they come.
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(HANDLE file) : file_(file) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    while (size > 0 && !failed_) {
+      const DWORD piece = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+      DWORD written = 0;
+      failed_ = !WriteFile(file_, data, piece, &written, nullptr) || written != piece;
+      data += piece;
+      size -= piece;
+    }
+    return !failed_;
   }
+  bool failed() const { return failed_; }
+
+ private:
+  HANDLE file_;
+  bool failed_ = false;
+};
+
+PublishResult WriteWhole(const char* path, const std::function<bool(ByteSink&)>& write) {
+  win::FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return PublishResult::WriteFailed;
+  FileSink sink(file.get());
+  if (!write(sink)) return sink.failed() ? PublishResult::WriteFailed : PublishResult::ContentFailed;
   // Closing completes the write: its failure is the write's failure.
-  return CloseHandle(file.release()) != FALSE;
+  return CloseHandle(file.release()) ? PublishResult::Written : PublishResult::WriteFailed;
 }
 
 // MoveFileExA does not exist on the Windows 95 family; there a delete and a
@@ -40,17 +58,23 @@ bool MoveOver(const char* from, const char* to) {
 
 }  // namespace
 
-bool PublishFile(const char* path, const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() > 0x7FFFFFFFu) return false;
+PublishResult PublishFile(const char* path, const std::function<bool(ByteSink&)>& write) {
   // A read-only target is protected by its owner: never replace it, even
   // where the file system would let a move go over it.
   const DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return PublishResult::WriteFailed;
   char temp[MAX_PATH];
-  if (!GetTempFileNameA(FolderOf(path).c_str(), "sjp", 0, temp)) return false;
-  if (WriteWhole(temp, bytes) && MoveOver(temp, path)) return true;
-  DeleteFileA(temp);
-  return false;
+  if (!GetTempFileNameA(FolderOf(path).c_str(), "sjp", 0, temp)) return PublishResult::WriteFailed;
+  PublishResult result = PublishResult::WriteFailed;
+  try {
+    result = WriteWhole(temp, write);
+  } catch (...) {
+    DeleteFileA(temp);  // out of memory while encoding: no temporary file stays
+    throw;
+  }
+  if (result == PublishResult::Written && !MoveOver(temp, path)) result = PublishResult::WriteFailed;
+  if (result != PublishResult::Written) DeleteFileA(temp);
+  return result;
 }
 
 }  // namespace pixora::savejpg

@@ -2,10 +2,11 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
+#include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace pixora::savejpg {
 namespace {
@@ -26,12 +27,39 @@ void JumpOnError(j_common_ptr cinfo) {
 
 void IgnoreMessage(j_common_ptr) {}
 
-struct MemoryOutput {
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
+// The encoder's output buffer; full buffers go to the sink. Large enough
+// that a 24-megapixel picture needs only a few dozen writes, small enough to
+// stay in cache.
+constexpr std::size_t kOutputBufferBytes = 256 * 1024;
+
+struct SinkDestination {
+  jpeg_destination_mgr base;
+  ByteSink* sink;
+  JOCTET* buffer;
 };
 
-bool Compress(RowSource& source, int width, int height, int quality, MemoryOutput& output) {
+void StartOutput(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<SinkDestination*>(cinfo->dest);
+  dest->base.next_output_byte = dest->buffer;
+  dest->base.free_in_buffer = kOutputBufferBytes;
+}
+
+// libjpeg calls this with the whole buffer full (free_in_buffer is not to
+// be trusted here).
+boolean FlushFullBuffer(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<SinkDestination*>(cinfo->dest);
+  if (!dest->sink->Write(dest->buffer, kOutputBufferBytes)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  StartOutput(cinfo);
+  return TRUE;
+}
+
+void FlushRest(j_compress_ptr cinfo) {
+  auto* dest = reinterpret_cast<SinkDestination*>(cinfo->dest);
+  const std::size_t used = kOutputBufferBytes - dest->base.free_in_buffer;
+  if (used > 0 && !dest->sink->Write(dest->buffer, used)) ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+bool Compress(RowSource& source, int width, int height, int quality, SinkDestination& destination) {
   jpeg_compress_struct cinfo;
   ErrorManager errors;
   const std::uint8_t* band[kBandRows];
@@ -43,7 +71,10 @@ bool Compress(RowSource& source, int width, int height, int quality, MemoryOutpu
     return false;
   }
   jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &output.buffer, &output.size);
+  destination.base.init_destination = StartOutput;
+  destination.base.empty_output_buffer = FlushFullBuffer;
+  destination.base.term_destination = FlushRest;
+  cinfo.dest = &destination.base;
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   const bool bgrx = source.layout() == PixelLayout::Bgrx32;
@@ -67,14 +98,37 @@ bool Compress(RowSource& source, int width, int height, int quality, MemoryOutpu
   return true;
 }
 
+// Collects the JPEG in a vector; running out of memory stops the encoder
+// instead of unwinding through it.
+class VectorSink : public ByteSink {
+ public:
+  explicit VectorSink(std::vector<std::uint8_t>& out) : out_(out) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    try {
+      out_.insert(out_.end(), data, data + size);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+ private:
+  std::vector<std::uint8_t>& out_;
+};
+
 }  // namespace
 
+bool EncodeJpeg(RowSource& source, int width, int height, int quality, ByteSink& sink) {
+  std::vector<JOCTET> buffer(kOutputBufferBytes);
+  SinkDestination destination{};
+  destination.sink = &sink;
+  destination.buffer = buffer.data();
+  return Compress(source, width, height, quality, destination);
+}
+
 bool EncodeJpeg(RowSource& source, int width, int height, int quality, std::vector<std::uint8_t>& out) {
-  MemoryOutput output;
-  const bool ok = Compress(source, width, height, quality, output);
-  if (ok) out.assign(output.buffer, output.buffer + output.size);
-  std::free(output.buffer);  // jpeg_mem_dest allocates with malloc
-  return ok;
+  out.clear();
+  VectorSink sink(out);
+  return EncodeJpeg(source, width, height, quality, sink);
 }
 
 }  // namespace pixora::savejpg

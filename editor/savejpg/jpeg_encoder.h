@@ -1,6 +1,7 @@
 #pragma once
 // JPEG encoding into memory with libjpeg-turbo, pulling pixel rows from a
 // source band by band so that a large picture never needs a second full copy.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,9 +22,21 @@ class RowSource {
   virtual int Rows(int first, const std::uint8_t** rows, int maxRows) = 0;
 };
 
+// Takes the JPEG piece by piece as the encoder produces it. Write returns
+// false to stop the encoder (and must not throw).
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+};
+
 // Writes a baseline JFIF JPEG (APP0 first, 4:2:0 chroma, the defaults of
-// cjpeg) of width x height pixels at `quality` (1..100) to `out`. Returns
-// false when the source failed or libjpeg reported an error.
+// cjpeg) of width x height pixels at `quality` (1..100) to `sink`, in pieces
+// of a small buffer: the whole JPEG never needs to be in memory. Returns
+// false when the source or the sink failed or libjpeg reported an error.
+bool EncodeJpeg(RowSource& source, int width, int height, int quality, ByteSink& sink);
+
+// The same into memory: `out` holds the whole JPEG.
 bool EncodeJpeg(RowSource& source, int width, int height, int quality, std::vector<std::uint8_t>& out);
 
 }  // namespace pixora::savejpg

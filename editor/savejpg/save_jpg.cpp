@@ -1,5 +1,6 @@
 // The one export of SaveJPG.dll. Each step reports its own result code, and
-// nothing reaches the target file before the whole JPEG exists in memory.
+// nothing reaches the target file before the whole JPEG has been written to
+// a temporary file beside it.
 #include "save_jpg.h"
 
 #include <algorithm>
@@ -20,11 +21,15 @@ LONG SaveDc(HDC dc, LONG width, LONG height, LPCSTR path, BYTE quality) {
   std::unique_ptr<RowSource> rows;
   if (const SaveJpgResult opened = OpenDcRows(dc, width, height, rows); opened != kSaveJpgOk) return opened;
 
-  std::vector<std::uint8_t> jpeg;
   const int clampedQuality = std::clamp(static_cast<int>(quality), 1, 100);
-  if (!EncodeJpeg(*rows, width, height, clampedQuality, jpeg)) return kSaveJpgEncodeFailed;
-
-  return PublishFile(path, jpeg) ? kSaveJpgOk : kSaveJpgWriteFailed;
+  // The JPEG goes into a temporary file as it is encoded, through one small
+  // buffer: neither a copy of the pixels nor the whole JPEG is ever held.
+  switch (PublishFile(path, [&](ByteSink& sink) { return EncodeJpeg(*rows, width, height, clampedQuality, sink); })) {
+    case PublishResult::Written: return kSaveJpgOk;
+    case PublishResult::ContentFailed: return kSaveJpgEncodeFailed;
+    case PublishResult::WriteFailed: break;
+  }
+  return kSaveJpgWriteFailed;
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <windows.h>
 
 // Results of DCSavetoJPEG. On any failure the target file is left as it was:
-// the JPEG is built in memory and moved over the target only when complete.
+// the JPEG is written to a temporary file beside it and moved over the
+// target only when complete.
 enum SaveJpgResult : LONG {
   kSaveJpgOk = 0,
   kSaveJpgBadArgument = 1,     // no DC, no path, or a side below 1 or above 65500 pixels

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "gdi_test_support.h"
@@ -184,6 +185,69 @@ TEST_F(SaveJpgTest, CoordinateSettingsOfTheDcNeitherShiftTheRectangleNorGetLost)
         EXPECT_EQ(transform.eDy, 9.0f) << mapping.name;
       }
     }
+  }
+}
+
+// FNV-1a, 64 bits: a fingerprint of a whole file in one number.
+std::uint64_t Fingerprint(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
+  return hash;
+}
+
+// Noise with some structure: every 8x8 block differs, so the entropy coder
+// and every quantisation step have work to do.
+Rgb BusyPixel(int x, int y) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return {static_cast<int>((x + (h & 63)) % 256), static_cast<int>((y * 2 + ((h >> 8) & 31)) % 256),
+          static_cast<int>((h >> 16) & 255)};
+}
+
+// Files written by this DLL stay what they were: the same picture at the same
+// quality gives the same bytes as the releases before. The fingerprints were
+// taken from the DLL as first released, before the pixels were read in bands.
+TEST_F(SaveJpgTest, TheSamePictureAndQualityGiveTheBytesOfEarlierReleases) {
+  struct Case { const char* name; int width, height; bool bottomUp; int quality; std::uint64_t fingerprint; };
+  const Case cases[] = {
+      {"top-down, quality 85", 301, 203, false, 85, 0x1145079f5b774840ull},
+      {"bottom-up, quality 85", 301, 203, true, 85, 0x1145079f5b774840ull},
+      {"top-down, quality 1", 301, 203, false, 1, 0x9246fe6dbc8f7254ull},
+      {"top-down, quality 100", 301, 203, false, 100, 0xfe58ee4920b02c81ull},
+      {"one column, quality 50", 1, 150, false, 50, 0xd6bc37aca338567cull},
+      {"one row, quality 75", 777, 1, true, 75, 0x01e3eedf092acb54ull},
+  };
+  for (const Case& c : cases) {
+    GdiBitmap bitmap = MakeDibSection32(c.width, c.height, c.bottomUp, BusyPixel);
+    ASSERT_TRUE(bitmap.get()) << c.name;
+    MemoryDc dc;
+    Selection selected(dc.get(), bitmap.get());
+    const std::wstring path = folder_ / L"same.jpg";
+    ASSERT_EQ(Save(dc.get(), c.width, c.height, path, c.quality), kSaveJpgOk) << c.name;
+    const std::vector<std::uint8_t> bytes = Read(path);
+    ASSERT_FALSE(bytes.empty()) << c.name;
+    EXPECT_EQ(Fingerprint(bytes), c.fingerprint) << c.name << ": 0x" << std::hex << Fingerprint(bytes);
+  }
+}
+
+// The bitmaps that are copied out by GDI rather than read in place.
+TEST_F(SaveJpgTest, CopiedBitmapsGiveTheBytesOfEarlierReleases) {
+  struct Case { BitmapKind kind; const char* name; std::uint64_t fingerprint; };
+  const Case cases[] = {
+      {BitmapKind::DibSection24, "24-bit section", 0x58ffa223f0a6ec8bull},
+      {BitmapKind::DibSection16, "16-bit section", 0x89131e69713399ddull},
+  };
+  for (const Case& c : cases) {
+    GdiBitmap bitmap = MakeTestBitmap(c.kind, 85, 170);
+    ASSERT_TRUE(bitmap.get()) << c.name;
+    MemoryDc dc;
+    Selection selected(dc.get(), bitmap.get());
+    const std::wstring path = folder_ / L"copied.jpg";
+    ASSERT_EQ(Save(dc.get(), 85, 170, path, 90), kSaveJpgOk) << c.name;
+    const std::vector<std::uint8_t> bytes = Read(path);
+    EXPECT_EQ(Fingerprint(bytes), c.fingerprint) << c.name << ": 0x" << std::hex << Fingerprint(bytes);
   }
 }
 

@@ -2,12 +2,15 @@
 
 #include <ocidl.h>
 #include <olectl.h>
+#include <wincodec.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include "exif_orientation.h"
+#include "orientation.h"
 #include "safe_save_win.h"
 
 namespace pixora::win {
@@ -20,6 +23,100 @@ constexpr std::uint64_t kLargestPicture = (std::uint64_t{1} << 31) - 1;
 
 bool isJpeg(const std::uint8_t* data, std::size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+// Bitmap files keep the loader they have always had: it shows every bitmap
+// exactly as before, including the alpha byte of 32-bit ones being ignored.
+bool isBitmap(const std::uint8_t* data, std::size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
+
+// Rows decoded at a time when a picture has to be turned upright.
+constexpr int kBandRows = 64;
+
+void checkMemoryFor(picture::Size size) {
+    const std::uint64_t pictureBytes = std::uint64_t{static_cast<std::uint32_t>(size.width)} *
+                                       static_cast<std::uint32_t>(size.height) * 4u;
+    if (pictureBytes > kLargestPicture || !memoryAvailableFor(pictureBytes)) throw PictureTooLarge("picture too large");
+}
+
+// Straight (not premultiplied) BGRA pixels laid over white, in place; the
+// alpha byte is cleared like that of every other picture the editor holds.
+// A fully opaque pixel keeps its colour exactly.
+void overWhite(std::uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        const std::uint32_t alpha = p >> 24;
+        if (alpha == 255) {
+            pixels[i] = p & 0x00FFFFFFu;
+            continue;
+        }
+        const std::uint32_t white = 255 * (255 - alpha);
+        std::uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const std::uint32_t c = (p >> shift) & 0xFFu;
+            out |= ((c * alpha + white + 127) / 255) << shift;
+        }
+        pixels[i] = out;
+    }
+}
+
+// The first frame of a picture that the Windows Imaging Component decodes,
+// already converted to 32-bit BGRA, or nothing when no codec of the system
+// knows the bytes. The stream reads the caller's bytes in place.
+struct WicPicture {
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICFormatConverter> converter;
+};
+
+bool openWithWic(const std::vector<std::uint8_t>& bytes, WicPicture& wic) {
+    if (bytes.size() > std::numeric_limits<DWORD>::max()) return false;
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(wic.factory.out()))))
+        return false;
+    if (FAILED(wic.factory->CreateStream(wic.stream.out())) ||
+        FAILED(wic.stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
+        return false;
+    if (FAILED(wic.factory->CreateDecoderFromStream(wic.stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                    wic.decoder.out())))
+        return false;
+    if (FAILED(wic.decoder->GetFrame(0, wic.frame.out()))) return false;
+    if (FAILED(wic.factory->CreateFormatConverter(wic.converter.out()))) return false;
+    return SUCCEEDED(wic.converter->Initialize(wic.frame.get(), GUID_WICPixelFormat32bppBGRA,
+                                               WICBitmapDitherTypeNone, nullptr, 0.0,
+                                               WICBitmapPaletteTypeCustom));
+}
+
+void copyRows(IWICBitmapSource* source, int first, int count, int width, std::uint32_t* target) {
+    const WICRect rows{0, first, width, count};
+    const UINT stride = static_cast<UINT>(width) * 4u;
+    if (FAILED(source->CopyPixels(&rows, stride, stride * static_cast<UINT>(count), reinterpret_cast<BYTE*>(target))))
+        throw UnreadablePicture("the picture's pixels cannot be decoded");
+    overWhite(target, static_cast<std::size_t>(width) * static_cast<std::size_t>(count));
+}
+
+// Decodes the converted frame into a new image, turned upright. An upright
+// picture is decoded straight into the image's pixels; a turned one passes
+// through one small band of rows.
+DibImage decodeWic(IWICBitmapSource* source, picture::Size stored, picture::Orientation orientation) {
+    const picture::Size shown = picture::UprightSize(stored, orientation);
+    checkMemoryFor(shown);
+    DibImage image(shown.width, shown.height);
+    const ImageView pixels = image.pixels();
+    if (orientation == picture::Orientation::Upright) {
+        copyRows(source, 0, stored.height, stored.width, pixels.pixels);
+        return image;
+    }
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(stored.width) * kBandRows);
+    const std::uint32_t* rows[kBandRows];
+    for (int first = 0; first < stored.height; first += kBandRows) {
+        const int count = std::min(kBandRows, stored.height - first);
+        copyRows(source, first, count, stored.width, band.data());
+        for (int i = 0; i < count; ++i) rows[i] = band.data() + static_cast<std::size_t>(i) * stored.width;
+        picture::PlaceRows(rows, first, count, stored, orientation, pixels.pixels, pixels.stride);
+    }
+    return image;
 }
 
 // Copies a bitmap picture pixel for pixel; other picture kinds (icons,
@@ -122,7 +219,23 @@ DibImage decodeJpeg(const std::uint8_t* data, std::size_t size, picture::UseOrie
 
 DibImage loadPicture(const std::vector<std::uint8_t>& bytes, picture::UseOrientation use) {
     if (isJpeg(bytes.data(), bytes.size())) return decodeJpeg(bytes.data(), bytes.size(), use);
-    return loadThroughOle(bytes);
+    if (isBitmap(bytes.data(), bytes.size())) return loadThroughOle(bytes);
+    // Every other kind the system's codecs decode (PNG, GIF, TIFF, icons, and
+    // HEIC or WebP where installed); what they do not know, such as
+    // metafiles, may still be known to the OLE picture loader.
+    WicPicture wic;
+    if (!openWithWic(bytes, wic)) return loadThroughOle(bytes);
+    UINT width = 0, height = 0;
+    if (FAILED(wic.converter->GetSize(&width, &height)) || width == 0 || height == 0)
+        throw UnreadablePicture("picture without pixels");
+    if (width > static_cast<UINT>(std::numeric_limits<int>::max()) ||
+        height > static_cast<UINT>(std::numeric_limits<int>::max()))
+        throw PictureTooLarge("picture too large");
+    const picture::Orientation orientation = use == picture::UseOrientation::FromExif
+                                                 ? picture::FileOrientation(bytes.data(), bytes.size())
+                                                 : picture::Orientation::Upright;
+    return decodeWic(wic.converter.get(), picture::Size{static_cast<int>(width), static_cast<int>(height)},
+                     orientation);
 }
 
 DibImage loadPicture(const std::wstring& path) {

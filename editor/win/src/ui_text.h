@@ -37,7 +37,18 @@ inline constexpr wchar_t kQualityLabel[] = L"品质";
 // File dialogs. The filter labels end in one blank.
 inline constexpr wchar_t kOpenDialogTitle[] = L"打开文件";
 inline constexpr wchar_t kSaveDialogTitle[] = L"保存文件";
-inline constexpr wchar_t kOpenFilter[] = L"JPEG文件 (*.jpg,*.jpeg) \0*.jpg;*.jpeg\0BMP文件 (*.bmp) \0*.bmp\0";
+// Open lists JPEG and bitmaps first as it always has, then every other kind
+// the system's imaging codecs read, and all of them together last.
+inline constexpr wchar_t kOpenFilter[] =
+    L"JPEG文件 (*.jpg,*.jpeg) \0*.jpg;*.jpeg\0"
+    L"BMP文件 (*.bmp) \0*.bmp\0"
+    L"PNG文件 (*.png) \0*.png\0"
+    L"GIF文件 (*.gif) \0*.gif\0"
+    L"TIFF文件 (*.tif,*.tiff) \0*.tif;*.tiff\0"
+    L"图标文件 (*.ico) \0*.ico\0"
+    L"WebP文件 (*.webp) \0*.webp\0"
+    L"HEIC文件 (*.heic,*.heif) \0*.heic;*.heif\0"
+    L"所有图片文件 \0*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.tif;*.tiff;*.ico;*.webp;*.heic;*.heif\0";
 inline constexpr wchar_t kSaveFilter[] = L"JPEG文件 (*.jpg,*.jpeg) \0*.jpg;*.jpeg\0";
 
 // Messages.

@@ -1,5 +1,8 @@
 #include "automation.h"
 
+#include <shlobj.h>
+
+#include <cstring>
 #include <stdexcept>
 
 #include "command_ids.h"
@@ -229,6 +232,22 @@ HWND Pixora::pictureArea() const { return ::GetDlgItem(main_, win::kIdPictureAre
 HWND Pixora::pictureView() const {
     HWND document = ::GetDlgItem(pictureArea(), win::kIdDocumentWindow);
     return ::GetDlgItem(document, win::kIdPictureView);
+}
+
+void Pixora::dropFile(const std::wstring& path) {
+    // The block must lie in the program's own memory, where the handle it
+    // receives points; the list of names ends with an empty name.
+    std::vector<std::uint8_t> block(sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t), 0);
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.pt = POINT{10, 10};
+    header.fWide = TRUE;
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, path.c_str(), path.size() * sizeof(wchar_t));
+    void* remote = ::VirtualAllocEx(process_.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote || !::WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(), nullptr))
+        throw std::runtime_error("cannot place the dropped file's name in pixora.exe");
+    ::PostMessageW(pictureView(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
 }
 
 HWND Pixora::waitForDialog(const wchar_t* title, int timeoutMs) const {

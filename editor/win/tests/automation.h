@@ -81,6 +81,9 @@ public:
     // Puts the keyboard on the main window the way a click into the picture
     // area does, so that its shortcuts reach it.
     void focusMainWindow();
+    // Drops `path` on the picture view the way the shell hands a window a
+    // dragged file: WM_DROPFILES with a wide DROPFILES block.
+    void dropFile(const std::wstring& path);
     // Drags in the picture view, from and to view pixel positions.
     void dragInView(POINT from, POINT to);
     // What the picture view shows now: `w` x `h` pixels from its top left.

@@ -152,3 +152,77 @@ TEST(PictureLoader, DecodesAJpegFromMemoryAndReportsWhatItFound) {
 
 }  // namespace
 }  // namespace pixora::win
+
+namespace pixora::win {
+namespace {
+
+void put16(std::vector<std::uint8_t>& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v & 0xFFFFu);
+    put16(b, v >> 16);
+}
+
+// An icon file with one 24-bit image of `pixels` (0x00RRGGBB, rows top-down)
+// and its AND mask, which marks the transparent pixels: the colour image
+// bottom-up, then the mask bottom-up, one bit a pixel.
+std::vector<std::uint8_t> iconFile(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                   const std::vector<bool>& transparent) {
+    const std::uint32_t colourStride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    const std::uint32_t maskStride = (static_cast<std::uint32_t>(width) + 31) / 32 * 4;
+    const std::uint32_t imageBytes = 40 + (colourStride + maskStride) * static_cast<std::uint32_t>(height);
+    std::vector<std::uint8_t> b;
+    put16(b, 0), put16(b, 1), put16(b, 1);  // reserved, icon, one image
+    b.push_back(static_cast<std::uint8_t>(width)), b.push_back(static_cast<std::uint8_t>(height));
+    b.push_back(0), b.push_back(0);         // no palette, reserved
+    put16(b, 1), put16(b, 24), put32(b, imageBytes), put32(b, 22);
+    put32(b, 40), put32(b, static_cast<std::uint32_t>(width)), put32(b, static_cast<std::uint32_t>(height * 2));
+    put16(b, 1), put16(b, 24);
+    for (int i = 0; i < 6; ++i) put32(b, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const std::size_t rowStart = b.size();
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+            b.push_back(static_cast<std::uint8_t>(p)), b.push_back(static_cast<std::uint8_t>(p >> 8));
+            b.push_back(static_cast<std::uint8_t>(p >> 16));
+        }
+        b.resize(rowStart + colourStride, 0);
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(maskStride, 0);
+        for (int x = 0; x < width; ++x)
+            if (transparent[static_cast<std::size_t>(y) * width + x]) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+// Icons go through the system's imaging codecs: the pixels their mask
+// leaves out show white, the others keep their colour exactly.
+TEST(PictureLoader, AnIconShowsItsPixelsAndWhiteWhereItsMaskIsTransparent) {
+    const int width = 8, height = 4;
+    std::vector<std::uint32_t> pixels;
+    std::vector<bool> transparent;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(static_cast<std::uint32_t>(30 + 50 * y) << 16 | static_cast<std::uint32_t>(200 - 20 * x) << 8 |
+                             90u);
+            transparent.push_back(x >= 5 && y >= 1);
+        }
+    }
+    const DibImage image = loadPicture(iconFile(width, height, pixels, transparent));
+    ASSERT_EQ(image.width(), width);
+    ASSERT_EQ(image.height(), height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            EXPECT_EQ(pixel(image, x, y), transparent[i] ? 0xFFFFFFu : pixels[i])
+                << x << "," << y << ": " << std::hex << pixel(image, x, y);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pixora::win
