@@ -142,17 +142,20 @@ bool MainWindow::RequirementsPass() {
   if (settings.anyWindows) return true;
   settings.abortInstallation = config_.GetVariableBool(std::string(kRequirementVariablePrefix) + "AbortInstallation");
   for (std::size_t i = 0; i < kWindowsRequirementCount; ++i)
-    settings.allowed[i] = config_.GetVariableBool(std::string(kRequirementVariablePrefix) + kWindowsRequirements[i].key);
+    settings.allowed[i] =
+        config_.GetVariableBool(std::string(kRequirementVariablePrefix) + kWindowsRequirements[i].key);
 
   const std::optional<std::string> failed = FailedRequirement(settings, WindowsVersion().Version());
   if (!failed) return true;
   const std::string caption = config_.GetText(message::RequirementCaption);
   if (settings.abortInstallation) {
-    ::MessageBoxA(nullptr, config_.FormatText(message::RequirementStops, *failed).c_str(), caption.c_str(), MB_ICONERROR);
+    const std::string text = config_.FormatText(message::RequirementStops, *failed);
+    ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR);
     Send(result::Exit);
     return false;
   }
-  ::MessageBoxA(nullptr, config_.FormatText(message::RequirementGoesOn, *failed).c_str(), caption.c_str(), MB_ICONWARNING);
+  const std::string text = config_.FormatText(message::RequirementGoesOn, *failed);
+  ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONWARNING);
   return true;
 }
 

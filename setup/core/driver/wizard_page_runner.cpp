@@ -10,7 +10,8 @@
 
 namespace {
 
-std::unique_ptr<DialogFactory> FactoryFor(SetupPage page, SetupConfigCore& config, const InstallWorkerStarter& starter) {
+std::unique_ptr<DialogFactory> FactoryFor(SetupPage page, SetupConfigCore& config,
+                                          const InstallWorkerStarter& starter) {
   switch (page) {
     case SetupPage::Language: return std::make_unique<DialogFactoryOf<LanguageDialog>>(config);
     case SetupPage::Welcome: return std::make_unique<DialogFactoryOf<WelcomeDialog>>(config);

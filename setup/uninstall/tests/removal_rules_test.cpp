@@ -13,7 +13,8 @@ TEST(RemovalRules, RootNamesAreTheFourTheInstallerWrites) {
   EXPECT_EQ(RegistryHiveFromName("HKCU"), RegistryHive::CurrentUser);
   EXPECT_EQ(RegistryHiveFromName("HKLM"), RegistryHive::LocalMachine);
   EXPECT_EQ(RegistryHiveFromName("HKU"), RegistryHive::Users);
-  for (const char* bad : {"", "hklm", "HKEY_LOCAL_MACHINE", "HKLM ", "HKCC"}) EXPECT_FALSE(RegistryHiveFromName(bad)) << bad;
+  for (const char* bad : {"", "hklm", "HKEY_LOCAL_MACHINE", "HKLM ", "HKCC"})
+    EXPECT_FALSE(RegistryHiveFromName(bad)) << bad;
 }
 
 TEST(RemovalRules, FullPathsAreDriveOrNetworkPaths) {
