@@ -11,9 +11,6 @@ namespace {
 
 constexpr DWORD kUnregisterTimeoutMs = 60000;
 
-  return HKEY_LOCAL_MACHINE;
-}
-
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 // The full paths of what a folder holds.
