@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/setup_config_core.h"
+#include "core/config/setup_config_core.h"
 #include "engine/program_run.h"
 
 void RunAfterInstallProgram(SetupConfigCore& config) {

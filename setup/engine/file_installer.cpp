@@ -10,6 +10,8 @@
 #include "support/file_version_info.h"
 #include "support/folder_chain.h"
 #include "support/path_rules.h"
+#include "support/process_start.h"
+#include "support/registry_keys.h"
 #include "support/win_handles.h"
 
 namespace {
@@ -46,28 +48,8 @@ OverwriteFacts ReadFacts(std::int32_t mode, const std::string& existing, const s
 
 }  // namespace
 
-std::string SetupProgramPath() {
-  char path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  return std::string(path, length);
-}
-
 void IncrementSharedCount(const std::string& path) {
-  RegKey key;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, std::string(kSharedDllsKeyPath).c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                      key.Receive()) != ERROR_SUCCESS)
-    return;
-  DWORD type = 0;
-  DWORD count = 0;
-  DWORD size = sizeof count;
-  std::optional<std::uint32_t> current;
-  if (::RegQueryValueExA(key.Get(), path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size) ==
-          ERROR_SUCCESS &&
-      type == REG_DWORD && size == sizeof count)
-    current = count;
-  const DWORD next = NextSharedCount(current);
-  ::RegSetValueExA(key.Get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next), sizeof next);
+  SharedFileCounts::Write(path, NextSharedCount(SharedFileCounts::Read(path)));
 }
 
 void FileInstaller::ProgressReader::OnProgress() {
@@ -137,21 +119,11 @@ void FileInstaller::AfterInstall(const FileRow& row) {
 }
 
 void FileInstaller::SelfRegister(const std::string& target) {
-  std::string commandLine = Regsvr32CommandLine(setupProgramPath_, target);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION process{};
   // The program is named in full, so no search order decides which
   // Regsvr32.exe runs.
   const std::string program = SplitAtLastBackslash(setupProgramPath_).folder + "\\Regsvr32.exe";
-  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-    return;
-  UniqueHandle processHandle(process.hProcess);
-  UniqueHandle threadHandle(process.hThread);
-  ::WaitForSingleObject(processHandle.Get(), INFINITE);
+  const UniqueHandle process = StartProcess({program, Regsvr32CommandLine(setupProgramPath_, target), "", SW_HIDE});
+  if (process.IsValid()) ::WaitForSingleObject(process.Get(), INFINITE);
 }
 
 std::string FileInstaller::ExtractBesideTarget(const std::string& entry, const std::string& target) {

@@ -78,4 +78,3 @@ private:
 void IncrementSharedCount(const std::string& path);
 
 // The full path of the running program.
-std::string SetupProgramPath();

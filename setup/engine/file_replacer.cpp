@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/setup_config_core.h"
+#include "core/config/setup_config_core.h"
 #include "engine/restart_rules.h"
 #include "support/path_rules.h"
 #include "support/win_handles.h"
@@ -14,10 +14,8 @@ namespace {
 
 bool NameTaken(const std::string& path) {
   WIN32_FIND_DATAA found;
-  const HANDLE search = ::FindFirstFileA(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  ::FindClose(search);
-  return true;
+  const FindHandle search(::FindFirstFileA(path.c_str(), &found));
+  return search.IsValid();
 }
 
 bool ReadWholeFile(HANDLE file, std::string& text) {

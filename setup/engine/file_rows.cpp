@@ -47,16 +47,6 @@ bool FitsPathBuffers(const FontRow& row) { return FitsPathBuffer(row.entryName) 
 
 std::string FontRow::ValueName() const { return displayName + " (TrueType)"; }
 
-std::string_view FontsKeyPath(bool isNT) {
-  return isNT ? "Microsoft\\Windows NT\\CurrentVersion\\Fonts" : "Microsoft\\Windows\\CurrentVersion\\Fonts";
-}
-
-FolderAndName SplitAtLastBackslash(std::string_view path) {
-  const std::size_t split = path.rfind('\\');
-  if (split == std::string_view::npos) return {std::string(), std::string(path)};
-  return {std::string(path.substr(0, split)), std::string(path.substr(split + 1))};
-}
-
 std::optional<std::string> FreeFontTargetPath(std::string_view target, const PathExists& exists) {
   std::string candidate(target);
   // A name shorter than an extension gets its underscores in front.

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "support/path_rules.h"
+#include "support/registry_rules.h"
+
 // Folder rows (application, shared, system and shortcut folders): field 1 is
 // the folder path, "&comma;" replaced and one trailing backslash dropped.
 // Further fields are ignored.
@@ -58,15 +61,6 @@ struct FontRow {
 std::optional<FontRow> ParseFontRow(std::string_view row);
 bool FitsPathBuffers(const FontRow& row);
 
-// The fonts key below HKEY_LOCAL_MACHINE\Software, by system family.
-std::string_view FontsKeyPath(bool isNT);
-
-struct FolderAndName {
-  std::string folder;  // empty when the path holds no backslash
-  std::string name;
-};
-// Splits a path at its last backslash.
-FolderAndName SplitAtLastBackslash(std::string_view path);
 
 using PathExists = std::function<bool(const std::string& path)>;
 
@@ -76,11 +70,9 @@ using PathExists = std::function<bool(const std::string& path)>;
 // name would let the system try a program named after the first word.
 std::string Regsvr32CommandLine(std::string_view setupProgramPath, std::string_view target);
 
-// The shared-file reference counts: one double word per full path below
-// HKEY_LOCAL_MACHINE; an installed shared file counts once more, from 1
-// when it had no count. A count at its limit stays there instead of
-// wrapping to 0, which would let an uninstaller remove a file still in use.
-constexpr std::string_view kSharedDllsKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+// An installed shared file counts once more in SharedDLLs, from 1 when it
+// had no count. A count at its limit stays there instead of wrapping to 0,
+// which would let an uninstaller remove a file still in use.
 std::uint32_t NextSharedCount(std::optional<std::uint32_t> current);
 
 // A font file name that is taken gets underscores before its last four

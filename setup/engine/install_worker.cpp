@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/restart_needed.h"
-#include "core/setup_config_core.h"
+#include "core/config/restart_needed.h"
+#include "core/config/setup_config_core.h"
 #include "engine/after_install.h"
 #include "engine/error_log.h"
 #include "engine/file_installer.h"
@@ -16,6 +16,7 @@
 #include "engine/shortcut_rows.h"
 #include "support/binary_file.h"
 #include "support/file_exception.h"
+#include "support/system_folders.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ constexpr std::array<const char*, 12> kRecordSections = {
     "SHARED_FILES",        "SYSTEM_FILES",     "FONT_FILES",     "REGISTRY_ENTRIES",
     "FILE_TYPES",          "SHORTCUTS",        "INI_FILES",      "SHORTCUT_FOLDERS",
 };
-
-std::string WindowsFolder() {
-  char folder[MAX_PATH];
-  const UINT length = ::GetWindowsDirectoryA(folder, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::string(folder, length) : std::string();
-}
 
 void WriteFileForLog(const std::string& path, const std::string& text) { WriteTextFile(path, text); }
 
@@ -78,7 +73,7 @@ void InstallWorker::Run() {
     EndAfterError(state);
     outcome = Outcome::Done;
   }
-  ::PostMessageA(page_, WM_COMMAND, outcome == Outcome::Aborted ? kCmdInstallAborted : kCmdInstallDone, 0);
+  ::PostMessageA(page_, WM_COMMAND, outcome == Outcome::Aborted ? command::InstallAborted : command::InstallDone, 0);
 }
 
 void InstallWorker::EndAfterError(RunState& state) {
@@ -134,7 +129,7 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
                          options_.windowsFolder.empty() ? WindowsFolder() : options_.windowsFolder);
   state.files = std::make_unique<FileInstaller>(
       log, errors, controls_, *state.replacer, options_.archivePath,
-      options_.setupProgramPath.empty() ? SetupProgramPath() : options_.setupProgramPath);
+      options_.setupProgramPath.empty() ? RunningProgramPath() : options_.setupProgramPath);
   FolderHandler folders(log);
   FontHandler fonts(*state.files, log, errors, family == SystemFamily::NT);
 

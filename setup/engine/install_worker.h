@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "core/config/progress_commands.h"
 #include "engine/file_replacer.h"
 #include "engine/progress_controls.h"
 #include "engine/record_handler.h"
@@ -24,8 +25,6 @@
 
 class SetupConfigCore;
 
-constexpr WPARAM kCmdInstallDone = 1053;
-constexpr WPARAM kCmdInstallAborted = 1054;
 
 struct InstallWorkerOptions {
   // The pause after every row, so that even a short script shows its

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <vector>
+#include <optional>
 
-#include "support/win_handles.h"
+#include "support/process_start.h"
 
 namespace {
 
@@ -13,28 +13,14 @@ namespace {
 // first, quoted part of the command line: with the application name given,
 // the system never guesses where an unquoted path with blanks ends.
 bool StartDirectly(const ProgramRow& row) {
-  std::string commandText = DirectCommandLine(row);
-  std::vector<char> commandLine(commandText.begin(), commandText.end());
-  commandLine.push_back('\0');
-
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = static_cast<WORD>(row.showCommand);
-  PROCESS_INFORMATION process{};
-  const char* folder = row.workingFolder.empty() ? nullptr : row.workingFolder.c_str();
-  if (!::CreateProcessA(row.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
-                        &startup, &process))
-    return true;  // a program that cannot be started is not reported
-  const UniqueHandle processHandle(process.hProcess);
-  const UniqueHandle threadHandle(process.hThread);
+  const UniqueHandle process =
+      StartProcess({row.program, DirectCommandLine(row), row.workingFolder, static_cast<WORD>(row.showCommand)});
+  if (!process.IsValid()) return true;  // a program that cannot be started is not reported
 
   if (!WaitsForDirectStart(row)) return true;
-  ::WaitForSingleObject(processHandle.Get(), INFINITE);
-  if (!TakesExitCode(row)) return true;
-  DWORD exitCode = 0;
-  if (!::GetExitCodeProcess(processHandle.Get(), &exitCode)) return true;
-  return exitCode == 0;
+  const std::optional<DWORD> exitCode = WaitForExitCode(process);
+  if (!TakesExitCode(row) || !exitCode) return true;
+  return *exitCode == 0;
 }
 
 // Opened with its associated program. The working folder is not used and

@@ -3,25 +3,12 @@
 #include <windows.h>
 
 #include "engine/registry_rows.h"
+#include "support/registry_keys.h"
 #include "support/win_handles.h"
 
 namespace {
 
 namespace fmt = uninstall_log_format;
-
-HKEY RootKey(RegistryRootCode root) {
-  switch (root) {
-    case RegistryRootCode::ClassesRoot:
-      return HKEY_CLASSES_ROOT;
-    case RegistryRootCode::CurrentUser:
-      return HKEY_CURRENT_USER;
-    case RegistryRootCode::LocalMachine:
-      return HKEY_LOCAL_MACHINE;
-    case RegistryRootCode::Users:
-      return HKEY_USERS;
-  }
-  return nullptr;
-}
 
 bool OpenKey(HKEY root, const std::string& subkey, RegKey& key) {
   return ::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) == ERROR_SUCCESS;
@@ -54,7 +41,7 @@ void RegistryHandler::ApplyRow(const std::string& rowText) {
     errorLog_.Add(*problem);
     return;
   }
-  const HKEY root = RootKey(*row.root);
+  const HKEY root = HiveKey(*row.root);
 
   if (*row.type == RegistryRecordType::Key) {
     RegKey key;

@@ -47,14 +47,6 @@ char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 }  // namespace
 
-std::optional<RegistryRootCode> RegistryRootFromName(std::string_view name) {
-  if (name == "HKCR") return RegistryRootCode::ClassesRoot;
-  if (name == "HKCU") return RegistryRootCode::CurrentUser;
-  if (name == "HKLM") return RegistryRootCode::LocalMachine;
-  if (name == "HKU") return RegistryRootCode::Users;
-  return std::nullopt;
-}
-
 RegistryRow ParseRegistryRow(std::string_view text) {
   FieldSplitter fields(text);
   RegistryRow row;
@@ -64,7 +56,7 @@ RegistryRow ParseRegistryRow(std::string_view text) {
   row.valueName = ReplaceCommaEscapes(fields.Next());
   row.valueType = ReplaceCommaEscapes(fields.Next());
   row.data = ReplaceCommaEscapes(fields.Next());
-  row.root = RegistryRootFromName(row.rootText);
+  row.root = RegistryHiveFromName(row.rootText);
   if (row.typeText == "key")
     row.type = RegistryRecordType::Key;
   else if (row.typeText == "value")

@@ -10,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-// The four roots a row may name, by their exact upper-case names.
-enum class RegistryRootCode { ClassesRoot, CurrentUser, LocalMachine, Users };
-std::optional<RegistryRootCode> RegistryRootFromName(std::string_view name);
+#include "support/registry_rules.h"
 
 enum class RegistryRecordType { Key, Value };
 
@@ -24,7 +22,7 @@ struct RegistryRow {
   std::string valueName;  // field 4 (value rows)
   std::string valueType;  // field 5 (value rows): only its first character counts
   std::string data;       // field 6 (value rows)
-  std::optional<RegistryRootCode> root;    // nothing for an unknown root name
+  std::optional<RegistryHive> root;        // nothing for an unknown root name
   std::optional<RegistryRecordType> type;  // nothing for an unknown record type
 
   // "(Default)", exactly, names the key's default value.

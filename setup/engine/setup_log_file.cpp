@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/setup_config_core.h"
+#include "core/config/setup_config_core.h"
 #include "engine/install_worker.h"
 #include "engine/uninstall_log.h"
 #include "support/binary_file.h"

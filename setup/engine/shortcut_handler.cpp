@@ -4,11 +4,11 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "core/setup_config_core.h"
-#include "support/com_ptr.h"
+#include "core/config/setup_config_core.h"
 #include "engine/file_rows.h"
 #include "engine/progress_controls.h"
 #include "engine/shortcut_rows.h"
+#include "support/com_ptr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/settings_text.h"
+#include "core/config/settings_text.h"
 #include "support/path_rules.h"
 
 namespace fmt = uninstall_log_format;

@@ -48,3 +48,9 @@ std::optional<std::vector<std::string>> FolderChainSteps(std::string_view path) 
     position = next + 1;
   }
 }
+
+FolderAndName SplitAtLastBackslash(std::string_view path) {
+  const std::size_t split = path.rfind('\\');
+  if (split == std::string_view::npos) return {std::string(), std::string(path)};
+  return {std::string(path.substr(0, split)), std::string(path.substr(split + 1))};
+}

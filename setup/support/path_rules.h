@@ -17,6 +17,14 @@ bool FitsPathBuffer(std::string_view path);
 // already ends with one, so "C:\Dir" and "C:\Dir\" name the same file.
 std::string JoinFolderAndName(std::string_view folder, std::string_view name);
 
+struct FolderAndName {
+  std::string folder;  // empty when the path holds no backslash
+  std::string name;
+};
+// Splits a path at its last backslash: "C:\App\app.exe" into "C:\App" and
+// "app.exe", "app.exe" into "" and "app.exe", "C:\" into "C:" and "".
+FolderAndName SplitAtLastBackslash(std::string_view path);
+
 // Removes one trailing backslash, if there is one.
 std::string WithoutTrailingBackslash(std::string_view path);
 

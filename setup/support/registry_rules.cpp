@@ -1,13 +1,27 @@
 #include "support/registry_rules.h"
 
 #include <limits>
+#include <utility>
+
+#include "support/path_rules.h"
 
 bool IsKnownRegistryRoot(int root) { return root >= RootClasses && root <= RootMachine; }
 
+std::optional<RegistryHive> RegistryHiveFromName(std::string_view name) {
+  if (name == "HKCR") return RegistryHive::ClassesRoot;
+  if (name == "HKCU") return RegistryHive::CurrentUser;
+  if (name == "HKLM") return RegistryHive::LocalMachine;
+  if (name == "HKU") return RegistryHive::Users;
+  return std::nullopt;
+}
+
+std::string_view FontsKeyPath(bool isNT) {
+  return isNT ? "Microsoft\\Windows NT\\CurrentVersion\\Fonts" : "Microsoft\\Windows\\CurrentVersion\\Fonts";
+}
+
 ValuePath SplitValuePath(std::string_view path) {
-  const std::size_t split = path.rfind('\\');
-  if (split == std::string_view::npos) return {std::string(), std::string(path)};
-  return {std::string(path.substr(0, split)), std::string(path.substr(split + 1))};
+  FolderAndName parts = SplitAtLastBackslash(path);
+  return {std::move(parts.folder), std::move(parts.name)};
 }
 
 std::optional<std::string> TwoPartValuePath(int root, std::string_view key, std::string_view name) {

@@ -16,6 +16,18 @@ enum RegistryRoot : int {
 
 bool IsKnownRegistryRoot(int root);
 
+// The four roots that script rows and setup.log name, as "HKCR", "HKCU",
+// "HKLM" and "HKU" (exactly so; anything else is no root).
+enum class RegistryHive { ClassesRoot, CurrentUser, LocalMachine, Users };
+std::optional<RegistryHive> RegistryHiveFromName(std::string_view name);
+
+// The shared-file reference counts: one double word per full path below
+// HKEY_LOCAL_MACHINE, kept by the installer and the uninstaller alike.
+constexpr std::string_view kSharedDllsKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+// The fonts key below HKEY_LOCAL_MACHINE\Software, by system family.
+std::string_view FontsKeyPath(bool isNT);
+
 struct ValuePath {
   std::string key;   // empty: the value lies directly in the root key
   std::string name;

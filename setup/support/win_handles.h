@@ -1,6 +1,6 @@
 #pragma once
-// Move-only owners of kernel handles and registry keys, so that no early
-// return or exception leaves one open.
+// Move-only owners of kernel handles, registry keys and file searches, so
+// that no early return or exception leaves one open.
 
 #include <windows.h>
 
@@ -66,4 +66,22 @@ public:
 
 private:
   HKEY key_ = nullptr;
+};
+
+// A search of FindFirstFileA: closed on every way out, a failed allocation
+// while the names are collected included.
+class FindHandle {
+public:
+  explicit FindHandle(HANDLE handle) : handle_(handle) {}
+  ~FindHandle() {
+    if (IsValid()) ::FindClose(handle_);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+
+  HANDLE Get() const { return handle_; }
+  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+  HANDLE handle_;
 };

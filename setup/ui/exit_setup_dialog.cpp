@@ -1,7 +1,7 @@
 #include "ui/exit_setup_dialog.h"
 
 #include "ui/res/dialog_resources.h"
-#include "ui/dialog_results.h"
+#include "ui/result_codes.h"
 
 ExitSetupDialog::ExitSetupDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
@@ -28,10 +28,10 @@ bool ExitSetupDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
     case kControlExitSetup:
     case IDCANCEL:
-      ::EndDialog(window, ResultExit);
+      ::EndDialog(window, result::Exit);
       return true;
     case kControlResume:
-      ::EndDialog(window, ResultResume);
+      ::EndDialog(window, result::Resume);
       return true;
     default:
       return false;
@@ -40,7 +40,7 @@ bool ExitSetupDialog::OnCommand(HWND window, int id, int) {
 
 bool ConfirmExit(HWND page, SetupConfigCore& config) {
   DialogFactoryOf<ExitSetupDialog> factory(config);
-  if (RunDialog(factory, kDialogExitSetup, page) != ResultExit) return false;
-  ::EndDialog(page, ResultExit);
+  if (RunDialog(factory, kDialogExitSetup, page) != result::Exit) return false;
+  ::EndDialog(page, result::Exit);
   return true;
 }

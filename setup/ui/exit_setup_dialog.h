@@ -24,6 +24,6 @@ private:
 };
 
 // Runs the exit confirmation over `page`. On Exit Setup it ends the page
-// with ResultExit and answers true (the command is handled); on Resume the
+// with result::Exit and answers true (the command is handled); on Resume the
 // page stays open as it was and the answer is false.
 bool ConfirmExit(HWND page, SetupConfigCore& config);

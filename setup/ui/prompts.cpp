@@ -1,7 +1,7 @@
 #include "ui/prompts.h"
 
-#include "ui/dialog_results.h"
 #include "ui/res/dialog_resources.h"
+#include "ui/result_codes.h"
 
 ReinstallDialog::ReinstallDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
@@ -24,14 +24,14 @@ bool ReinstallDialog::OnInitDialog(HWND window) {
 bool ReinstallDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
     case kControlReinstallYes:
-      ::EndDialog(window, ResultReinstallYes);
+      ::EndDialog(window, result::ReinstallYes);
       return true;
     case kControlReinstallNo:
-      ::EndDialog(window, ResultReinstallNo);
+      ::EndDialog(window, result::ReinstallNo);
       return true;
     case kControlReinstallCancel:
     case IDCANCEL:
-      ::EndDialog(window, ResultReinstallCancel);
+      ::EndDialog(window, result::ReinstallCancel);
       return true;
     default:
       return false;
@@ -65,13 +65,13 @@ bool InUseDialog::OnInitDialog(HWND window) {
 bool InUseDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
     case kControlInUseRetry:
-      ::EndDialog(window, ResultRetry);
+      ::EndDialog(window, result::Retry);
       return true;
     case kControlInUseCancel:
-      ::EndDialog(window, ResultCancel);
+      ::EndDialog(window, result::Cancel);
       return true;
     case kControlInUseAbort:
-      ::EndDialog(window, ResultAbort);
+      ::EndDialog(window, result::Abort);
       return true;
     default:
       return false;

@@ -9,7 +9,7 @@
 #include "ui/control.h"
 #include "ui/setup_dialog.h"
 
-// Dialog 159: ResultReinstallYes, ResultReinstallNo or ResultReinstallCancel
+// Dialog 159: result::ReinstallYes, result::ReinstallNo or result::ReinstallCancel
 // (also Esc and the close button).
 class ReinstallDialog : public SetupDialog {
 public:
@@ -24,8 +24,8 @@ private:
   Control cancel_;
 };
 
-// Dialog 148: ResultRetry, ResultCancel (also Esc and the close button) or
-// ResultAbort. The file in question is the variable InUseFilePathname.
+// Dialog 148: result::Retry, result::Cancel (also Esc and the close button) or
+// result::Abort. The file in question is the variable InUseFilePathname.
 class InUseDialog : public SetupDialog {
 public:
   InUseDialog(HWND window, SetupConfigCore& config);

@@ -1,6 +1,6 @@
 #include "ui/setup_dialog.h"
 
-#include "core/setup_config_core.h"
+#include "core/config/setup_config_core.h"
 
 LOGFONTA StockFontWithCharset(int stockObject, BYTE charset) {
   LOGFONTA description{};

@@ -2,13 +2,14 @@
 
 #include <shlobj.h>
 
-#include "core/setup_config_core.h"
+#include "core/config/setup_config_core.h"
+#include "support/com_ptr.h"
 #include "support/free_disk_space.h"
 #include "support/win_exception.h"
-#include "support/com_ptr.h"
-#include "ui/dialog_results.h"
+#include "support/win_handles.h"
 #include "ui/exit_setup_dialog.h"
 #include "ui/res/dialog_resources.h"
+#include "ui/result_codes.h"
 #include "ui/wizard_pages_intro.h"
 
 namespace {
@@ -80,15 +81,14 @@ std::string ChooseFolder(HWND owner, SetupConfigCore& config) {
 std::vector<std::string> SubfoldersOf(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA entry{};
-  const HANDLE search = ::FindFirstFileA((folder + "\\*.*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  const FindHandle search(::FindFirstFileA((folder + "\\*.*").c_str(), &entry));
+  if (!search.IsValid()) return names;
   do {
     const std::string name = entry.cFileName;
     if (name.empty() || name[0] == '.') continue;
     const DWORD attributes = ::GetFileAttributesA((folder + "\\" + name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(name);
-  } while (::FindNextFileA(search, &entry));
-  ::FindClose(search);
+  } while (::FindNextFileA(search.Get(), &entry));
   return names;
 }
 
@@ -168,11 +168,11 @@ bool TargetDirDialog::OnCommand(HWND window, int id, int) {
     case kControlNext:
       if (folder_.TextLength() < 1) return true;
       Config().SetAppDir(folder_.GetText());
-      ::EndDialog(window, ResultNext);
+      ::EndDialog(window, result::Next);
       return true;
     case kControlBack:
       Config().SetAppDir(Config().GetVariable("DefaultInstallationPath"));
-      ::EndDialog(window, ResultBack);
+      ::EndDialog(window, result::Back);
       return true;
     case kControlBrowse:
       Browse(window);
@@ -233,11 +233,11 @@ bool ProgramGroupDialog::OnCommand(HWND window, int id, int notification) {
     case kControlNext:
       if (group_.TextLength() < 1) return true;
       Config().SetOutputProgramGroup(group_.GetText());
-      ::EndDialog(window, ResultNext);
+      ::EndDialog(window, result::Next);
       return true;
     case kControlBack:
       Config().SetOutputProgramGroup(Config().GetVariable("DefaultShortcutFolderName"));
-      ::EndDialog(window, ResultBack);
+      ::EndDialog(window, result::Back);
       return true;
     case IDCANCEL:
       return ConfirmExit(window, Config());

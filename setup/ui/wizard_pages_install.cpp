@@ -1,16 +1,12 @@
 #include "ui/wizard_pages_install.h"
 
-#include <atomic>
-
-#include "core/setup_config_core.h"
-#include "ui/dialog_results.h"
+#include "core/config/setup_config_core.h"
 #include "ui/exit_setup_dialog.h"
 #include "ui/res/dialog_resources.h"
+#include "ui/result_codes.h"
 #include "ui/wizard_pages_intro.h"
 
 namespace {
-
-std::atomic<InstallWorkerStarter> installWorkerStarter{nullptr};
 
 // Shows or hides a finish-page check box with its text and first state.
 void PrepareCheckBox(const Control& box, bool shown, const std::string& text, bool checked) {
@@ -33,8 +29,6 @@ std::string StartSummary(const std::string& folderLabel, const std::string& appD
                          const std::string& programGroup) {
   return folderLabel + "\r\n  " + appDir + "\r\n\r\n" + groupLabel + "\r\n  " + programGroup;
 }
-
-void SetInstallWorkerStarter(InstallWorkerStarter starter) { installWorkerStarter = starter; }
 
 StartDialog::StartDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
@@ -62,8 +56,9 @@ bool StartDialog::OnInitDialog(HWND window) {
 
 bool StartDialog::OnCommand(HWND window, int id, int) { return EndPageOnButton(window, id, Config()); }
 
-ProcessDialog::ProcessDialog(HWND window, SetupConfigCore& config)
+ProcessDialog::ProcessDialog(HWND window, SetupConfigCore& config, InstallWorkerStarter starter)
     : SetupDialog(config),
+      starter_(std::move(starter)),
       status_(window, kControlStatusText),
       totalBar_(window, kControlTotalProgress),
       itemBar_(window, kControlItemProgress),
@@ -73,11 +68,10 @@ bool ProcessDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "ProcessTitle");
   cancel_.SetText(Text("ProcessCancel"));
-  const InstallWorkerStarter starter = installWorkerStarter.load();
-  if (!starter) {
+  if (!starter_) {
     // Nothing to install: the installation is over before it began.
-    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(CmdInstallDone, 0), 0);
-  } else if (!starter(window, Config(), totalBar_.Handle(), itemBar_.Handle(), status_.Handle())) {
+    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(command::InstallDone, 0), 0);
+  } else if (!starter_(window, Config(), totalBar_.Handle(), itemBar_.Handle(), status_.Handle())) {
     // No worker: the dialog stays open without work; Cancel still leaves.
     return false;
   }
@@ -87,11 +81,11 @@ bool ProcessDialog::OnInitDialog(HWND window) {
 
 bool ProcessDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
-    case CmdInstallDone:
-      ::EndDialog(window, ResultNext);
+    case command::InstallDone:
+      ::EndDialog(window, result::Next);
       return true;
-    case CmdInstallAborted:
-      ::EndDialog(window, ResultExit);
+    case command::InstallAborted:
+      ::EndDialog(window, result::Exit);
       return true;
     case IDCANCEL:
       // Leaving during the installation also tells the worker to stop, so
@@ -135,6 +129,6 @@ bool FinishDialog::OnCommand(HWND window, int id, int) {
   if (id != kControlFinish) return false;
   Config().SetViewReadmeChosen(viewReadme_.IsChecked());
   Config().SetRunApplicationChosen(runApplication_.IsChecked());
-  ::EndDialog(window, ResultNext);
+  ::EndDialog(window, result::Next);
   return true;
 }

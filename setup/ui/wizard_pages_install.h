@@ -4,12 +4,16 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "core/config/progress_commands.h"
+#include "support/wait_cursor.h"
 #include "ui/control.h"
+#include "ui/dialog.h"
 #include "ui/page_bitmap.h"
 #include "ui/setup_dialog.h"
-#include "ui/wait_cursor.h"
 
 // Dialog 138.
 class StartDialog : public SetupDialog {
@@ -36,28 +40,39 @@ std::string StartSummary(const std::string& folderLabel, const std::string& appD
 
 // What starts the installation for the progress dialog: given the dialog,
 // the configuration, the two bars and the status text, it makes the worker
-// and starts it, and the worker later posts CmdInstallDone or
-// CmdInstallAborted to the dialog. False when no worker could be made.
-using InstallWorkerStarter = bool (*)(HWND dialog, SetupConfigCore& config, HWND totalBar, HWND itemBar,
-                                      HWND statusText);
-// The installation engine registers its starter here. Until one is
-// registered there is no work, and the progress dialog reports the
-// installation done as soon as it opens.
-void SetInstallWorkerStarter(InstallWorkerStarter starter);
+// and starts it, and the worker later posts command::InstallDone or
+// command::InstallAborted to the dialog. False when no worker could be made.
+// It is called from the dialog procedure, so it must not throw.
+using InstallWorkerStarter =
+    std::function<bool(HWND dialog, SetupConfigCore& config, HWND totalBar, HWND itemBar, HWND statusText)>;
 
-// Dialog 144: the hourglass shows from the moment the object is made.
+// Dialog 144: the hourglass shows from the moment the object is made. The
+// page runner hands it the starter; without one there is no work, and the
+// dialog reports the installation done as soon as it opens.
 class ProcessDialog : public SetupDialog {
 public:
-  ProcessDialog(HWND window, SetupConfigCore& config);
+  ProcessDialog(HWND window, SetupConfigCore& config, InstallWorkerStarter starter = {});
   bool OnInitDialog(HWND window) override;
   bool OnCommand(HWND window, int id, int notification) override;
 
 private:
+  InstallWorkerStarter starter_;
   WaitCursor waitCursor_;
   Control status_;
   Control totalBar_;
   Control itemBar_;
   Control cancel_;
+};
+
+// Makes the progress dialog with its worker starter.
+class ProcessDialogFactory : public DialogFactory {
+public:
+  ProcessDialogFactory(SetupConfigCore& config, InstallWorkerStarter starter)
+      : DialogFactory(config), starter_(std::move(starter)) {}
+  Dialog* Create(HWND window) override { return new ProcessDialog(window, Config(), starter_); }
+
+private:
+  InstallWorkerStarter starter_;
 };
 
 // Dialog 139: left only with Finish; Esc and the close button do nothing.

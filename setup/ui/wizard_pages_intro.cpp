@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/setup_config_core.h"
-#include "ui/dialog_results.h"
+#include "core/config/setup_config_core.h"
 #include "ui/dialog_rules.h"
 #include "ui/exit_setup_dialog.h"
 #include "ui/res/dialog_resources.h"
+#include "ui/result_codes.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ constexpr std::size_t kLanguageNameBuffer = 512;
 bool EndPageOnButton(HWND window, int id, SetupConfigCore& config) {
   switch (id) {
     case kControlNext:
-      ::EndDialog(window, ResultNext);
+      ::EndDialog(window, result::Next);
       return true;
     case kControlBack:
-      ::EndDialog(window, ResultBack);
+      ::EndDialog(window, result::Back);
       return true;
     case IDCANCEL:
       return ConfirmExit(window, config);
@@ -57,7 +57,7 @@ bool LanguageDialog::OnCommand(HWND window, int id, int) {
     // one stays.
     const std::string chosen = list_.SelectedText(kLanguageNameBuffer);
     if (!chosen.empty() && chosen != Config().GetVariable("DefaultSetupLanguage")) Config().SelectLanguage(chosen);
-    ::EndDialog(window, ResultNext);
+    ::EndDialog(window, result::Next);
     return true;
   }
   if (id == IDCANCEL) return ConfirmExit(window, Config());
@@ -121,10 +121,10 @@ bool LicenseDialog::OnInitDialog(HWND window) {
 bool LicenseDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
     case kControlLicenseYes:
-      ::EndDialog(window, ResultNext);
+      ::EndDialog(window, result::Next);
       return true;
     case kControlBack:
-      ::EndDialog(window, ResultBack);
+      ::EndDialog(window, result::Back);
       return true;
     case kControlLicenseNo:
     case IDCANCEL:

@@ -1,8 +1,8 @@
 #pragma once
 // The first five wizard pages: the setup language, the welcome text, the
 // licence agreement, the readme and the user information. Each ends with
-// ResultNext (Next, or Yes on the licence page), ResultBack, or, after the
-// exit confirmation, ResultExit.
+// result::Next (Next, or Yes on the licence page), result::Back, or, after the
+// exit confirmation, result::Exit.
 
 #include <windows.h>
 

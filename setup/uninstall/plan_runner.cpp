@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/program_run.h"
+#include "support/registry_keys.h"
 
 PlanRunner::PlanRunner(std::vector<RemovalStep> plan, SharedFileQuestion askAboutSharedFile)
     : plan_(std::move(plan)), askAboutSharedFile_(std::move(askAboutSharedFile)) {}
@@ -81,7 +82,7 @@ void PlanRunner::ReleaseSharedFile(const std::string& path) {
   const std::uint32_t remaining = SharedCountAfterRelease(count);
   if (remaining > 0) {
     // Another program still counts on the file.
-    if (!WriteSharedCount(path, remaining)) leftSomething_ = true;
+    if (!SharedFileCounts::Write(path, remaining)) leftSomething_ = true;
     return;
   }
   bool remove = false;
@@ -101,5 +102,5 @@ void PlanRunner::ReleaseSharedFile(const std::string& path) {
     Note(DeleteFileOrSchedule(path, schedule_));
   else
     keptOnPurpose_.push_back(path);
-  if (count) ForgetSharedCount(path);
+  if (count) SharedFileCounts::Forget(path);
 }

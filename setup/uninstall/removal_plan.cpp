@@ -46,7 +46,7 @@ std::vector<RemovalStep> RegistrySteps(const UninstallLogContents& log, Section 
   for (const std::string& line : log.Lines(section)) {
     const std::vector<std::string> fields = fmt::SplitLogRecord(line);
     if (fields.size() < 2) continue;
-    const std::optional<RegistryHive> hive = HiveOfRootName(fields[0]);
+    const std::optional<RegistryHive> hive = RegistryHiveFromName(fields[0]);
     if (!hive || fields[1].empty()) continue;
     RemovalStep step;
     step.kind = kind;

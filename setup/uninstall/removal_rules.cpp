@@ -13,14 +13,6 @@ std::string_view WithoutTrailingSlash(std::string_view path) {
 
 }  // namespace
 
-std::optional<RegistryHive> HiveOfRootName(std::string_view root) {
-  if (root == "HKCR") return RegistryHive::ClassesRoot;
-  if (root == "HKCU") return RegistryHive::CurrentUser;
-  if (root == "HKLM") return RegistryHive::LocalMachine;
-  if (root == "HKU") return RegistryHive::Users;
-  return std::nullopt;
-}
-
 bool IsFullPath(std::string_view path) {
   const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
@@ -42,23 +34,13 @@ std::size_t PathDepth(std::string_view path) {
   return static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\'));
 }
 
-std::string FolderOf(std::string_view path) {
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-}
-
-std::string NameOf(std::string_view path) {
-  const std::size_t slash = path.rfind('\\');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::uint32_t SharedCountAfterRelease(std::optional<std::int64_t> count) {
   if (!count || *count <= 1) return 0;
   return static_cast<std::uint32_t>(std::min<std::int64_t>(*count - 1, 0xFFFFFFFFll));
 }
 
 bool FontEntryNamesFile(std::string_view entryData, std::string_view fontPath) {
-  return SamePath(entryData, NameOf(fontPath)) || SamePath(entryData, fontPath);
+  return SamePath(entryData, SplitAtLastBackslash(fontPath).name) || SamePath(entryData, fontPath);
 }
 
 std::string Regsvr32Path(std::string_view systemFolder) {

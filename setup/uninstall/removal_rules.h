@@ -9,10 +9,8 @@
 #include <string_view>
 #include <vector>
 
-enum class RegistryHive { ClassesRoot, CurrentUser, LocalMachine, Users };
-
-// The roots as the installer writes them: HKCR, HKCU, HKLM, HKU (exact).
-std::optional<RegistryHive> HiveOfRootName(std::string_view root);
+#include "support/path_rules.h"
+#include "support/registry_rules.h"
 
 // "X:\..." or "\\server\share\...": paths that do not depend on the
 // current folder or drive.
@@ -24,11 +22,6 @@ bool SamePath(std::string_view a, std::string_view b);
 
 // The number of backslashes after the root: deeper folders have more.
 std::size_t PathDepth(std::string_view path);
-
-// The folder part of a path (before its last backslash); empty without one.
-std::string FolderOf(std::string_view path);
-// The name part of a path (after its last backslash).
-std::string NameOf(std::string_view path);
 
 // The shared-file count once this installation lets go of the file. A file
 // without a count was counted by no one else; a count of 0 or less was

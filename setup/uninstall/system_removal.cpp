@@ -2,43 +2,14 @@
 
 #include <windows.h>
 
+#include "support/process_start.h"
+#include "support/registry_keys.h"
 #include "support/win_handles.h"
 #include "support/windows_version.h"
 
 namespace {
 
-constexpr char kSharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-constexpr char kFontsKeyNT[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
-constexpr char kFontsKey9x[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Fonts";
 constexpr DWORD kUnregisterTimeoutMs = 60000;
-
-HKEY HiveKey(RegistryHive hive) {
-  switch (hive) {
-    case RegistryHive::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegistryHive::CurrentUser: return HKEY_CURRENT_USER;
-    case RegistryHive::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case RegistryHive::Users: return HKEY_USERS;
-  }
-  return HKEY_LOCAL_MACHINE;
-}
-
-// A search of FindFirstFile: closed on every way out, a failed allocation
-// while the names are collected included.
-class FindHandle {
-public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  ~FindHandle() {
-    if (IsValid()) ::FindClose(handle_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-
-  HANDLE Get() const { return handle_; }
-  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-  HANDLE handle_;
-};
 
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -55,12 +26,13 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return entries;
 }
 
-const char* FontsKey() {
+std::string FontsKey() {
+  bool isNT = true;
   try {
-    return WindowsVersion().IsNT() ? kFontsKeyNT : kFontsKey9x;
+    isNT = WindowsVersion().IsNT();
   } catch (...) {
-    return kFontsKeyNT;
   }
+  return "SOFTWARE\\" + std::string(FontsKeyPath(isNT));
 }
 
 }  // namespace
@@ -134,36 +106,17 @@ Outcome DeleteRegistryKeyIfEmpty(RegistryHive hive, const std::string& key) {
 }
 
 std::optional<std::int64_t> ReadSharedCount(const std::string& path) {
-  RegKey key;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
-    return std::nullopt;
-  DWORD type = 0, count = 0, size = sizeof count;
-  if (::RegQueryValueExA(key.Get(), path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size) !=
-          ERROR_SUCCESS ||
-      type != REG_DWORD || size != sizeof count)
-    return std::nullopt;
-  return static_cast<std::int64_t>(static_cast<std::int32_t>(count));
-}
-
-bool WriteSharedCount(const std::string& path, std::uint32_t count) {
-  RegKey key;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS)
-    return false;
-  const DWORD value = count;
-  return ::RegSetValueExA(key.Get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                          sizeof value) == ERROR_SUCCESS;
-}
-
-void ForgetSharedCount(const std::string& path) {
-  RegKey key;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS) return;
-  ::RegDeleteValueA(key.Get(), path.c_str());
+  const std::optional<std::uint32_t> count = SharedFileCounts::Read(path);
+  // A count stored above the signed limit was already wrong; it reads as
+  // negative, as the uninstaller has always read it.
+  if (!count) return std::nullopt;
+  return static_cast<std::int64_t>(static_cast<std::int32_t>(*count));
 }
 
 Outcome RemoveFont(const std::string& path, const std::string& valueName, RestartSchedule& schedule) {
   {
     RegKey key;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, FontsKey(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive()) ==
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, FontsKey().c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive()) ==
         ERROR_SUCCESS) {
       char data[MAX_PATH + 1] = {};
       DWORD type = 0, size = MAX_PATH;
@@ -184,25 +137,7 @@ void UnregisterFile(const std::string& path) {
   if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
   const std::string folder = SystemFolder();
   const std::string program = Regsvr32Path(folder);
-  std::string commandLine = UnregisterCommandLine(folder, path);
   if (program.empty()) return;
-  commandLine.push_back('\0');
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                        &startup, &process))
-    return;
-  const UniqueHandle processHandle(process.hProcess);
-  const UniqueHandle threadHandle(process.hThread);
-  ::WaitForSingleObject(processHandle.Get(), kUnregisterTimeoutMs);
-}
-
-std::string SystemFolder() {
-  char folder[MAX_PATH] = {};
-  const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  return std::string(folder, length);
+  const UniqueHandle process = StartProcess({program, UnregisterCommandLine(folder, path), folder, SW_HIDE});
+  if (process.IsValid()) ::WaitForSingleObject(process.Get(), kUnregisterTimeoutMs);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/system_folders.h"
 #include "uninstall/removal_rules.h"
 
 enum class Outcome {
@@ -46,11 +47,9 @@ Outcome DeleteRegistryValue(RegistryHive hive, const std::string& key, const std
 // which the installation wrote, does not keep it.
 Outcome DeleteRegistryKeyIfEmpty(RegistryHive hive, const std::string& key);
 
-// The shared-file count of a path under SharedDLLs; nothing when there is
-// no such value (or no such key).
+// The shared-file count of a path under SharedDLLs, read as a signed
+// number; nothing when there is no such value (or no such key).
 std::optional<std::int64_t> ReadSharedCount(const std::string& path);
-bool WriteSharedCount(const std::string& path, std::uint32_t count);
-void ForgetSharedCount(const std::string& path);
 
 // Takes the font out of the fonts key (only while the entry still names
 // this file) and out of the running system, then deletes the file.
@@ -59,6 +58,3 @@ Outcome RemoveFont(const std::string& path, const std::string& valueName, Restar
 // Runs the system's regsvr32 /u /s on the file, hidden, and waits for it
 // (at most a minute: a hanging registration must not hang the removal).
 void UnregisterFile(const std::string& path);
-
-// The system folder, without a trailing backslash; empty when unknown.
-std::string SystemFolder();

@@ -68,7 +68,7 @@ std::string CheckRegistry(const UninstallLogContents& log, Section section, std:
     if (fields.size() != fieldCount)
       return Named(section) + " holds a line with " + std::to_string(fields.size()) + " fields instead of " +
              std::to_string(fieldCount);
-    if (!HiveOfRootName(fields[0])) return Named(section) + " names the unknown root \"" + fields[0] + "\"";
+    if (!RegistryHiveFromName(fields[0])) return Named(section) + " names the unknown root \"" + fields[0] + "\"";
     // An empty key would be the root itself.
     if (fields[1].empty() || fields[1].front() == '\\') return Named(section) + " holds a line without a key";
     if (fieldCount == 3 && fields[2].empty()) return Named(section) + " holds a line without a value name";

@@ -5,14 +5,15 @@
 #include <exception>
 #include <string>
 
-#include "core/safe_libraries.h"
 #include "support/binary_file.h"
+#include "support/safe_libraries.h"
+#include "support/system_folders.h"
 #include "support/win_handles.h"
 #include "uninstall/confirm_dialog.h"
 #include "uninstall/plan_runner.h"
 #include "uninstall/progress_dialog.h"
-#include "uninstall/removal_rules.h"
 #include "uninstall/removal_plan.h"
+#include "uninstall/removal_rules.h"
 #include "uninstall/shared_file_prompt.h"
 #include "uninstall/system_removal.h"
 #include "uninstall/uninstall_log_check.h"
@@ -27,13 +28,6 @@ constexpr std::uint32_t kLargestLog = 16u * 1024 * 1024;
 
 void ShowProblem(const std::string& text) {
   ::MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-}
-
-std::string OwnPath() {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  return std::string(path, length);
 }
 
 enum class LogRead { Read, Unreadable, TooLarge };
@@ -67,8 +61,8 @@ void InitialiseProgressBars() {
 }
 
 int Uninstall(HINSTANCE instance) {
-  const std::string selfPath = OwnPath();
-  const std::string folder = FolderOf(selfPath);
+  const std::string selfPath = RunningProgramPath();
+  const std::string folder = SplitAtLastBackslash(selfPath).folder;
   if (folder.empty()) {
     ShowProblem("The uninstaller cannot tell which folder it was started from. Nothing has been changed.");
     return kExitUnusableLog;

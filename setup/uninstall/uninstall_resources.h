@@ -2,7 +2,7 @@
 // Resource and control numbers of uninstall.exe, shared by the resource
 // script, the program and the tests that drive it from outside.
 
-#define kUninstallIcon 108
+#define kUninstallIcon 107
 
 #define kDialogConfirm 201
 #define kDialogProgress 202

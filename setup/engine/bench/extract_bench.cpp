@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_config_core.h"
+#include "core/config/setup_config_core.h"
 #include "engine/error_log.h"
 #include "engine/file_installer.h"
 #include "engine/file_replacer.h"

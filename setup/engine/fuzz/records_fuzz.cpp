@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings_text.h"
+#include "core/config/settings_text.h"
 #include "engine/archive_rules.h"
 #include "engine/error_log.h"
 #include "engine/field_splitter.h"
 #include "engine/file_rows.h"
 #include "engine/ini_rows.h"
 #include "engine/overwrite_rules.h"
+#include "engine/program_row.h"
 #include "engine/registry_rows.h"
 #include "engine/restart_rules.h"
 #include "engine/shortcut_rows.h"
@@ -55,6 +56,10 @@ void CheckRowParsers(std::string_view row) {
   Require(ParseFileRow(row).has_value() == (fieldCount >= 3));
   if (const auto font = ParseFontRow(row)) Require(font->ValueName().size() == font->displayName.size() + 11);
   (void)ParseIniRow(row);
+  const ProgramRow program = ParseProgramRow(row);
+  Require(program.program.size() <= row.size());
+  Require(DirectCommandLine(program).size() >= program.program.size() + 2);
+  Require(!TakesExitCode(program) || WaitsForDirectStart(program));
 
   const RegistryRow registry = ParseRegistryRow(row);
   const auto problem = RegistryRowProblem(registry);

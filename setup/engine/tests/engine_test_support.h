@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_config_core.h"
+#include "core/config/setup_config_core.h"
 #include "fake_environment.h"
 
 // The folder of the test program, where its fixtures are built.
@@ -45,8 +45,8 @@ public:
   // Pumps messages until the page got WM_COMMAND 1053 or 1054, or the time
   // is up; calls `onIdle` between messages. Returns the command, 0 on time-out.
   template <typename OnIdle>
-  WPARAM PumpUntilDone(DWORD timeoutMs, OnIdle onIdle);
-  WPARAM PumpUntilDone(DWORD timeoutMs) {
+  int PumpUntilDone(DWORD timeoutMs, OnIdle onIdle);
+  int PumpUntilDone(DWORD timeoutMs) {
     return PumpUntilDone(timeoutMs, [] {});
   }
 
@@ -74,14 +74,14 @@ private:
 };
 
 template <typename OnIdle>
-WPARAM ProgressHost::PumpUntilDone(DWORD timeoutMs, OnIdle onIdle) {
+int ProgressHost::PumpUntilDone(DWORD timeoutMs, OnIdle onIdle) {
   done_ = 0;
   const DWORD start = ::GetTickCount();
   while (done_ == 0 && ::GetTickCount() - start < timeoutMs) {
     PumpOnce(10);
     onIdle();
   }
-  return done_;
+  return static_cast<int>(done_);
 }
 
 // Another process that opens a file without sharing and keeps it open

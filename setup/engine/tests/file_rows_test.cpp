@@ -114,30 +114,6 @@ TEST(FontRow, OnlyFlagEightDecidesRecording) {
     EXPECT_FALSE(ParseFontRow(std::string("x,f,t,") + flags)->Recorded()) << flags;
 }
 
-TEST(FontsKey, DependsOnTheSystemFamily) {
-  EXPECT_EQ(FontsKeyPath(true), "Microsoft\\Windows NT\\CurrentVersion\\Fonts");
-  EXPECT_EQ(FontsKeyPath(false), "Microsoft\\Windows\\CurrentVersion\\Fonts");
-}
-
-TEST(SplitAtLastBackslash, GivesFolderAndName) {
-  const struct {
-    const char* path;
-    const char* folder;
-    const char* name;
-  } cases[] = {
-      {"C:\\App\\bin\\app.exe", "C:\\App\\bin", "app.exe"},
-      {"app.exe", "", "app.exe"},
-      {"C:\\", "C:", ""},
-      {"\\app.exe", "", "app.exe"},
-      {"", "", ""},
-  };
-  for (const auto& c : cases) {
-    const FolderAndName split = SplitAtLastBackslash(c.path);
-    EXPECT_EQ(split.folder, c.folder) << c.path;
-    EXPECT_EQ(split.name, c.name) << c.path;
-  }
-}
-
 TEST(Regsvr32CommandLine, RunsRegsvr32FromTheSetupFolderSilentlyWithBothPathsQuoted) {
   const struct {
     const char* setupProgram;

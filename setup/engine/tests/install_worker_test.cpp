@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/restart_needed.h"
+#include "core/config/restart_needed.h"
 #include "engine/uninstall_log_reader.h"
 #include "engine_test_support.h"
 #include "scratch_folder.h"
@@ -51,11 +51,11 @@ protected:
   std::string App(const std::string& name) const { return app_.Child(name); }
 
   // Runs the worker to its end; returns the command the page got.
-  WPARAM Run(ScriptConfig& config, InstallWorkerOptions options = {}, DWORD timeoutMs = 60000) {
+  int Run(ScriptConfig& config, InstallWorkerOptions options = {}, DWORD timeoutMs = 60000) {
     InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status(),
                          std::move(options));
     worker.Start();
-    const WPARAM done = host_.PumpUntilDone(timeoutMs);
+    const int done = host_.PumpUntilDone(timeoutMs);
     worker.Join();
     escaped_ = worker.EscapedError();
     if (worker.RunUninstallLog()) logEntries_ = worker.RunUninstallLog()->Entries(fmt::Section::AppFiles);
@@ -92,7 +92,7 @@ TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
   // can find them and take them away again.
   config.SetVariable("Desktop", App("Desktop"));
   config.SetVariable("ProductName", "PixoraEngineWorkerTest");
-  EXPECT_EQ(Run(config, {}), kCmdInstallDone);
+  EXPECT_EQ(Run(config, {}), command::InstallDone);
   EXPECT_FALSE(escaped_);
   ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\PixoraEngineTest");
   ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PixoraEngineWorkerTest");
@@ -137,7 +137,7 @@ TEST_F(WorkerTest, StepBarCountsSectionRowsAndTheBlocksOfEachFile) {
   ScriptConfig config(CrLf({"[APPLICATION_FOLDERS]", "%AppDir%\\A", "%AppDir%\\B", "[APPLICATION_FILES]",
                             "1,Big.bin,%AppDir%\\big.bin,0,0"}),
                       app_.Path());
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   // 100000 bytes are seven blocks of at most 16384 bytes.
   const std::vector<std::string> blocks(7, "stepit");
   std::vector<std::string> expected = {"range 2", "step 1", "stepit", "stepit", "range 1", "step 1",
@@ -159,7 +159,7 @@ TEST_F(WorkerTest, DryRunStepsAndPacesEveryRowButWritesNothing) {
   config.SetVariable("Imitation", "1");
   config.SetVariable("CreateDesktopIcon", "No");
   const DWORD start = ::GetTickCount();
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   const DWORD elapsed = ::GetTickCount() - start;
   // Thirteen rows: none skipped in a dry run, each paced by 50 ms.
   EXPECT_EQ(host_.BarPosition(host_.OverallBar()), 13);
@@ -177,7 +177,7 @@ TEST_F(WorkerTest, DryRunStillOpensTheArchiveAndRunsTheAfterInstallProgram) {
   const std::string afterInstall = "AfterInstall=" + TestFixture("program_probe.exe") + ",after %AppDir%";
   ScriptConfig config(CrLf({"[RUNAPPS]", "RunAfterInstall=yes", afterInstall.c_str()}), app_.Path());
   config.SetVariable("Imitation", "1");
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   ::SetEnvironmentVariableA("PROBE_RECORD", nullptr);
   EXPECT_FALSE(escaped_);
   EXPECT_NE(ReadFileBytes(record).find("after " + app_.Path() + "\r\n"), std::string::npos) << ReadFileBytes(record);
@@ -185,7 +185,7 @@ TEST_F(WorkerTest, DryRunStillOpensTheArchiveAndRunsTheAfterInstallProgram) {
   // Without the archive the dry run ends early, as a real run would.
   ::DeleteFileA(source_.Child("setup.zip").c_str());
   ::DeleteFileA(record.c_str());
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   EXPECT_TRUE(escaped_);
   EXPECT_EQ(ReadFileBytes(record), "<missing>");
 }
@@ -196,7 +196,7 @@ TEST_F(WorkerTest, DesktopShortcutRowsAreSkippedWithoutPauseOrStep) {
   ScriptConfig config(script, app_.Path());
   config.SetVariable("CreateDesktopIcon", "No");
   config.SetVariable("AppSCFolder", App("Menu"));
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   EXPECT_EQ(host_.BarPosition(host_.OverallBar()), 2);
 }
 
@@ -205,7 +205,7 @@ TEST_F(WorkerTest, ErrorLogIsWrittenOnlyWhenThereIsAMessage) {
   ScriptConfig config(CrLf({"[APPLICATION_FILES]", ("1,Old.txt," + longTarget + ",0,0").c_str(),
                             "1,Old.txt,%AppDir%\\fine.txt,0,0"}),
                       app_.Path());
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   EXPECT_EQ(ReadFileBytes(App("fine.txt")), "old text from the archive\r\n");
   std::string expandedTarget = longTarget;
   config.ExpandVariables(expandedTarget);
@@ -217,7 +217,7 @@ TEST_F(WorkerTest, MissingArchiveEndsTheRunAsDoneWithTheErrorKept) {
   ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]",
                             "1,Old.txt,%AppDir%\\a.txt,0,0"}),
                       app_.Path());
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   ASSERT_TRUE(escaped_);
   try {
     std::rethrow_exception(escaped_);
@@ -243,7 +243,7 @@ TEST_F(WorkerTest, AbortInTheInUsePromptEndsWith1054AndStopsAfterThatRow) {
   options.inUsePrompt = &prompt;
   HeldFile holder(busy);
   ASSERT_TRUE(holder.Holding());
-  EXPECT_EQ(Run(config, options), kCmdInstallAborted);
+  EXPECT_EQ(Run(config, options), command::InstallAborted);
   holder.Release();
   EXPECT_EQ(prompt.asked, 1);
   EXPECT_TRUE(config.AbortRequested());
@@ -266,7 +266,7 @@ TEST_F(WorkerTest, InUseFileCancelledSetsRestartNeeded) {
   {
     HeldFile holder(busy);
     ASSERT_TRUE(holder.Holding());
-    EXPECT_EQ(Run(config, options), kCmdInstallDone);
+    EXPECT_EQ(Run(config, options), command::InstallDone);
   }
   EXPECT_TRUE(RestartNeeded());
   EXPECT_TRUE(PendingRenameMentions(busy));
@@ -275,7 +275,7 @@ TEST_F(WorkerTest, InUseFileCancelledSetsRestartNeeded) {
 
 TEST_F(WorkerTest, ForceRestartSetsRestartNeeded) {
   ScriptConfig config(CrLf({"[SETUP_INFO]", "ForceRestart=Yes"}), app_.Path());
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   EXPECT_TRUE(RestartNeeded());
 }
 
@@ -286,14 +286,14 @@ TEST_F(WorkerTest, CancelInTheMiddleOfALongRunStopsAtTheNextRow) {
   InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status());
   worker.Start();
   int positionAtCancel = -1;
-  const WPARAM done = host_.PumpUntilDone(60000, [&] {
+  const int done = host_.PumpUntilDone(60000, [&] {
     if (positionAtCancel < 0 && host_.BarPosition(host_.OverallBar()) >= 5) {
       positionAtCancel = host_.BarPosition(host_.OverallBar());
       config.SetAbortRequested(true);
     }
   });
   worker.Join();
-  EXPECT_EQ(done, kCmdInstallAborted);
+  EXPECT_EQ(done, command::InstallAborted);
   const int finalPosition = host_.BarPosition(host_.OverallBar());
   EXPECT_LE(finalPosition, positionAtCancel + 1);
   // Every file made is whole, and no temporary file is left.
@@ -309,13 +309,13 @@ TEST_F(WorkerTest, CancelInTheMiddleOfALongRunStopsAtTheNextRow) {
 
 TEST_F(WorkerTest, ScriptWithoutRecordSectionsStillWritesSetupLog) {
   ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes"}), app_.Path());
-  EXPECT_EQ(Run(config), kCmdInstallDone);
+  EXPECT_EQ(Run(config), command::InstallDone);
   EXPECT_TRUE(ReadUninstallLog(ReadFileBytes(App("setup.log"))));
   EXPECT_FALSE(host_.PageVisible());
   // Without the uninstaller nothing is written.
   ScratchFolder other;
   ScriptConfig without(CrLf({"[SETUP_INFO]", "EnableUninstaller=No"}), other.Path());
-  EXPECT_EQ(Run(without), kCmdInstallDone);
+  EXPECT_EQ(Run(without), command::InstallDone);
   EXPECT_EQ(FilesIn(other.Path()), std::vector<std::string>{});
 }
 

@@ -146,7 +146,7 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
   config.SetVariable("CreateQuickLaunchIcon", "Yes");
 
   auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
   EXPECT_FALSE(worker->EscapedError());
   ASSERT_TRUE(kept_);
@@ -231,7 +231,7 @@ TEST_F(InstallationRunTest, TextLogIsLeftReadableAndAnAbortedRunsLogIsWrittenAtT
   // Abort before the first row: the run leaves setup.log to the end.
   config.SetAbortRequested(true);
   auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallAborted);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallAborted);
   worker->Join();
   ASSERT_TRUE(kept_);
   EXPECT_EQ(ReadFileBytes(App("setup.log")), "<missing>");
@@ -249,7 +249,7 @@ TEST_F(InstallationRunTest, WithoutProductNameTheRegistrationIsLeftOut) {
                              "TextLogFileFormat=Yes"}),
                       app_.Path());
   auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
   const std::string text = ReadFileBytes(App("setup.log"));
   EXPECT_NE(text.find("[REGVALUES]\r\n[REGENTRY]\r\n[REGDLLS]\r\n"), std::string::npos) << text;
@@ -272,7 +272,7 @@ TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationW
                              "AddRemoveProgramsDescription=Pixora, the photo tool", "TextLogFileFormat=Yes"}),
                       folder);
   auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "DisplayName"), "Pixora, the photo tool");
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "UninstallString"),
@@ -315,7 +315,7 @@ TEST_F(InstallationRunTest, DryRunWritesNoRegistryShortcutIniLogOrRegistration) 
   ScriptConfig config(script, app_.Path());
   config.SetVariable("Imitation", "1");
   auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
   ASSERT_TRUE(kept_);
   EndUninstallLog(*kept_, config);
@@ -330,7 +330,7 @@ TEST_F(InstallationRunTest, DryRunLeavesASetupLogOfAnEarlierInstallationAlone) {
   ScriptConfig config(Lines({"[SETUP_INFO]", "EnableUninstaller=Yes", "TextLogFileFormat=No"}), app_.Path());
   config.SetVariable("Imitation", "1");
   auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
   ASSERT_TRUE(kept_);
   EndUninstallLog(*kept_, config);
@@ -377,7 +377,7 @@ TEST_P(IconOptions, DecideWhichShortcutsAreMade) {
   config.SetVariable("CreateDesktopIcon", desktopIcon ? "Yes" : "No");
   config.SetVariable("CreateQuickLaunchIcon", quickLaunchIcon ? "Yes" : "No");
   auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), kCmdInstallDone);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
   const std::vector<std::string> none;
   EXPECT_EQ(FilesIn(desktop_.Path()),
@@ -413,14 +413,14 @@ TEST_P(AfterInstallFlags, ProgramStartsAfterThePageIsHiddenAndIsWaitedForUnlessF
 
   // Within a few seconds the page is hidden and, without flag 1, the
   // installation has not ended while the program waits for its release.
-  const WPARAM early = host_.PumpUntilDone(4000);
+  const int early = host_.PumpUntilDone(4000);
   EXPECT_FALSE(host_.PageVisible());
-  EXPECT_EQ(early, (flags & 1) ? kCmdInstallDone : 0u);
+  EXPECT_EQ(early, (flags & 1) ? command::InstallDone : 0);
   ::SetEvent(release);
-  const WPARAM done = early ? early : host_.PumpUntilDone(30000);
+  const int done = early ? early : host_.PumpUntilDone(30000);
   worker->Join();
   ::CloseHandle(release);
-  EXPECT_EQ(done, kCmdInstallDone);
+  EXPECT_EQ(done, command::InstallDone);
   // Without flag 1 the program has written its record before the end;
   // with it, the program still runs to its end once released.
   if (flags & 1) {

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "core/setup_config.h"
+#include "core/config/setup_config.h"
 #include "engine/after_install.h"
 #include "scratch_folder.h"
 
@@ -214,9 +214,9 @@ TEST_F(ProgramRunTest, ScriptProgramsRunExpandedFromTheConfiguration) {
   const CurrentFolderScope current(scratch_.Path());
   SetupConfig config(scratch_.Path());
 
-  ASSERT_NE(config.RunBeforeInstall(), nullptr);
+  ASSERT_NE(config.BeforeInstallRow(), nullptr);
   ::SetEnvironmentVariableA("PROBE_EXIT", "3");
-  EXPECT_FALSE(config.RunBeforeInstall()->Execute()) << "flags 2 and exit code 3 fail the run";
+  EXPECT_FALSE(ProgramRun(*config.BeforeInstallRow()).Execute()) << "flags 2 and exit code 3 fail the run";
   EXPECT_EQ(Record().at("cmdline"), "\"" + scratch_.Child("program_probe.exe") + "\" before");
 
   ::DeleteFileA(record_.c_str());

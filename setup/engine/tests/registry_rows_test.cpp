@@ -10,18 +10,18 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(RegistryRoot, OnlyTheFourExactUpperCaseNames) {
-  EXPECT_EQ(RegistryRootFromName("HKCR"), RegistryRootCode::ClassesRoot);
-  EXPECT_EQ(RegistryRootFromName("HKCU"), RegistryRootCode::CurrentUser);
-  EXPECT_EQ(RegistryRootFromName("HKLM"), RegistryRootCode::LocalMachine);
-  EXPECT_EQ(RegistryRootFromName("HKU"), RegistryRootCode::Users);
+  EXPECT_EQ(RegistryHiveFromName("HKCR"), RegistryHive::ClassesRoot);
+  EXPECT_EQ(RegistryHiveFromName("HKCU"), RegistryHive::CurrentUser);
+  EXPECT_EQ(RegistryHiveFromName("HKLM"), RegistryHive::LocalMachine);
+  EXPECT_EQ(RegistryHiveFromName("HKU"), RegistryHive::Users);
   for (const char* name : {"hklm", "Hklm", "HKLM ", " HKLM", "HKEY_LOCAL_MACHINE", "HKCC", ""})
-    EXPECT_FALSE(RegistryRootFromName(name).has_value()) << name;
+    EXPECT_FALSE(RegistryHiveFromName(name).has_value()) << name;
 }
 
 TEST(RegistryRow, KeyRowReadsTypeRootAndSubkey) {
   const RegistryRow row = ParseRegistryRow("key,HKCU,Software\\Demo");
   EXPECT_EQ(row.type, RegistryRecordType::Key);
-  EXPECT_EQ(row.root, RegistryRootCode::CurrentUser);
+  EXPECT_EQ(row.root, RegistryHive::CurrentUser);
   EXPECT_EQ(row.rootText, "HKCU");
   EXPECT_EQ(row.subkey, "Software\\Demo");
   EXPECT_EQ(row.valueName, "");
@@ -31,7 +31,7 @@ TEST(RegistryRow, KeyRowReadsTypeRootAndSubkey) {
 TEST(RegistryRow, ValueRowReadsAllSixFieldsWithEscapesReplacedAndNothingTrimmed) {
   const RegistryRow row = ParseRegistryRow("value,HKLM,Software\\A&comma;B,Na&comma;me,S, a&comma;b ,extra");
   EXPECT_EQ(row.type, RegistryRecordType::Value);
-  EXPECT_EQ(row.root, RegistryRootCode::LocalMachine);
+  EXPECT_EQ(row.root, RegistryHive::LocalMachine);
   EXPECT_EQ(row.subkey, "Software\\A,B");
   EXPECT_EQ(row.valueName, "Na,me");
   EXPECT_EQ(row.valueType, "S");

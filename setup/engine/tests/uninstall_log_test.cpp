@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_text.h"
+#include "core/config/settings_text.h"
 #include "engine/error_log.h"
 #include "engine/registry_rows.h"
 #include "engine/uninstall_log_reader.h"
@@ -281,7 +281,7 @@ TEST(UninstallRegistration, ThreeRowsMakeTheKeyAndItsTwoValues) {
   const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
   const RegistryRow keyRow = ParseRegistryRow(Expanded(kUninstallRegistrationRows[0]));
   EXPECT_EQ(keyRow.type, RegistryRecordType::Key);
-  EXPECT_EQ(keyRow.root, RegistryRootCode::LocalMachine);
+  EXPECT_EQ(keyRow.root, RegistryHive::LocalMachine);
   EXPECT_EQ(keyRow.subkey, key);
 
   const RegistryRow name = ParseRegistryRow(Expanded(kUninstallRegistrationRows[1]));
@@ -327,7 +327,7 @@ TEST(UninstallRegistration, ValuesWithCommasStayInTheirFields) {
     const std::array<std::string, 3> rows = UninstallRegistrationRows(c.product, c.description, c.appDir);
     const RegistryRow key = ParseRegistryRow(rows[0]);
     EXPECT_EQ(key.type, RegistryRecordType::Key) << c.product;
-    EXPECT_EQ(key.root, RegistryRootCode::LocalMachine) << c.product;
+    EXPECT_EQ(key.root, RegistryHive::LocalMachine) << c.product;
     EXPECT_EQ(key.subkey, list + c.key);
 
     const RegistryRow name = ParseRegistryRow(rows[1]);

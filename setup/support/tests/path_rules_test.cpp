@@ -60,3 +60,22 @@ TEST(PathRules, FolderChainNeedsADriveOrAServerAndShare) {
 }
 
 }  // namespace
+
+TEST(SplitAtLastBackslash, GivesFolderAndName) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"C:\\App\\bin\\app.exe", "C:\\App\\bin", "app.exe"},
+      {"app.exe", "", "app.exe"},
+      {"C:\\", "C:", ""},
+      {"\\app.exe", "", "app.exe"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const FolderAndName split = SplitAtLastBackslash(c.path);
+    EXPECT_EQ(split.folder, c.folder) << c.path;
+    EXPECT_EQ(split.name, c.name) << c.path;
+  }
+}

@@ -48,3 +48,8 @@ TEST(RegistryRules, LeadingDecimalReadsLikeAtolAndClampsOverflow) {
 }
 
 }  // namespace
+
+TEST(FontsKey, DependsOnTheSystemFamily) {
+  EXPECT_EQ(FontsKeyPath(true), "Microsoft\\Windows NT\\CurrentVersion\\Fonts");
+  EXPECT_EQ(FontsKeyPath(false), "Microsoft\\Windows\\CurrentVersion\\Fonts");
+}

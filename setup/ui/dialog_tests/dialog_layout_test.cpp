@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialog_test_support.h"
-#include "ui/dialog_results.h"
 #include "ui/res/dialog_resources.h"
+#include "ui/result_codes.h"
 #include "ui/setup_dialog.h"
 
 namespace {

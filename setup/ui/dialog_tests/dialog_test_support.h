@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_config.h"
+#include "core/config/setup_config.h"
 #include "scratch_folder.h"
 #include "ui/dialog.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "dialog_test_support.h"
-#include "ui/dialog_results.h"
 #include "ui/exit_setup_dialog.h"
 #include "ui/res/dialog_resources.h"
+#include "ui/result_codes.h"
 #include "ui/wizard_pages_intro.h"
 #include "ui_test_support.h"
 
@@ -92,7 +92,7 @@ TEST_F(FrameworkTest, MissingResourceGivesMinusOne) {
 }
 
 // Esc, the title-bar close button and Cancel all ask; Resume returns to the
-// page with what the user typed; Exit Setup ends the page with ResultExit.
+// page with what the user typed; Exit Setup ends the page with result::Exit.
 TEST_F(FrameworkTest, CancelAsksAndResumeKeepsThePageAsItWas) {
   DialogFactoryOf<UserInfoDialog> factory(package_.Config());
   const std::string exitTitle = package_.Config().GetVariable("ExitSetupTitle");
@@ -115,7 +115,7 @@ TEST_F(FrameworkTest, CancelAsksAndResumeKeepsThePageAsItWas) {
     ASSERT_NE(question, nullptr);
     Press(question, kControlExitSetup);
   });
-  EXPECT_EQ(result, ResultExit);
+  EXPECT_EQ(result, result::Exit);
 }
 
 struct ExitKeyCase {
@@ -126,9 +126,9 @@ struct ExitKeyCase {
 
 TEST_F(FrameworkTest, ExitConfirmationAnswers) {
   const ExitKeyCase cases[] = {
-      {"Enter leaves: Exit Setup has the focus", [](HWND d) { PressKey(d, VK_RETURN); }, ResultExit},
-      {"Esc leaves", [](HWND d) { PressKey(d, VK_ESCAPE); }, ResultExit},
-      {"Resume", [](HWND d) { Press(d, kControlResume); }, ResultResume},
+      {"Enter leaves: Exit Setup has the focus", [](HWND d) { PressKey(d, VK_RETURN); }, result::Exit},
+      {"Esc leaves", [](HWND d) { PressKey(d, VK_ESCAPE); }, result::Exit},
+      {"Resume", [](HWND d) { Press(d, kControlResume); }, result::Resume},
   };
   for (const ExitKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +206,7 @@ protected:
                           if (focus) *focus = FocusOf(page) == ::GetDlgItem(page, kControlEdit) ? page : nullptr;
                           Press(page, kControlLicenseYes);
                         }),
-              ResultNext);
+              result::Next);
     return text;
   }
   const std::string rtf_ = "{\\rtf1\\ansi Hello {\\b bold} world.\\par}";
@@ -243,7 +243,7 @@ TEST_F(LicenseTextTest, NoAsksAndResumeKeepsTheLicence) {
     ASSERT_NE(question, nullptr);
     Press(question, kControlExitSetup);
   });
-  EXPECT_EQ(result, ResultExit);
+  EXPECT_EQ(result, result::Exit);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "page_factories.h"
 
-#include "ui/dialog_results.h"
 #include "ui/exit_setup_dialog.h"
 #include "ui/prompts.h"
 #include "ui/res/dialog_resources.h"
+#include "ui/result_codes.h"
 #include "ui/wizard_pages_folders.h"
 #include "ui/wizard_pages_install.h"
 #include "ui/wizard_pages_intro.h"
@@ -15,6 +15,12 @@ std::unique_ptr<DialogFactory> Make(SetupConfigCore& config) {
   return std::make_unique<DialogFactoryOf<ConcreteDialog>>(config);
 }
 
+// The progress dialog with a starter that starts nothing, so that it stays
+// until the test posts the worker's end.
+std::unique_ptr<DialogFactory> MakeProgressWithoutWorker(SetupConfigCore& config) {
+  return std::make_unique<ProcessDialogFactory>(config, &StartNoWorker);
+}
+
 }  // namespace
 
 bool StartNoWorker(HWND, SetupConfigCore&, HWND, HWND, HWND) { return true; }
@@ -23,7 +29,7 @@ const std::vector<PageCase>& AllPages() {
   static const std::vector<PageCase> pages = {
       {"Language", kDialogLanguage, &Make<LanguageDialog>, "LanguageTitle",
        {{kControlText1, "LanguageText1"}, {kControlNext, "LanguageNext"}, {IDCANCEL, "LanguageCancel"}},
-       kControlNext, ResultNext},
+       kControlNext, result::Next},
       {"Welcome", kDialogWelcome, &Make<WelcomeDialog>, "WelcomeTitle",
        {{kControlText1, "WelcomeText1"},
         {kControlText2, "WelcomeText2"},
@@ -32,20 +38,20 @@ const std::vector<PageCase>& AllPages() {
         {kControlBack, "WelcomeBack"},
         {kControlNext, "WelcomeNext"},
         {IDCANCEL, "WelcomeCancel"}},
-       kControlNext, ResultNext},
+       kControlNext, result::Next},
       {"License", kDialogLicense, &Make<LicenseDialog>, "LicenseTitle",
        {{kControlText1, "LicenseText1"},
         {kControlText2, "LicenseText2"},
         {kControlBack, "LicenseBack"},
         {kControlLicenseYes, "LicenseYes"},
         {kControlLicenseNo, "LicenseNo"}},
-       kControlLicenseYes, ResultNext},
+       kControlLicenseYes, result::Next},
       {"Readme", kDialogReadme, &Make<ReadmeDialog>, "ReadmeTitle",
        {{kControlText1, "ReadmeText1"},
         {kControlBack, "ReadmeBack"},
         {kControlNext, "ReadmeNext"},
         {IDCANCEL, "ReadmeCancel"}},
-       kControlNext, ResultNext},
+       kControlNext, result::Next},
       {"UserInfo", kDialogUserInfo, &Make<UserInfoDialog>, "UserInfoTitle",
        {{kControlText1, "UserInfoText1"},
         {kControlText2, "UserInfoText2"},
@@ -54,7 +60,7 @@ const std::vector<PageCase>& AllPages() {
         {kControlBack, "UserInfoBack"},
         {kControlNext, "UserInfoNext"},
         {IDCANCEL, "UserInfoCancel"}},
-       kControlNext, ResultNext},
+       kControlNext, result::Next},
       {"TargetDir", kDialogTargetDir, &Make<TargetDirDialog>, "TargetDirTitle",
        {{kControlText1, "TargetDirText1"},
         {kControlText2, "TargetDirText2"},
@@ -66,7 +72,7 @@ const std::vector<PageCase>& AllPages() {
         {kControlBack, "TargetDirBack"},
         {kControlNext, "TargetDirNext"},
         {IDCANCEL, "TargetDirCancel"}},
-       kControlNext, ResultNext},
+       kControlNext, result::Next},
       {"ProgramGroup", kDialogProgramGroup, &Make<ProgramGroupDialog>, "ProgmanTitle",
        {{kControlText1, "ProgmanText1"},
         {kControlText2, "ProgmanText2"},
@@ -74,7 +80,7 @@ const std::vector<PageCase>& AllPages() {
         {kControlBack, "ProgmanBack"},
         {kControlNext, "ProgmanNext"},
         {IDCANCEL, "ProgmanCancel"}},
-       kControlNext, ResultNext},
+       kControlNext, result::Next},
       {"IconOptions", kDialogIconOptions, &Make<IconOptionsDialog>, "IconOptionsTitle",
        {{kControlText1, "IconOptionsText1"},
         {kControlText2, "IconOptionsText2"},
@@ -86,16 +92,16 @@ const std::vector<PageCase>& AllPages() {
         {kControlBack, "IconOptionsBack"},
         {kControlNext, "IconOptionsNext"},
         {IDCANCEL, "IconOptionsCancel"}},
-       kControlNext, ResultNext},
+       kControlNext, result::Next},
       {"Start", kDialogStart, &Make<StartDialog>, "StartTitle",
        {{kControlText1, "StartSText1"},
         {kControlText2, "StartSText2"},
         {kControlBack, "StartBack"},
         {kControlNext, "StartNext"},
         {IDCANCEL, "StartCancel"}},
-       kControlNext, ResultNext},
-      {"Process", kDialogProcess, &Make<ProcessDialog>, "ProcessTitle", {{IDCANCEL, "ProcessCancel"}},
-       CmdInstallDone, ResultNext},
+       kControlNext, result::Next},
+      {"Process", kDialogProcess, &MakeProgressWithoutWorker, "ProcessTitle", {{IDCANCEL, "ProcessCancel"}},
+       command::InstallDone, result::Next},
       {"Finish", kDialogFinish, &Make<FinishDialog>, "FinishTitle",
        {{kControlText1, "FinishText1"},
         {kControlText2, "FinishText2"},
@@ -103,20 +109,20 @@ const std::vector<PageCase>& AllPages() {
         {kControlRunApplication, "FinishCheck2"},
         {kControlBack, "FinishBack"},
         {kControlFinish, "FinishFinish"}},
-       kControlFinish, ResultNext},
+       kControlFinish, result::Next},
       {"ExitSetup", kDialogExitSetup, &Make<ExitSetupDialog>, "ExitSetupTitle",
        {{kControlText1, "ExitSetupText1"},
         {kControlText2, "ExitSetupText2"},
         {kControlText3, "ExitSetupText3"},
         {kControlResume, "ExitResume"},
         {kControlExitSetup, "ExitExit"}},
-       kControlResume, ResultResume},
+       kControlResume, result::Resume},
       {"Reinstall", kDialogReinstall, &Make<ReinstallDialog>, "ReinstallDialogTitle",
        {{kControlText1, "ReinstallDialogText"},
         {kControlReinstallYes, "ReinstallDialogYes"},
         {kControlReinstallNo, "ReinstallDialogNo"},
         {kControlReinstallCancel, "ReinstallDialogCancel"}},
-       kControlReinstallNo, ResultReinstallNo},
+       kControlReinstallNo, result::ReinstallNo},
       {"InUse", kDialogInUse, &Make<InUseDialog>, "InUseDialogTitle",
        {{kControlText1, "InUseDialogText1"},
         {kControlText2, "InUseFilePathname"},
@@ -124,7 +130,7 @@ const std::vector<PageCase>& AllPages() {
         {kControlInUseRetry, "InUseDialogRetry"},
         {kControlInUseCancel, "InUseDialogCancel"},
         {kControlInUseAbort, "InUseDialogAbort"}},
-       kControlInUseRetry, ResultRetry},
+       kControlInUseRetry, result::Retry},
   };
   return pages;
 }

@@ -84,7 +84,6 @@ protected:
     TestPackage package(script);
     SetupConfig& config = package.Config();
     config.SetVariable("InUseFilePathname", "C:\\Program Files\\Pixora\\Pixora.exe");
-    SetInstallWorkerStarter(&StartNoWorker);
     const std::unique_ptr<DialogFactory> factory = page.makeFactory(config);
     const int result = RunDriven(*factory, page.resource, nullptr, [&](HWND dialog) {
       const std::string title = config.GetVariable(page.titleKey);
@@ -107,7 +106,6 @@ protected:
       else
         Press(dialog, page.endButton);
     });
-    SetInstallWorkerStarter(nullptr);
     EXPECT_EQ(result, page.endResult);
   }
 };

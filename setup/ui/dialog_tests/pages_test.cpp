@@ -5,16 +5,19 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_test_support.h"
+#include "page_factories.h"
 #include "support/file_exception.h"
 #include "support/free_disk_space.h"
-#include "ui/dialog_results.h"
 #include "ui/prompts.h"
 #include "ui/res/dialog_resources.h"
+#include "ui/result_codes.h"
 #include "ui/wizard_pages_folders.h"
 #include "ui/wizard_pages_install.h"
 #include "ui/wizard_pages_intro.h"
@@ -25,6 +28,12 @@ template <typename Page>
 int RunPage(SetupConfig& config, int resource, const std::function<void(HWND)>& driver) {
   DialogFactoryOf<Page> factory(config);
   return RunDriven(factory, resource, nullptr, driver);
+}
+
+// Runs the progress dialog with the given worker starter.
+int RunProgress(SetupConfig& config, InstallWorkerStarter starter, const std::function<void(HWND)>& driver) {
+  ProcessDialogFactory factory(config, std::move(starter));
+  return RunDriven(factory, kDialogProcess, nullptr, driver);
 }
 
 class PagesTest : public testing::Test {
@@ -44,7 +53,7 @@ TEST_F(PagesTest, LanguagePageListsInOrderAndSwitchesOnlyToAnotherLanguage) {
                                       EXPECT_EQ(ListSelection(page, kControlList), 0);
                                       Press(page, kControlNext);
                                     }),
-            ResultNext);
+            result::Next);
   EXPECT_EQ(Config().GetVariable("WelcomeTitle"), "kept");
 
   EXPECT_EQ(RunPage<LanguageDialog>(Config(), kDialogLanguage,
@@ -52,7 +61,7 @@ TEST_F(PagesTest, LanguagePageListsInOrderAndSwitchesOnlyToAnotherLanguage) {
                                       SelectListItem(page, kControlList, 1);
                                       Press(page, kControlNext);
                                     }),
-            ResultNext);
+            result::Next);
   EXPECT_EQ(Config().GetVariable("DefaultSetupLanguage"), "Chinese");
   EXPECT_EQ(Config().GetVariable("WelcomeTitle"), "\xBB\xB6\xD3\xAD");  // 欢迎 in code page 936
   EXPECT_EQ(Config().GetVariable("CHARSET"), "134");
@@ -76,7 +85,7 @@ TEST_F(PagesTest, WelcomePageHasBackOnlyAfterTheLanguagePage) {
                                      EXPECT_TRUE(IsVisible(page, kControlBack));
                                      Press(page, kControlBack);
                                    }),
-            ResultBack);
+            result::Back);
 }
 
 TEST_F(PagesTest, ReadmePageOpensWithTheFocusOnNext) {
@@ -147,7 +156,7 @@ TEST_F(PagesTest, DestinationPageKeepsATypedFolderOnlyGoingForward) {
                                        TypeInto(page, kControlEdit, "D:\\Tools\\Pixora");
                                        Press(page, kControlNext);
                                      }),
-            ResultNext);
+            result::Next);
   EXPECT_EQ(Config().GetVariable("AppDir"), "D:\\Tools\\Pixora");
 
   EXPECT_EQ(RunPage<TargetDirDialog>(Config(), kDialogTargetDir,
@@ -156,7 +165,7 @@ TEST_F(PagesTest, DestinationPageKeepsATypedFolderOnlyGoingForward) {
                                        TypeInto(page, kControlEdit, "E:\\Elsewhere");
                                        Press(page, kControlBack);
                                      }),
-            ResultBack);
+            result::Back);
   EXPECT_EQ(Config().GetVariable("AppDir"), defaultPath);
 }
 
@@ -209,7 +218,7 @@ TEST_F(PagesTest, ProgramFolderPageListsTheStartMenuFoldersSorted) {
                                           EXPECT_EQ(ControlText(page, kControlEdit), "Zeta Tools");
                                           Press(page, kControlNext);
                                         }),
-            ResultNext);
+            result::Next);
   EXPECT_EQ(Config().GetVariable("OutputProgramGroup"), "Zeta Tools");
 
   EXPECT_EQ(RunPage<ProgramGroupDialog>(Config(), kDialogProgramGroup,
@@ -219,7 +228,7 @@ TEST_F(PagesTest, ProgramFolderPageListsTheStartMenuFoldersSorted) {
                                           EXPECT_TRUE(::IsWindowVisible(page));
                                           Press(page, kControlBack);
                                         }),
-            ResultBack);
+            result::Back);
   EXPECT_EQ(Config().GetVariable("OutputProgramGroup"), "Pixora");
 }
 
@@ -262,23 +271,47 @@ TEST_F(PagesTest, StartPageSumsUpTheChoices) {
 }
 
 TEST_F(PagesTest, ProgressDialogEndsWithTheWorkersWord) {
-  // No installation engine: nothing to do, the dialog ends by itself.
-  SetInstallWorkerStarter(nullptr);
-  DialogFactoryOf<ProcessDialog> factory(Config());
-  EXPECT_EQ(RunExpectingNoDialog(factory, kDialogProcess, nullptr), ResultNext);
+  // No worker starter: nothing to do, the dialog ends by itself.
+  ProcessDialogFactory factory(Config(), {});
+  EXPECT_EQ(RunExpectingNoDialog(factory, kDialogProcess, nullptr), result::Next);
 
-  SetInstallWorkerStarter([](HWND, SetupConfigCore&, HWND, HWND, HWND) { return true; });
-  EXPECT_EQ(RunPage<ProcessDialog>(Config(), kDialogProcess, [](HWND d) { PostCommand(d, CmdInstallAborted); }),
-            ResultExit);
-  EXPECT_EQ(RunPage<ProcessDialog>(Config(), kDialogProcess,
-                                   [](HWND d) {
-                                     Press(d, IDCANCEL);
-                                     const HWND question = WaitForDialog(::GetWindowThreadProcessId(d, nullptr), d);
-                                     ASSERT_NE(question, nullptr);
-                                     Press(question, kControlExitSetup);
-                                   }),
-            ResultExit);
-  SetInstallWorkerStarter(nullptr);
+  EXPECT_EQ(RunProgress(Config(), &StartNoWorker, [](HWND d) { PostCommand(d, command::InstallAborted); }),
+            result::Exit);
+  EXPECT_EQ(RunProgress(Config(), &StartNoWorker,
+                        [](HWND d) {
+                          Press(d, IDCANCEL);
+                          const HWND question = WaitForDialog(::GetWindowThreadProcessId(d, nullptr), d);
+                          ASSERT_NE(question, nullptr);
+                          Press(question, kControlExitSetup);
+                        }),
+            result::Exit);
+}
+
+TEST_F(PagesTest, ProgressDialogHandsItsControlsToTheStarterItWasGiven) {
+  struct Seen {
+    HWND dialog = nullptr;
+    SetupConfigCore* config = nullptr;
+    int total = 0;
+    int item = 0;
+    int status = 0;
+  } seen;
+  const InstallWorkerStarter starter = [&seen](HWND dialog, SetupConfigCore& config, HWND totalBar, HWND itemBar,
+                                               HWND statusText) {
+    seen = {dialog, &config, ::GetDlgCtrlID(totalBar), ::GetDlgCtrlID(itemBar), ::GetDlgCtrlID(statusText)};
+    return true;
+  };
+  HWND shown = nullptr;
+  EXPECT_EQ(RunProgress(Config(), starter,
+                        [&shown](HWND d) {
+                          shown = d;
+                          PostCommand(d, command::InstallDone);
+                        }),
+            result::Next);
+  EXPECT_EQ(seen.dialog, shown);
+  EXPECT_EQ(seen.config, &Config());
+  EXPECT_EQ(seen.total, kControlTotalProgress);
+  EXPECT_EQ(seen.item, kControlItemProgress);
+  EXPECT_EQ(seen.status, kControlStatusText);
 }
 
 TEST_F(PagesTest, FinishPageHandsOnTheCheckBoxesAndIgnoresEsc) {
@@ -299,7 +332,7 @@ TEST_F(PagesTest, FinishPageHandsOnTheCheckBoxesAndIgnoresEsc) {
                                     Press(page, kControlRunApplication);
                                     Press(page, kControlFinish);
                                   }),
-            ResultNext);
+            result::Next);
   EXPECT_FALSE(config.ViewReadmeChosen());
   EXPECT_TRUE(config.RunApplicationChosen());
 
@@ -310,7 +343,7 @@ TEST_F(PagesTest, FinishPageHandsOnTheCheckBoxesAndIgnoresEsc) {
                                     EXPECT_FALSE(IsChecked(page, kControlRunApplication));
                                     PressKey(page, VK_RETURN);
                                   }),
-            ResultNext);
+            result::Next);
   EXPECT_TRUE(Config().ViewReadmeChosen());
   EXPECT_FALSE(Config().RunApplicationChosen());
 }
@@ -323,10 +356,10 @@ struct PromptCase {
 
 TEST_F(PagesTest, ReinstallPromptAnswers) {
   const PromptCase cases[] = {
-      {"Enter: Yes", [](HWND d) { PressKey(d, VK_RETURN); }, ResultReinstallYes},
-      {"No", [](HWND d) { Press(d, kControlReinstallNo); }, ResultReinstallNo},
-      {"Cancel", [](HWND d) { Press(d, kControlReinstallCancel); }, ResultReinstallCancel},
-      {"Esc", [](HWND d) { PressKey(d, VK_ESCAPE); }, ResultReinstallCancel},
+      {"Enter: Yes", [](HWND d) { PressKey(d, VK_RETURN); }, result::ReinstallYes},
+      {"No", [](HWND d) { Press(d, kControlReinstallNo); }, result::ReinstallNo},
+      {"Cancel", [](HWND d) { Press(d, kControlReinstallCancel); }, result::ReinstallCancel},
+      {"Esc", [](HWND d) { PressKey(d, VK_ESCAPE); }, result::ReinstallCancel},
   };
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -338,9 +371,9 @@ TEST_F(PagesTest, FileInUsePromptAnswersAndNamesTheFile) {
   const std::string path = "C:\\Program Files\\Pixora\\" + std::string(300, 'x') + ".dll";
   Config().SetVariable("InUseFilePathname", path);
   const PromptCase cases[] = {
-      {"Enter: Retry", [](HWND d) { PressKey(d, VK_RETURN); }, ResultRetry},
-      {"Esc: Cancel", [](HWND d) { PressKey(d, VK_ESCAPE); }, ResultCancel},
-      {"Abort", [](HWND d) { Press(d, kControlInUseAbort); }, ResultAbort},
+      {"Enter: Retry", [](HWND d) { PressKey(d, VK_RETURN); }, result::Retry},
+      {"Esc: Cancel", [](HWND d) { PressKey(d, VK_ESCAPE); }, result::Cancel},
+      {"Abort", [](HWND d) { Press(d, kControlInUseAbort); }, result::Abort},
   };
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,7 +423,7 @@ TEST_F(PagesTest, BrowseOffersTheSystemFolderBrowser) {
                                        EXPECT_EQ(ControlText(page, kControlEdit), std::string(desktop) + "\\Pixora");
                                        Press(page, kControlNext);
                                      }),
-            ResultNext);
+            result::Next);
   EXPECT_EQ(Config().GetVariable("AppDir"), std::string(desktop) + "\\Pixora");
 }
 
@@ -411,7 +444,7 @@ TEST_F(PagesTest, FileInUsePromptRunsOnTheInstallationThread) {
     });
   });
   installation.join();
-  EXPECT_EQ(result, ResultAbort);
+  EXPECT_EQ(result, result::Abort);
 }
 
 }  // namespace
@@ -444,30 +477,28 @@ namespace {
 // worker to stop; Resume leaves it working. A finish that arrives while the
 // question is open is decided by the answer.
 TEST_F(PagesTest, ProgressCancelAsksAndStopsTheWorkerOnlyOnExit) {
-  SetInstallWorkerStarter([](HWND, SetupConfigCore&, HWND, HWND, HWND) { return true; });
   struct Case {
     const char* name;
     int answer;
     int expected;
     bool abort;
   };
-  for (const Case& c : {Case{"Resume", kControlResume, ResultNext, false},
-                        Case{"Exit Setup", kControlExitSetup, ResultExit, true}}) {
+  for (const Case& c : {Case{"Resume", kControlResume, result::Next, false},
+                        Case{"Exit Setup", kControlExitSetup, result::Exit, true}}) {
     SCOPED_TRACE(c.name);
     Config().SetAbortRequested(false);
-    EXPECT_EQ(RunPage<ProcessDialog>(Config(), kDialogProcess,
-                                     [&](HWND progress) {
-                                       Press(progress, IDCANCEL);
-                                       const HWND question =
-                                           WaitForDialog(::GetWindowThreadProcessId(progress, nullptr), progress);
-                                       ASSERT_NE(question, nullptr);
-                                       PostCommand(progress, CmdInstallDone);
-                                       Press(question, c.answer);
-                                     }),
+    EXPECT_EQ(RunProgress(Config(), &StartNoWorker,
+                          [&](HWND progress) {
+                            Press(progress, IDCANCEL);
+                            const HWND question =
+                                WaitForDialog(::GetWindowThreadProcessId(progress, nullptr), progress);
+                            ASSERT_NE(question, nullptr);
+                            PostCommand(progress, command::InstallDone);
+                            Press(question, c.answer);
+                          }),
               c.expected);
     EXPECT_EQ(Config().AbortRequested(), c.abort);
   }
-  SetInstallWorkerStarter(nullptr);
 }
 
 }  // namespace
@@ -481,12 +512,13 @@ HCURSOR cursorWhileStarting = nullptr;
 TEST_F(PagesTest, ProgressDialogShowsTheHourglassWhileItOpens) {
   const HCURSOR arrow = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   ::SetCursor(arrow);
-  SetInstallWorkerStarter([](HWND, SetupConfigCore&, HWND, HWND, HWND) {
-    cursorWhileStarting = ::GetCursor();
-    return true;
-  });
-  RunPage<ProcessDialog>(Config(), kDialogProcess, [](HWND progress) { PostCommand(progress, CmdInstallDone); });
-  SetInstallWorkerStarter(nullptr);
+  RunProgress(
+      Config(),
+      [](HWND, SetupConfigCore&, HWND, HWND, HWND) {
+        cursorWhileStarting = ::GetCursor();
+        return true;
+      },
+      [](HWND progress) { PostCommand(progress, command::InstallDone); });
   EXPECT_EQ(cursorWhileStarting, ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
   EXPECT_EQ(::GetCursor(), arrow);
 }

@@ -20,8 +20,8 @@
 #define kDialogIconOptions 161
 
 // The picture on the left of the pages, and the program icon that the
-// licence and readme pages show (the icon itself belongs to the program's
-// own resources).
+// licence and readme pages show and the main window's class carries (the
+// icon itself is in setup.exe's own resources).
 #define kBitmapPage 134
 #define kIconSetupProgram 107
 

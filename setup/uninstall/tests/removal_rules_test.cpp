@@ -9,11 +9,12 @@
 namespace {
 
 TEST(RemovalRules, RootNamesAreTheFourTheInstallerWrites) {
-  EXPECT_EQ(HiveOfRootName("HKCR"), RegistryHive::ClassesRoot);
-  EXPECT_EQ(HiveOfRootName("HKCU"), RegistryHive::CurrentUser);
-  EXPECT_EQ(HiveOfRootName("HKLM"), RegistryHive::LocalMachine);
-  EXPECT_EQ(HiveOfRootName("HKU"), RegistryHive::Users);
-  for (const char* bad : {"", "hklm", "HKEY_LOCAL_MACHINE", "HKLM ", "HKCC"}) EXPECT_FALSE(HiveOfRootName(bad)) << bad;
+  EXPECT_EQ(RegistryHiveFromName("HKCR"), RegistryHive::ClassesRoot);
+  EXPECT_EQ(RegistryHiveFromName("HKCU"), RegistryHive::CurrentUser);
+  EXPECT_EQ(RegistryHiveFromName("HKLM"), RegistryHive::LocalMachine);
+  EXPECT_EQ(RegistryHiveFromName("HKU"), RegistryHive::Users);
+  for (const char* bad : {"", "hklm", "HKEY_LOCAL_MACHINE", "HKLM ", "HKCC"})
+    EXPECT_FALSE(RegistryHiveFromName(bad)) << bad;
 }
 
 TEST(RemovalRules, FullPathsAreDriveOrNetworkPaths) {
@@ -37,10 +38,10 @@ TEST(RemovalRules, DepthFolderAndName) {
   EXPECT_EQ(PathDepth("C:\\"), 1u);
   EXPECT_EQ(PathDepth("C:\\A"), 1u);
   EXPECT_EQ(PathDepth("C:\\A\\B\\"), 2u);
-  EXPECT_EQ(FolderOf("C:\\A\\b.txt"), "C:\\A");
-  EXPECT_EQ(FolderOf("b.txt"), "");
-  EXPECT_EQ(NameOf("C:\\A\\b.txt"), "b.txt");
-  EXPECT_EQ(NameOf("b.txt"), "b.txt");
+  EXPECT_EQ(SplitAtLastBackslash("C:\\A\\b.txt").folder, "C:\\A");
+  EXPECT_EQ(SplitAtLastBackslash("b.txt").folder, "");
+  EXPECT_EQ(SplitAtLastBackslash("C:\\A\\b.txt").name, "b.txt");
+  EXPECT_EQ(SplitAtLastBackslash("b.txt").name, "b.txt");
 }
 
 TEST(RemovalRules, SharedCountGoesDownByOneAndNeverBelowZero) {

@@ -1,0 +1,156 @@
+#include "core/config/language_text.h"
+
+#include <algorithm>
+
+bool LanguageListEntry(std::string_view list, std::size_t index, std::string& name) {
+  std::size_t start = 0;
+  for (std::size_t entry = 0;; ++entry) {
+    const std::size_t comma = list.find(',', start);
+    const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
+    if (entry == index) {
+      name.assign(list.substr(start, std::min(end - start, kMaxLanguageNameChars)));
+      return true;
+    }
+    // The text after the last comma is the last entry, unless it is the
+    // empty text behind a final comma.
+    if (comma == std::string_view::npos || comma + 1 == list.size()) break;
+    start = comma + 1;
+  }
+  name = "English";
+  return false;
+}
+
+std::string ReplaceFirstPlaceholder(std::string_view text, std::string_view argument) {
+  std::string result(text);
+  const std::size_t placeholder = result.find("%1");
+  if (placeholder != std::string::npos) result.replace(placeholder, 2, argument);
+  return result;
+}
+
+const std::vector<LanguageSectionKeys>& LanguageSectionTable() {
+  static const std::vector<LanguageSectionKeys> table = {
+      {LanguageSection::Font, "FONT", {{"CHARSET", "CHARSET"}}},
+      {LanguageSection::Reinstall,
+       "REINSTALL_DIALOG",
+       {{"Dialog_Title", "ReinstallDialogTitle"},
+        {"Static1", "ReinstallDialogText"},
+        {"Yes", "ReinstallDialogYes"},
+        {"No", "ReinstallDialogNo"},
+        {"Cancel", "ReinstallDialogCancel"},
+        {"Error1", "ReinstallDialogError1"}}},
+      {LanguageSection::FileInUse,
+       "FILE_IN_USE_DIALOG",
+       {{"Dialog_Title", "InUseDialogTitle"},
+        {"Static1", "InUseDialogText1"},
+        {"Static2", "InUseDialogText2"},
+        {"Retry", "InUseDialogRetry"},
+        {"Cancel", "InUseDialogCancel"},
+        {"Abort", "InUseDialogAbort"}}},
+      {LanguageSection::Language,
+       "LANGUAGE_DIALOG",
+       {{"Dialog_Title", "LanguageTitle"},
+        {"Static1", "LanguageText1"},
+        {"Next", "LanguageNext"},
+        {"Cancel", "LanguageCancel"}}},
+      {LanguageSection::Welcome,
+       "WELCOME_DIALOG",
+       {{"Dialog_Title", "WelcomeTitle"},
+        {"Static1", "WelcomeText1"},
+        {"Static2", "WelcomeText2"},
+        {"Static3", "WelcomeText3"},
+        {"Static4", "WelcomeText4"},
+        {"Back", "WelcomeBack"},
+        {"Next", "WelcomeNext"},
+        {"Cancel", "WelcomeCancel"}}},
+      {LanguageSection::License,
+       "LICENSE_DIALOG",
+       {{"Dialog_Title", "LicenseTitle"},
+        {"Static1", "LicenseText1"},
+        {"Static2", "LicenseText2"},
+        {"Back", "LicenseBack"},
+        {"Yes", "LicenseYes"},
+        {"No", "LicenseNo"}}},
+      {LanguageSection::Readme,
+       "README_DIALOG",
+       {{"Dialog_Title", "ReadmeTitle"},
+        {"Static1", "ReadmeText1"},
+        {"Back", "ReadmeBack"},
+        {"Next", "ReadmeNext"},
+        {"Cancel", "ReadmeCancel"}}},
+      {LanguageSection::UserInfo,
+       "USER_INFO_DIALOG",
+       {{"Dialog_Title", "UserInfoTitle"},
+        {"Static1", "UserInfoText1"},
+        {"Static2", "UserInfoText2"},
+        {"Static3", "UserInfoText3"},
+        {"Static4", "UserInfoText4"},
+        {"Back", "UserInfoBack"},
+        {"Next", "UserInfoNext"},
+        {"Cancel", "UserInfoCancel"}}},
+      {LanguageSection::TargetDirectory,
+       "TARGET_DIRECTORY_DIALOG",
+       {{"Dialog_Title", "TargetDirTitle"},
+        {"Static1", "TargetDirText1"},
+        {"Static2", "TargetDirText2"},
+        {"Static3", "TargetDirText3"},
+        {"Static4", "TargetDirText4"},
+        {"Static5", "TargetDirText5"},
+        {"Static7", "TargetDirText7"},
+        {"Browse", "TargetDirBrowse"},
+        {"Back", "TargetDirBack"},
+        {"Next", "TargetDirNext"},
+        {"Cancel", "TargetDirCancel"}}},
+      {LanguageSection::ChooseDirectory,
+       "CHOOSE_DIRECTORY_DIALOG",
+       {{"Dialog_Title", "ChooseDirTitle"}, {"Static1", "ChooseDirText1"}}},
+      {LanguageSection::ProgramGroup,
+       "PROGRAM_GROUP_DIALOG",
+       {{"Dialog_Title", "ProgmanTitle"},
+        {"Static1", "ProgmanText1"},
+        {"Static2", "ProgmanText2"},
+        {"Static3", "ProgmanText3"},
+        {"Back", "ProgmanBack"},
+        {"Next", "ProgmanNext"},
+        {"Cancel", "ProgmanCancel"}}},
+      {LanguageSection::ProgramIconOptions,
+       "PROGRAM_ICON_OPTIONS_DIALOG",
+       {{"Dialog_Title", "IconOptionsTitle"},
+        {"Static1", "IconOptionsText1"},
+        {"Static2", "IconOptionsText2"},
+        {"Static3", "IconOptionsText3"},
+        {"Yes", "IconOptionsYes"},
+        {"No", "IconOptionsNo"},
+        {"Back", "IconOptionsBack"},
+        {"Next", "IconOptionsNext"},
+        {"Cancel", "IconOptionsCancel"}}},
+      {LanguageSection::Start,
+       "START_DIALOG",
+       {{"Dialog_Title", "StartTitle"},
+        {"Static1", "StartSText1"},
+        {"Static2", "StartSText2"},
+        {"String1", "StartEText1"},
+        {"String2", "StartEText2"},
+        {"Back", "StartBack"},
+        {"Next", "StartNext"},
+        {"Cancel", "StartCancel"}}},
+      {LanguageSection::Process, "PROCESS_DIALOG", {{"Dialog_Title", "ProcessTitle"}, {"Cancel", "ProcessCancel"}}},
+      {LanguageSection::Finish,
+       "FINISH_DIALOG",
+       {{"Dialog_Title", "FinishTitle"},
+        {"Static1", "FinishText1"},
+        {"Static2", "FinishText2"},
+        {"Back", "FinishBack"},
+        {"Finish", "FinishFinish"},
+        {"Check1", "FinishCheck1"},
+        {"Check2", "FinishCheck2"}}},
+      {LanguageSection::ExitSetup,
+       "EXIT_SETUP_DIALOG",
+       {{"Dialog_Title", "ExitSetupTitle"},
+        {"Static1", "ExitSetupText1"},
+        {"Static2", "ExitSetupText2"},
+        {"Static3", "ExitSetupText3"},
+        {"Resume", "ExitResume"},
+        {"Exit", "ExitExit"}}},
+  };
+  return table;
+}

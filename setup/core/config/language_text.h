@@ -1,0 +1,65 @@
+#pragma once
+// The platform-free rules of the language files: the list of languages on
+// offer, the one placeholder of the numbered messages, and which key of
+// which section fills which text variable.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An entry of a language list holds at most this many characters.
+constexpr std::size_t kMaxLanguageNameChars = 1023;
+
+// Entry `index` (from 0) of a comma-separated language list, nothing
+// trimmed and no quotes removed. An empty entry between two commas counts;
+// the empty text after a final comma does not; an empty list has one empty
+// entry. Without such an entry `name` becomes "English" and the result is
+// false.
+bool LanguageListEntry(std::string_view list, std::size_t index, std::string& name);
+
+// The numbered messages of the STRINGS section that the installer shows.
+namespace message {
+constexpr int RequirementCaption = 1;    // caption of the system requirement boxes
+constexpr int RestartCaption = 10;       // caption of the restart question
+constexpr int RestartQuestion = 11;      // the restart question
+constexpr int RequirementStops = 21;     // a refused Windows ends the setup; "%1" is its name
+constexpr int RequirementGoesOn = 22;    // a refused Windows is only warned about; "%1" is its name
+}  // namespace message
+
+// `text` with its first "%1" replaced by `argument`; later ones stay.
+std::string ReplaceFirstPlaceholder(std::string_view text, std::string_view argument);
+
+// The language file's sections, in the order in which they are read.
+enum class LanguageSection {
+  Font,
+  Reinstall,
+  FileInUse,
+  Language,
+  Welcome,
+  License,
+  Readme,
+  UserInfo,
+  TargetDirectory,
+  ChooseDirectory,
+  ProgramGroup,
+  ProgramIconOptions,
+  Start,
+  Process,
+  Finish,
+  ExitSetup,
+};
+
+struct TextKey {
+  const char* key;
+  const char* variable;
+};
+
+struct LanguageSectionKeys {
+  LanguageSection section;
+  const char* name;  // the section name in the file
+  std::vector<TextKey> keys;
+};
+
+// Every text section with its keys, in reading order.
+const std::vector<LanguageSectionKeys>& LanguageSectionTable();

@@ -1,0 +1,71 @@
+#pragma once
+// MainWindow: the installer's main window object. On the screen it is the
+// full-screen setup background; in the flow it drives the wizard through
+// messages that it posts and sends to itself: splash, start (requirement
+// check), one message per page, Next and Back, the closing actions (readme,
+// application) and leave (restart question, close).
+
+#include <windows.h>
+
+#include <memory>
+
+#include "core/config/page_list.h"
+#include "core/driver/readme_watcher.h"
+#include "ui/background_painter.h"
+#include "ui/splash_window.h"
+#include "ui/window_object.h"
+
+class PageRunner;
+class SessionRestart;
+class SetupConfig;
+
+constexpr char kMainWindowClass[] = "ZQSetup";
+constexpr char kSplashWindowClass[] = "ZQSetupSplash";
+
+class MainWindow : public WindowObject {
+public:
+  MainWindow(SetupConfig& config, HINSTANCE instance, PageRunner& pages, SessionRestart& restart);
+  ~MainWindow() override;
+
+  // Creates the (hidden) window of class ZQSetup, registered beforehand.
+  // Throws WinException "Can't create application window" when the system
+  // refuses; a failure of the creation's own handlers is left pending for
+  // RethrowWindowFailure.
+  HWND Create();
+
+  bool OnCreate() override;
+  void OnDestroy() override;
+  void OnSize(int width, int height) override;
+  void OnPaint() override;
+  void OnCommand(UINT id, WPARAM, LPARAM) override;
+  void OnTimer() override;
+
+  // For tests: the splash and the background as they stand.
+  const SplashWindow& Splash() const { return splash_; }
+  const BackgroundPainter& Background() const { return painter_; }
+
+private:
+  void Post(UINT message) { ::PostMessageA(Handle(), message, 0, 0); }
+  void Send(UINT message) { ::SendMessageA(Handle(), message, 0, 0); }
+
+  void Start();
+  bool RequirementsPass();
+  void ShowPage(SetupPage page);
+  void GoTo(SetupPage page);
+  void Closing();
+  void AfterReadme();
+  void StartApplication();
+  void Leave();
+  BackgroundSettings ReadBackgroundSettings();
+
+  SetupConfig& config_;
+  HINSTANCE instance_;
+  PageRunner& pages_;
+  SessionRestart& restart_;
+  // Destroyed in reverse: the watcher first, then the painter's bitmap, then
+  // the splash window.
+  SplashWindow splash_;
+  BackgroundPainter painter_;
+  std::unique_ptr<ReadmeWatcher> readme_;
+  bool setupType1_;
+};

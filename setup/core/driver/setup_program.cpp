@@ -1,0 +1,172 @@
+#include "core/driver/setup_program.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <memory>
+#include <new>
+
+#include "core/config/module_instance.h"
+#include "core/config/setup_config.h"
+#include "core/config/setup_config_pointer.h"
+#include "core/driver/check_reinstall.h"
+#include "core/driver/driver_rules.h"
+#include "core/driver/installation.h"
+#include "core/driver/main_window.h"
+#include "core/driver/session_restart.h"
+#include "core/driver/wizard_page_runner.h"
+#include "engine/program_run.h"
+#include "support/exception_report.h"
+#include "support/win_exception.h"
+#include "support/windows_version.h"
+#include "ui/res/dialog_resources.h"
+#include "ui/window_object.h"
+
+namespace {
+
+void InitialiseCommonControls() {
+  if (WindowsVersion().IsWindows95()) {
+    ::InitCommonControls();
+    return;
+  }
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES;
+  ::InitCommonControlsEx(&controls);
+}
+
+void ApplyCommandLine(SetupConfig& config, const std::vector<std::string>& arguments) {
+  const CommandLine line = ParseCommandLine(arguments);
+  if (line.sourceDir) config.SetVariable("SourceDir", *line.sourceDir);
+  if (line.imitation) config.SetVariable("Imitation", "Y");
+}
+
+void RegisterMainWindowClass(HINSTANCE instance) {
+  const auto icon = [instance](int metricX, int metricY) {
+    return static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(kIconSetupProgram), IMAGE_ICON,
+                                           ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY), LR_DEFAULTCOLOR));
+  };
+  RegisterWindowClass(instance, kMainWindowClass, icon(SM_CXICON, SM_CYICON), icon(SM_CXSMICON, SM_CYSMICON));
+}
+
+// 0 when the quit message ends the loop (its code), -1 when a message
+// cannot be retrieved. A failure that a window handler left pending is
+// rethrown as soon as its message has been handled.
+int RunMessageLoop() {
+  MSG message{};
+  for (;;) {
+    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    if (got == -1) return -1;
+    if (got == 0) break;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+    RethrowWindowFailure();
+  }
+  RethrowWindowFailure();
+  return static_cast<int>(message.wParam);
+}
+
+// The report of a failure. Memory that cannot be had reads "Out of memory"
+// with the system's error code, whatever threw it.
+FailureReport ReportFailure(std::exception_ptr failure) {
+  const DWORD error = ::GetLastError();
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return ReportSystemFailure("Out of memory", error);
+  } catch (...) {
+    return ReportException(failure);
+  }
+}
+
+// Everything the run builds, torn down in the reverse order on every path:
+// the main window object, the installation (a worker still running is
+// waited for; the uninstall log of a run ended early is written), COM, the
+// configuration. The page runner and the restart outlive the window that
+// refers to them.
+class SetupRun {
+public:
+  ~SetupRun() {
+    try {
+      TearDown();
+    } catch (...) {
+    }
+  }
+
+  void TearDown() {
+    window.reset();
+    // Before the configuration it works on goes; its failure to write the
+    // log is reported, but the rest of the tear-down still runs.
+    std::exception_ptr failure;
+    try {
+      if (installation) installation->End();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    installation.reset();
+    if (comReady) ::CoUninitialize();
+    comReady = false;
+    PublishSetupConfig(nullptr);
+    config.reset();
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  std::unique_ptr<SetupConfig> config;
+  bool comReady = false;
+  WindowsRestart restart;
+  std::unique_ptr<Installation> installation;
+  std::unique_ptr<WizardPages> pages;
+  std::unique_ptr<MainWindow> window;
+};
+
+int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun& run) {
+  run.config = std::make_unique<SetupConfig>();
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) throw WinException("Couldn't initialize COM");
+  run.comReady = true;
+  InitialiseCommonControls();
+  run.config->SetVariable("SourceDir", RunningProgramFolder());
+  ApplyCommandLine(*run.config, arguments);
+  PublishSetupConfig(run.config.get());
+  RegisterMainWindowClass(instance);
+
+  run.installation = std::make_unique<Installation>();
+  run.pages = std::make_unique<WizardPages>(run.installation->WorkerStarter());
+  run.window = std::make_unique<MainWindow>(*run.config, instance, *run.pages, run.restart);
+
+  // An earlier installation of the product may be removed first, or taken
+  // over; the prompt has no owner, as no window is shown yet.
+  if (!run.config->IsSetupType1() && run.config->GetVariableBool("EnableUninstaller") &&
+      !CheckReinstall(*run.config, nullptr))
+    return 0;
+
+  if (const std::string* before = run.config->BeforeInstallRow())
+    if (!ProgramRun(*before).Execute()) return 1;
+
+  run.window->Create();
+  RethrowWindowFailure();
+  return RunMessageLoop();
+}
+
+}  // namespace
+
+int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
+  SetModuleInstance(instance);
+  SetupRun run;
+  std::exception_ptr failure;
+  try {
+    const int code = Run(instance, arguments, run);
+    run.TearDown();
+    return code;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const FailureReport report = ReportFailure(failure);
+  // The report comes after the tear-down, so no window of the run is left
+  // behind it; a failure of the tear-down itself cannot hide the report.
+  try {
+    run.TearDown();
+  } catch (...) {
+  }
+  ::MessageBoxA(nullptr, report.text.c_str(), report.caption.c_str(), MB_ICONWARNING);
+  return -1;
+}
