@@ -13,6 +13,7 @@
 #include "safe_save_win.h"
 #include "stored_area_file.h"
 #include "test_pictures.h"
+#include "view_checks.h"
 
 namespace pixora::gui {
 namespace {
@@ -20,18 +21,7 @@ namespace {
 using namespace pixora::win;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr double kJpegLoss = 8.0;  // largest mean difference of a tile that is "the same"
-
 std::wstring inputFile(const std::wstring& name) { return std::wstring(PIXORA_OPEN_TEST_JPEGS) + L"\\" + name; }
-
-TestPicture shownPicture(const ScreenPixels& shown) { return TestPicture{shown.width, shown.height, shown.pixels}; }
-
-std::string commandStates(const Pixora& app) {
-    std::string s;
-    for (int id : {kCmdRestore, kCmdSave, kCmdMosaic, kCmdSaveAs, kCmdSaveWithPassword})
-        s += ::IsWindowEnabled(app.control(id)) ? '1' : '0';
-    return s;
-}
 
 bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -64,27 +54,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return exists(path); }));
     }
 
-    // Waits until the view shows exactly `expected` (within `tolerance` per
-    // channel), returns the largest difference seen last.
-    int waitForExactView(const TestPicture& expected, int tolerance) {
-        int largest = 1000;
-        waitUntil([&] {
-            largest = largestDifference(shownPicture(app.viewPixels(expected.width, expected.height)), expected);
-            return largest <= tolerance;
-        });
-        return largest;
-    }
 
-    // Waits until the view shows `expected` within JPEG loss.
-    void expectViewLike(const TestPicture& expected) {
-        double worst = 0;
-        waitUntil([&] {
-            worst = worstTileDifference(shownPicture(app.viewPixels(expected.width, expected.height)), expected, 0, 0,
-                                        expected.width, expected.height);
-            return worst <= kJpegLoss;
-        });
-        EXPECT_LE(worst, kJpegLoss);
-    }
 
     void expectMessage(const wchar_t* title, const wchar_t* text) {
         HWND box = app.waitForDialog(title);
@@ -111,7 +81,7 @@ TEST_F(PixoraOpen, EveryKindOfJpegShowsThePixelsDjpegDecodes) {
         ASSERT_EQ(expected.width, upright.width);
         app.openThroughDialog(inputFile(std::wstring(kind) + L".jpg"));
         // The same library decodes both: at most a rounding apart.
-        EXPECT_LE(waitForExactView(expected, 1), 1);
+        EXPECT_LE(waitForExactView(app, expected, 1), 1);
         EXPECT_EQ(commandStates(app), "00011");
     }
 }
@@ -124,7 +94,7 @@ TEST_F(PixoraOpen, EveryExifOrientationOpensUprightAndIsSavedUpright) {
         SCOPED_TRACE(testing::Message() << "orientation " << orientation);
         const std::wstring name = L"orient-" + std::to_wstring(orientation);
         app.openThroughDialog(inputFile(name + L".jpg"));
-        expectViewLike(upright);
+        expectViewLike(app, upright);
         // Nothing of the wrong shape lies beyond: one more column and row
         // show the white of the picture area, not picture.
         const ScreenPixels around = app.viewPixels(upright.width + 1, upright.height + 1);
@@ -144,7 +114,7 @@ TEST_F(PixoraOpen, EveryExifOrientationOpensUprightAndIsSavedUpright) {
 
 TEST_F(PixoraOpen, AnAreaCoveredInATurnedPhotoComesBackWhereItWasShown) {
     app.openThroughDialog(inputFile(L"orient-6.jpg"));
-    expectViewLike(upright);
+    expectViewLike(app, upright);
     // A band in the upright picture that the stored (turned) one has elsewhere.
     const int x = 30, y = 6, w = 36, h = 34;
     app.dragInView(POINT{x, y}, POINT{x + w, y + h});
@@ -152,7 +122,7 @@ TEST_F(PixoraOpen, AnAreaCoveredInATurnedPhotoComesBackWhereItWasShown) {
     Pixora::clickButton(app.mainWindow(), kCmdMosaic);
     ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "11111"; })) << commandStates(app);
     const TestPicture covered = referenceMosaic(upright, x, y, w, h, 16);
-    expectViewLike(covered);
+    expectViewLike(app, covered);
 
     const std::wstring saved = freshPath(L"turned-covered.jpg");
     saveAs(saved);
@@ -164,34 +134,34 @@ TEST_F(PixoraOpen, AnAreaCoveredInATurnedPhotoComesBackWhereItWasShown) {
 
     app.openThroughDialog(saved);
     ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
-    expectViewLike(covered);
+    expectViewLike(app, covered);
     command('U');
-    expectViewLike(upright);
+    expectViewLike(app, upright);
     ::DeleteFileW(saved.c_str());
 }
 
 TEST_F(PixoraOpen, DamagedAndOversizedFilesGiveTheirMessagesAndLeaveThePicture) {
     const TestPicture baseline = readPpm(inputFile(L"baseline.djpeg.ppm"));
     app.openThroughDialog(inputFile(L"baseline.jpg"));
-    ASSERT_LE(waitForExactView(baseline, 1), 1);
+    ASSERT_LE(waitForExactView(app, baseline, 1), 1);
 
     app.openThroughDialog(inputFile(L"truncated-header.jpg"));
     expectMessage(L"Pixora", L"画像ファイルが読み込めません");
-    EXPECT_LE(waitForExactView(baseline, 1), 1);
+    EXPECT_LE(waitForExactView(app, baseline, 1), 1);
     EXPECT_EQ(commandStates(app), "00011");
 
     // 65000 x 65000 pixels are 16 GB: refused from the declaration alone.
     app.openThroughDialog(inputFile(L"oversized.jpg"));
     expectMessage(L"Pixora", L"图片太大，内存不足，无法打开。");
     EXPECT_TRUE(app.isRunning());
-    EXPECT_LE(waitForExactView(baseline, 1), 1);
+    EXPECT_LE(waitForExactView(app, baseline, 1), 1);
     EXPECT_EQ(commandStates(app), "00011");
 
     // Cut inside its scan: libjpeg fills in the rest, and Pixora shows what
     // djpeg recovers too, without a message.
     app.openThroughDialog(inputFile(L"truncated-data.jpg"));
     const TestPicture recovered = readPpm(inputFile(L"truncated-data.djpeg.ppm"));
-    EXPECT_LE(waitForExactView(recovered, 1), 1);
+    EXPECT_LE(waitForExactView(app, recovered, 1), 1);
     EXPECT_GT(largestDifference(recovered, baseline), 16);
     EXPECT_TRUE(app.windowsOfClass(L"#32770").empty());
     EXPECT_EQ(commandStates(app), "00011");

@@ -13,6 +13,7 @@
 #include "safe_save_win.h"
 #include "stored_area_file.h"
 #include "test_pictures.h"
+#include "view_checks.h"
 
 namespace pixora::gui {
 namespace {
@@ -20,20 +21,9 @@ namespace {
 using namespace pixora::win;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr double kJpegLoss = 8.0;  // largest mean difference of a tile that is "the same"
-
 std::wstring inputFile(const std::wstring& name) { return std::wstring(PIXORA_OPEN_TEST_PICTURES) + L"\\" + name; }
 
 std::string narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-
-TestPicture shownPicture(const ScreenPixels& shown) { return TestPicture{shown.width, shown.height, shown.pixels}; }
-
-std::string commandStates(const Pixora& app) {
-    std::string s;
-    for (int id : {kCmdRestore, kCmdSave, kCmdMosaic, kCmdSaveAs, kCmdSaveWithPassword})
-        s += ::IsWindowEnabled(app.control(id)) ? '1' : '0';
-    return s;
-}
 
 const wchar_t* const kEveryKind[] = {L"opaque.png", L"transparent.png", L"palette.gif", L"opaque.tif", L"turned.tif"};
 
@@ -50,26 +40,7 @@ protected:
         return expected;
     }
 
-    // The largest channel difference between the view and `expected` once
-    // the view shows it (or the last one seen).
-    int waitForExactView(const TestPicture& expected, int tolerance = 1) {
-        int largest = 1000;
-        waitUntil([&] {
-            largest = largestDifference(shownPicture(app.viewPixels(expected.width, expected.height)), expected);
-            return largest <= tolerance;
-        });
-        return largest;
-    }
 
-    void expectViewLike(const TestPicture& expected) {
-        double worst = 0;
-        waitUntil([&] {
-            worst = worstTileDifference(shownPicture(app.viewPixels(expected.width, expected.height)), expected, 0, 0,
-                                        expected.width, expected.height);
-            return worst <= kJpegLoss;
-        });
-        EXPECT_LE(worst, kJpegLoss);
-    }
 
     void expectUnreadableMessage() {
         HWND box = app.waitForDialog(L"Pixora");
@@ -87,7 +58,7 @@ TEST_F(PixoraPictureKinds, EveryKindShowsItsExactPixelsOverWhiteThroughOpen) {
         SCOPED_TRACE(narrow(name));
         const TestPicture expected = expectedFor(name);
         app.openThroughDialog(inputFile(name));
-        EXPECT_LE(waitForExactView(expected), 1);
+        EXPECT_LE(waitForExactView(app, expected, 1), 1);
         // Nothing lies beyond the picture: one more column and row show the
         // white of the picture area (a turned TIFF not shown stored).
         const ScreenPixels around = app.viewPixels(expected.width + 1, expected.height + 1);
@@ -103,7 +74,7 @@ TEST_F(PixoraPictureKinds, DroppedFilesShowWhatOpenShows) {
         SCOPED_TRACE(narrow(name));
         const TestPicture expected = expectedFor(name);
         app.dropFile(inputFile(name));
-        EXPECT_LE(waitForExactView(expected), 1);
+        EXPECT_LE(waitForExactView(app, expected, 1), 1);
         EXPECT_EQ(commandStates(app), "00011");
     }
 }
@@ -111,16 +82,16 @@ TEST_F(PixoraPictureKinds, DroppedFilesShowWhatOpenShows) {
 TEST_F(PixoraPictureKinds, AFileNothingReadsGivesTheUnreadableMessageAndLeavesThePicture) {
     const TestPicture shown = expectedFor(L"transparent.png");
     app.openThroughDialog(inputFile(L"transparent.png"));
-    ASSERT_LE(waitForExactView(shown), 1);
+    ASSERT_LE(waitForExactView(app, shown, 1), 1);
 
     app.openThroughDialog(inputFile(L"picture.pcx"));
     expectUnreadableMessage();
-    EXPECT_LE(waitForExactView(shown), 1);
+    EXPECT_LE(waitForExactView(app, shown, 1), 1);
     EXPECT_EQ(commandStates(app), "00011");
 
     app.dropFile(inputFile(L"picture.pcx"));
     expectUnreadableMessage();
-    EXPECT_LE(waitForExactView(shown), 1);
+    EXPECT_LE(waitForExactView(app, shown, 1), 1);
     EXPECT_TRUE(app.isRunning());
 }
 
@@ -130,7 +101,7 @@ TEST_F(PixoraPictureKinds, APictureOfEachKindIsCoveredSavedAndRestored) {
         SCOPED_TRACE(narrow(name));
         const TestPicture original = expectedFor(name);
         app.openThroughDialog(inputFile(name));
-        ASSERT_LE(waitForExactView(original), 1);
+        ASSERT_LE(waitForExactView(app, original, 1), 1);
         app.dragInView(POINT{x, y}, POINT{x + w, y + h});
         ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(app.control(kCmdMosaic)) != FALSE; }));
         Pixora::clickButton(app.mainWindow(), kCmdMosaic);
@@ -152,13 +123,13 @@ TEST_F(PixoraPictureKinds, APictureOfEachKindIsCoveredSavedAndRestored) {
         EXPECT_NEAR(area.width, w, 1);
         EXPECT_NEAR(area.height, h, 1);
         const TestPicture covered = referenceMosaic(original, area.x, area.y, area.width, area.height, 16);
-        EXPECT_LE(waitForExactView(covered), 1);
+        EXPECT_LE(waitForExactView(app, covered, 1), 1);
 
         app.openThroughDialog(saved);
         ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
-        expectViewLike(covered);
+        expectViewLike(app, covered);
         command('U');
-        expectViewLike(original);
+        expectViewLike(app, original);
         ::DeleteFileW(saved.c_str());
     }
 }
