@@ -5,18 +5,18 @@
 
 ExitSetupDialog::ExitSetupDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
-      text2_(window, kControlText2),
-      text3_(window, kControlText3),
+      warning_(window, kControlText1),
+      runAgainNote_(window, kControlText2),
+      buttonsHint_(window, kControlText3),
       resume_(window, kControlResume),
       exit_(window, kControlExitSetup) {}
 
 bool ExitSetupDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "ExitSetupTitle");
-  text1_.SetText(Text("ExitSetupText1"));
-  text2_.SetText(Text("ExitSetupText2"));
-  text3_.SetText(Text("ExitSetupText3"));
+  warning_.SetText(Text("ExitSetupText1"));
+  runAgainNote_.SetText(Text("ExitSetupText2"));
+  buttonsHint_.SetText(Text("ExitSetupText3"));
   resume_.SetText(Text("ExitResume"));
   exit_.SetText(Text("ExitExit"));
   CentreOnDesktop(window);

@@ -16,9 +16,9 @@ public:
   bool OnCommand(HWND window, int id, int notification) override;
 
 private:
-  Control text1_;
-  Control text2_;
-  Control text3_;
+  Control warning_;
+  Control runAgainNote_;
+  Control buttonsHint_;
   Control resume_;
   Control exit_;
 };

@@ -1,12 +1,13 @@
 #include "ui/page_bitmap.h"
 
+#include "support/window_binding.h"
 #include "ui/gdi_handles.h"
 
 void PageBitmap::Attach(HWND control, const std::string& path) {
   Detach();
   if (!control) return;
   window_ = control;
-  ::SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  BindObject(control, this);
   previous_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PageBitmap::Procedure)));
   path_ = path;
@@ -15,7 +16,7 @@ void PageBitmap::Attach(HWND control, const std::string& path) {
 
 void PageBitmap::Detach() {
   if (!window_) return;
-  ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  ForgetObject(window_);
   ::SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
   if (loaded_) picture_.Release();
   loaded_ = false;
@@ -24,7 +25,7 @@ void PageBitmap::Detach() {
 }
 
 LRESULT CALLBACK PageBitmap::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<PageBitmap*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* self = BoundObject<PageBitmap>(window);
   if (!self) return 0;
   if (message == WM_PAINT) return self->Paint(message, wParam, lParam);
   return ::CallWindowProcA(self->previous_, window, message, wParam, lParam);

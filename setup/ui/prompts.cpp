@@ -41,9 +41,9 @@ bool ReinstallDialog::OnCommand(HWND window, int id, int) {
 InUseDialog::InUseDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
       icon_(window, kControlWarningIcon),
-      text1_(window, kControlText1),
+      explanation_(window, kControlText1),
       path_(window, kControlText2),
-      text2_(window, kControlText3),
+      advice_(window, kControlText3),
       retry_(window, kControlInUseRetry),
       cancel_(window, kControlInUseCancel),
       abort_(window, kControlInUseAbort) {}
@@ -51,9 +51,9 @@ InUseDialog::InUseDialog(HWND window, SetupConfigCore& config)
 bool InUseDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "InUseDialogTitle");
-  text1_.SetText(Text("InUseDialogText1"));
+  explanation_.SetText(Text("InUseDialogText1"));
   path_.SetText(Text("InUseFilePathname"));
-  text2_.SetText(Text("InUseDialogText2"));
+  advice_.SetText(Text("InUseDialogText2"));
   retry_.SetText(Text("InUseDialogRetry"));
   cancel_.SetText(Text("InUseDialogCancel"));
   abort_.SetText(Text("InUseDialogAbort"));

@@ -34,9 +34,9 @@ public:
 
 private:
   Control icon_;
-  Control text1_;
+  Control explanation_;
   Control path_;
-  Control text2_;
+  Control advice_;
   Control retry_;
   Control cancel_;
   Control abort_;

@@ -12,9 +12,11 @@
 #include "ui/dialog.h"
 #include "ui/gdi_handles.h"
 
+class SetupConfigCore;
+
 class SetupDialog : public Dialog {
 public:
-  using Dialog::Dialog;
+  explicit SetupDialog(SetupConfigCore& config) : config_(config) {}
 
   // Applies the fonts; every concrete dialog calls it first.
   bool OnInitDialog(HWND window) override;
@@ -25,11 +27,13 @@ public:
   HFONT ControlFont() const { return controlFont_.Get(); }
 
 protected:
+  SetupConfigCore& Config() const { return config_; }
   // The value of a text key or setting, references expanded.
   std::string Text(const char* key) const;
   void SetCaption(HWND window, const char* key) const;
 
 private:
+  SetupConfigCore& config_;
   // Members go in reverse order: the control font is deleted first.
   UniqueFont dialogFont_;
   UniqueFont controlFont_;

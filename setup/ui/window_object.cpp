@@ -1,22 +1,17 @@
 #include "ui/window_object.h"
 
 #include "support/win_exception.h"
+#include "support/window_binding.h"
 
 namespace {
 
 // Per thread, because each thread's windows are served by its own loop.
-thread_local std::exception_ptr pendingFailure;
+thread_local CallbackFailure pendingFailure;
 
-WindowObject* ObjectOf(HWND window) {
-  return reinterpret_cast<WindowObject*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
-void Attach(HWND window, WindowObject* object) {
-  ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
-}
+WindowObject* ObjectOf(HWND window) { return BoundObject<WindowObject>(window); }
 
 void KeepFailure(std::exception_ptr failure) {
-  if (!pendingFailure) pendingFailure = failure;
+  pendingFailure.Keep(std::move(failure));
   ::PostQuitMessage(-1);
 }
 
@@ -33,7 +28,7 @@ WindowObject::~WindowObject() {
 }
 
 void WindowObject::Unbind() {
-  if (window_ && ObjectOf(window_) == this) Attach(window_, nullptr);
+  if (window_ && ObjectOf(window_) == this) ForgetObject(window_);
 }
 
 LRESULT CALLBACK WindowObject::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,7 +37,7 @@ LRESULT CALLBACK WindowObject::Procedure(HWND window, UINT message, WPARAM wPara
     auto* object = creation ? static_cast<WindowObject*>(creation->lpCreateParams) : nullptr;
     if (object) {
       object->window_ = window;
-      Attach(window, object);
+      BindObject(window, object);
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
   }
@@ -55,7 +50,7 @@ LRESULT CALLBACK WindowObject::Procedure(HWND window, UINT message, WPARAM wPara
     KeepFailure(std::current_exception());
     // A window whose creation threw is not kept.
     if (message == WM_CREATE) {
-      Attach(window, nullptr);
+      ForgetObject(window);
       object->window_ = nullptr;
       return -1;
     }
@@ -67,11 +62,11 @@ LRESULT WindowObject::Dispatch(WindowObject* object, HWND window, UINT message, 
   switch (message) {
     case WM_CREATE:
       if (object->OnCreate()) return 0;
-      Attach(window, nullptr);
+      ForgetObject(window);
       object->window_ = nullptr;
       return -1;
     case WM_DESTROY:
-      Attach(window, nullptr);
+      ForgetObject(window);
       object->OnDestroy();
       return 0;
     case WM_SIZE:
@@ -127,11 +122,6 @@ ATOM RegisterWindowClass(HINSTANCE instance, const char* className, HICON largeI
   throw WinException("RegisterClassEx");
 }
 
-void RethrowWindowFailure() {
-  if (!pendingFailure) return;
-  std::exception_ptr failure = pendingFailure;
-  pendingFailure = nullptr;
-  std::rethrow_exception(failure);
-}
+void RethrowWindowFailure() { pendingFailure.RethrowAndForget(); }
 
-bool WindowFailurePending() { return static_cast<bool>(pendingFailure); }
+bool WindowFailurePending() { return pendingFailure.Pending(); }

@@ -94,13 +94,13 @@ std::vector<std::string> SubfoldersOf(const std::string& folder) {
 
 TargetDirDialog::TargetDirDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
-      text2_(window, kControlText2),
-      text3_(window, kControlText3),
-      text4_(window, kControlText4),
-      text5_(window, kControlText5),
+      intro_(window, kControlText1),
+      nextHint_(window, kControlText2),
+      browseHint_(window, kControlText3),
+      cancelHint_(window, kControlText4),
+      requiredLabel_(window, kControlText5),
       required_(window, kControlRequiredSpace),
-      text7_(window, kControlText7),
+      availableLabel_(window, kControlText7),
       available_(window, kControlAvailableSpace),
       folder_(window, kControlEdit),
       browse_(window, kControlBrowse),
@@ -112,10 +112,10 @@ bool TargetDirDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "TargetDirTitle");
-  text1_.SetText(Text("TargetDirText1"));
-  text2_.SetText(Text("TargetDirText2"));
-  text3_.SetText(Text("TargetDirText3"));
-  text4_.SetText(Text("TargetDirText4"));
+  intro_.SetText(Text("TargetDirText1"));
+  nextHint_.SetText(Text("TargetDirText2"));
+  browseHint_.SetText(Text("TargetDirText3"));
+  cancelHint_.SetText(Text("TargetDirText4"));
   browse_.SetText(Text("TargetDirBrowse"));
   back_.SetText(Text("TargetDirBack"));
   next_.SetText(Text("TargetDirNext"));
@@ -125,14 +125,14 @@ bool TargetDirDialog::OnInitDialog(HWND window) {
 
   requiredKB_ = Config().GetVariableNumber("RequiredDiskSpace", 10);
   if (requiredKB_ != 0) {
-    text5_.SetText(Text("TargetDirText5"));
-    text7_.SetText(Text("TargetDirText7"));
+    requiredLabel_.SetText(Text("TargetDirText5"));
+    availableLabel_.SetText(Text("TargetDirText7"));
     required_.SetText(KilobytesText(requiredKB_));
     UpdateFreeSpace(appDir);
   } else {
-    text5_.Hide();
+    requiredLabel_.Hide();
     required_.Hide();
-    text7_.Hide();
+    availableLabel_.Hide();
     available_.Hide();
   }
   CentreOnDesktop(window);
@@ -186,9 +186,9 @@ bool TargetDirDialog::OnCommand(HWND window, int id, int) {
 
 ProgramGroupDialog::ProgramGroupDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
-      text2_(window, kControlText2),
-      text3_(window, kControlText3),
+      intro_(window, kControlText1),
+      groupLabel_(window, kControlText2),
+      existingLabel_(window, kControlText3),
       group_(window, kControlEdit),
       list_(window, kControlList),
       back_(window, kControlBack),
@@ -199,9 +199,9 @@ bool ProgramGroupDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "ProgmanTitle");
-  text1_.SetText(Text("ProgmanText1"));
-  text2_.SetText(Text("ProgmanText2"));
-  text3_.SetText(Text("ProgmanText3"));
+  intro_.SetText(Text("ProgmanText1"));
+  groupLabel_.SetText(Text("ProgmanText2"));
+  existingLabel_.SetText(Text("ProgmanText3"));
   back_.SetText(Text("ProgmanBack"));
   next_.SetText(Text("ProgmanNext"));
   cancel_.SetText(Text("ProgmanCancel"));
@@ -248,7 +248,7 @@ bool ProgramGroupDialog::OnCommand(HWND window, int id, int notification) {
 
 IconOptionsDialog::IconOptionsDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
+      intro_(window, kControlText1),
       desktopQuestion_(window, kControlText2),
       quickLaunchQuestion_(window, kControlText3),
       desktopYes_(window, kControlDesktopYes),
@@ -263,7 +263,7 @@ bool IconOptionsDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "IconOptionsTitle");
-  text1_.SetText(Text("IconOptionsText1"));
+  intro_.SetText(Text("IconOptionsText1"));
   desktopQuestion_.SetText(Text("IconOptionsText2"));
   quickLaunchQuestion_.SetText(Text("IconOptionsText3"));
   for (const Control* yes : {&desktopYes_, &quickLaunchYes_}) yes->SetText(Text("IconOptionsYes"));

@@ -30,13 +30,13 @@ private:
   void UpdateFreeSpace(const std::string& path) const;
   void Browse(HWND window) const;
 
-  Control text1_;
-  Control text2_;
-  Control text3_;
-  Control text4_;
-  Control text5_;
+  Control intro_;
+  Control nextHint_;
+  Control browseHint_;
+  Control cancelHint_;
+  Control requiredLabel_;
   Control required_;
-  Control text7_;
+  Control availableLabel_;
   Control available_;
   Control folder_;
   Control browse_;
@@ -58,9 +58,9 @@ public:
 private:
   void ListProgramFolders() const;
 
-  Control text1_;
-  Control text2_;
-  Control text3_;
+  Control intro_;
+  Control groupLabel_;
+  Control existingLabel_;
   Control group_;
   Control list_;
   Control back_;
@@ -78,7 +78,7 @@ public:
   void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
 
 private:
-  Control text1_;
+  Control intro_;
   Control desktopQuestion_;
   Control quickLaunchQuestion_;
   Control desktopYes_;

@@ -32,8 +32,8 @@ std::string StartSummary(const std::string& folderLabel, const std::string& appD
 
 StartDialog::StartDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
-      text2_(window, kControlText2),
+      intro_(window, kControlText1),
+      summaryLabel_(window, kControlText2),
       summary_(window, kControlEdit),
       back_(window, kControlBack),
       next_(window, kControlNext),
@@ -43,8 +43,8 @@ bool StartDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "StartTitle");
-  text1_.SetText(Text("StartSText1"));
-  text2_.SetText(Text("StartSText2"));
+  intro_.SetText(Text("StartSText1"));
+  summaryLabel_.SetText(Text("StartSText2"));
   back_.SetText(Text("StartBack"));
   next_.SetText(Text("StartNext"));
   cancel_.SetText(Text("StartCancel"));
@@ -102,10 +102,10 @@ bool ProcessDialog::OnCommand(HWND window, int id, int) {
 
 FinishDialog::FinishDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
+      finishedNote_(window, kControlText1),
       viewReadme_(window, kControlViewReadme),
       runApplication_(window, kControlRunApplication),
-      text2_(window, kControlText2),
+      closeHint_(window, kControlText2),
       back_(window, kControlBack),
       finish_(window, kControlFinish) {}
 
@@ -113,8 +113,8 @@ bool FinishDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "FinishTitle");
-  text1_.SetText(Text("FinishText1"));
-  text2_.SetText(Text("FinishText2"));
+  finishedNote_.SetText(Text("FinishText1"));
+  closeHint_.SetText(Text("FinishText2"));
   back_.SetText(Text("FinishBack"));
   finish_.SetText(Text("FinishFinish"));
   PrepareCheckBox(viewReadme_, Config().ShowViewReadmeCheckBox(), Text("FinishCheck1"),

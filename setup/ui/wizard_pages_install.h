@@ -24,8 +24,8 @@ public:
   void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
 
 private:
-  Control text1_;
-  Control text2_;
+  Control intro_;
+  Control summaryLabel_;
   Control summary_;
   Control back_;
   Control next_;
@@ -68,10 +68,11 @@ private:
 class ProcessDialogFactory : public DialogFactory {
 public:
   ProcessDialogFactory(SetupConfigCore& config, InstallWorkerStarter starter)
-      : DialogFactory(config), starter_(std::move(starter)) {}
-  Dialog* Create(HWND window) override { return new ProcessDialog(window, Config(), starter_); }
+      : config_(config), starter_(std::move(starter)) {}
+  Dialog* Create(HWND window) override { return new ProcessDialog(window, config_, starter_); }
 
 private:
+  SetupConfigCore& config_;
   InstallWorkerStarter starter_;
 };
 
@@ -84,10 +85,10 @@ public:
   void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
 
 private:
-  Control text1_;
+  Control finishedNote_;
   Control viewReadme_;
   Control runApplication_;
-  Control text2_;
+  Control closeHint_;
   Control back_;
   Control finish_;
   PageBitmap pageBitmap_;

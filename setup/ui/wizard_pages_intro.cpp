@@ -32,7 +32,7 @@ bool EndPageOnButton(HWND window, int id, SetupConfigCore& config) {
 
 LanguageDialog::LanguageDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
+      intro_(window, kControlText1),
       list_(window, kControlList),
       next_(window, kControlNext),
       cancel_(window, IDCANCEL) {}
@@ -41,7 +41,7 @@ bool LanguageDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "LanguageTitle");
-  text1_.SetText(Text("LanguageText1"));
+  intro_.SetText(Text("LanguageText1"));
   next_.SetText(Text("LanguageNext"));
   cancel_.SetText(Text("LanguageCancel"));
   std::string name;
@@ -66,10 +66,10 @@ bool LanguageDialog::OnCommand(HWND window, int id, int) {
 
 WelcomeDialog::WelcomeDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
-      text2_(window, kControlText2),
-      text3_(window, kControlText3),
-      text4_(window, kControlText4),
+      greeting_(window, kControlText1),
+      closeOthersNote_(window, kControlText2),
+      buttonsHint_(window, kControlText3),
+      copyrightNote_(window, kControlText4),
       back_(window, kControlBack),
       next_(window, kControlNext),
       cancel_(window, IDCANCEL) {}
@@ -78,10 +78,10 @@ bool WelcomeDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "WelcomeTitle");
-  text1_.SetText(Text("WelcomeText1"));
-  text2_.SetText(Text("WelcomeText2"));
-  text3_.SetText(Text("WelcomeText3"));
-  text4_.SetText(Text("WelcomeText4"));
+  greeting_.SetText(Text("WelcomeText1"));
+  closeOthersNote_.SetText(Text("WelcomeText2"));
+  buttonsHint_.SetText(Text("WelcomeText3"));
+  copyrightNote_.SetText(Text("WelcomeText4"));
   back_.SetText(Text("WelcomeBack"));
   next_.SetText(Text("WelcomeNext"));
   cancel_.SetText(Text("WelcomeCancel"));
@@ -95,9 +95,9 @@ bool WelcomeDialog::OnCommand(HWND window, int id, int) { return EndPageOnButton
 
 LicenseDialog::LicenseDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
+      intro_(window, kControlText1),
       license_(window, kControlEdit),
-      text2_(window, kControlText2),
+      acceptQuestion_(window, kControlText2),
       back_(window, kControlBack),
       yes_(window, kControlLicenseYes),
       no_(window, kControlLicenseNo) {}
@@ -105,8 +105,8 @@ LicenseDialog::LicenseDialog(HWND window, SetupConfigCore& config)
 bool LicenseDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "LicenseTitle");
-  text1_.SetText(Text("LicenseText1"));
-  text2_.SetText(Text("LicenseText2"));
+  intro_.SetText(Text("LicenseText1"));
+  acceptQuestion_.SetText(Text("LicenseText2"));
   back_.SetText(Text("LicenseBack"));
   yes_.SetText(Text("LicenseYes"));
   no_.SetText(Text("LicenseNo"));
@@ -137,7 +137,7 @@ bool LicenseDialog::OnCommand(HWND window, int id, int) {
 
 ReadmeDialog::ReadmeDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
+      intro_(window, kControlText1),
       readme_(window, kControlEdit),
       back_(window, kControlBack),
       next_(window, kControlNext),
@@ -146,7 +146,7 @@ ReadmeDialog::ReadmeDialog(HWND window, SetupConfigCore& config)
 bool ReadmeDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "ReadmeTitle");
-  text1_.SetText(Text("ReadmeText1"));
+  intro_.SetText(Text("ReadmeText1"));
   back_.SetText(Text("ReadmeBack"));
   next_.SetText(Text("ReadmeNext"));
   cancel_.SetText(Text("ReadmeCancel"));
@@ -162,10 +162,10 @@ bool ReadmeDialog::OnCommand(HWND window, int id, int) { return EndPageOnButton(
 
 UserInfoDialog::UserInfoDialog(HWND window, SetupConfigCore& config)
     : SetupDialog(config),
-      text1_(window, kControlText1),
-      text2_(window, kControlText2),
-      text3_(window, kControlText3),
-      text4_(window, kControlText4),
+      intro_(window, kControlText1),
+      nameLabel_(window, kControlText2),
+      companyLabel_(window, kControlText3),
+      serialLabel_(window, kControlText4),
       name_(window, kControlEdit),
       company_(window, kControlUserCompany),
       serial_(window, kControlUserSerial),
@@ -177,10 +177,10 @@ bool UserInfoDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "UserInfoTitle");
-  text1_.SetText(Text("UserInfoText1"));
-  text2_.SetText(Text("UserInfoText2"));
-  text3_.SetText(Text("UserInfoText3"));
-  text4_.SetText(Text("UserInfoText4"));
+  intro_.SetText(Text("UserInfoText1"));
+  nameLabel_.SetText(Text("UserInfoText2"));
+  companyLabel_.SetText(Text("UserInfoText3"));
+  serialLabel_.SetText(Text("UserInfoText4"));
   back_.SetText(Text("UserInfoBack"));
   next_.SetText(Text("UserInfoNext"));
   cancel_.SetText(Text("UserInfoCancel"));

@@ -19,7 +19,7 @@ public:
   void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
 
 private:
-  Control text1_;
+  Control intro_;
   Control list_;
   Control next_;
   Control cancel_;
@@ -35,10 +35,10 @@ public:
   void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
 
 private:
-  Control text1_;
-  Control text2_;
-  Control text3_;
-  Control text4_;
+  Control greeting_;
+  Control closeOthersNote_;
+  Control buttonsHint_;
+  Control copyrightNote_;
   Control back_;
   Control next_;
   Control cancel_;
@@ -53,9 +53,9 @@ public:
   bool OnCommand(HWND window, int id, int notification) override;
 
 private:
-  Control text1_;
+  Control intro_;
   RichText license_;
-  Control text2_;
+  Control acceptQuestion_;
   Control back_;
   Control yes_;
   Control no_;
@@ -69,7 +69,7 @@ public:
   bool OnCommand(HWND window, int id, int notification) override;
 
 private:
-  Control text1_;
+  Control intro_;
   RichText readme_;
   Control back_;
   Control next_;
@@ -85,10 +85,10 @@ public:
   void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
 
 private:
-  Control text1_;
-  Control text2_;
-  Control text3_;
-  Control text4_;
+  Control intro_;
+  Control nameLabel_;
+  Control companyLabel_;
+  Control serialLabel_;
   Control name_;
   Control company_;
   Control serial_;

@@ -1,16 +1,16 @@
 #include "uninstall/confirm_dialog.h"
 
-#include "dialog_binding.h"
+#include "dialog_texts.h"
+#include "support/dialog_base.h"
 #include "uninstall_resources.h"
 
 namespace {
 
-class ConfirmDialog : public ModalDialog {
+class ConfirmDialog : public Dialog {
 public:
   explicit ConfirmDialog(const UninstallTexts& texts) : texts_(texts) {}
 
-protected:
-  void OnInit(HWND window) override {
+  bool OnInitDialog(HWND window) override {
     SetText(window, texts_.title);
     SetControlText(window, kControlApplicationName, texts_.applicationName);
     SetControlText(window, kControlQuestion, texts_.question);
@@ -19,11 +19,12 @@ protected:
     // Shown over whatever the user was doing: the setup program that
     // started it has ended by now.
     ::SetForegroundWindow(window);
+    return true;
   }
 
-  bool OnCommand(HWND window, int id) override {
+  bool OnCommand(HWND window, int id, int) override {
     if (id == IDYES || id == IDNO || id == IDCANCEL) {
-      End(window, id == IDYES ? IDYES : IDNO);
+      ::EndDialog(window, id == IDYES ? IDYES : IDNO);
       return true;
     }
     return false;
@@ -37,5 +38,5 @@ private:
 
 bool ConfirmRemoval(HINSTANCE instance, const UninstallTexts& texts) {
   ConfirmDialog dialog(texts);
-  return dialog.RunModal(instance, kDialogConfirm, nullptr) == IDYES;
+  return RunDialog(dialog, kDialogConfirm, nullptr, instance) == IDYES;
 }

@@ -2,7 +2,8 @@
 
 #include <commctrl.h>
 
-#include "dialog_binding.h"
+#include "dialog_texts.h"
+#include "support/dialog_base.h"
 #include "uninstall_resources.h"
 
 namespace {
@@ -14,12 +15,11 @@ constexpr UINT kRunStepMessage = WM_APP + 1;
 
 HWND shownWindow = nullptr;
 
-class ProgressDialog : public ModalDialog {
+class ProgressDialog : public Dialog {
 public:
   ProgressDialog(const UninstallTexts& texts, PlanRunner& runner) : texts_(texts), runner_(runner) {}
 
-protected:
-  void OnInit(HWND window) override {
+  bool OnInitDialog(HWND window) override {
     shownWindow = window;
     SetText(window, texts_.title);
     SetControlText(window, kControlStatus, texts_.removing);
@@ -36,18 +36,20 @@ protected:
     ::SetForegroundWindow(window);
     ::UpdateWindow(window);
     ::PostMessageA(window, kRunStepMessage, 0, 0);
+    return true;
   }
 
-  bool OnCommand(HWND window, int id) override {
+  bool OnCommand(HWND window, int id, int) override {
     if ((id == kControlCloseOrCancel || id == IDCANCEL || id == IDOK) && finished_) {
-      End(window, IDOK);
+      ::EndDialog(window, IDOK);
       return true;
     }
     return id == IDCANCEL || id == IDOK;
   }
 
-  bool OnMessage(HWND window, UINT message, WPARAM, LPARAM) override {
-    if (message == WM_DESTROY) shownWindow = nullptr;
+  void OnDestroy(HWND) override { shownWindow = nullptr; }
+
+  bool OnUserMessage(HWND window, UINT message, WPARAM, LPARAM) override {
     if (message != kRunStepMessage) return false;
     if (runner_.Finished()) {
       ShowEnd(window);
@@ -81,7 +83,7 @@ private:
 
 void RunRemovalWithProgress(HINSTANCE instance, const UninstallTexts& texts, PlanRunner& runner) {
   ProgressDialog dialog(texts, runner);
-  dialog.RunModal(instance, kDialogProgress, nullptr);
+  RunDialog(dialog, kDialogProgress, nullptr, instance);
 }
 
 HWND ProgressWindow() { return shownWindow; }

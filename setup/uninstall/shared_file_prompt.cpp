@@ -1,6 +1,7 @@
 #include "uninstall/shared_file_prompt.h"
 
-#include "dialog_binding.h"
+#include "dialog_texts.h"
+#include "support/dialog_base.h"
 #include "uninstall_resources.h"
 
 namespace {
@@ -21,12 +22,11 @@ void PlaceBelowOwner(HWND window) {
   ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-class SharedFilePrompt : public ModalDialog {
+class SharedFilePrompt : public Dialog {
 public:
   SharedFilePrompt(const UninstallTexts& texts, const std::string& path) : texts_(texts), path_(path) {}
 
-protected:
-  void OnInit(HWND window) override {
+  bool OnInitDialog(HWND window) override {
     SetText(window, texts_.sharedTitle);
     SetControlText(window, kControlSharedQuestion, texts_.sharedQuestion);
     SetControlText(window, kControlSharedPath, path_);
@@ -37,15 +37,16 @@ protected:
     PlaceBelowOwner(window);
     // Enter keeps the file: when in doubt, nothing goes.
     ::PostMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(window, kControlKeep)), TRUE);
+    return true;
   }
 
-  bool OnCommand(HWND window, int id) override {
+  bool OnCommand(HWND window, int id, int) override {
     switch (id) {
-      case kControlRemove: End(window, static_cast<INT_PTR>(SharedAnswer::Remove)); return true;
-      case kControlRemoveAll: End(window, static_cast<INT_PTR>(SharedAnswer::RemoveAll)); return true;
-      case kControlKeepAll: End(window, static_cast<INT_PTR>(SharedAnswer::KeepAll)); return true;
+      case kControlRemove: ::EndDialog(window, static_cast<INT_PTR>(SharedAnswer::Remove)); return true;
+      case kControlRemoveAll: ::EndDialog(window, static_cast<INT_PTR>(SharedAnswer::RemoveAll)); return true;
+      case kControlKeepAll: ::EndDialog(window, static_cast<INT_PTR>(SharedAnswer::KeepAll)); return true;
       case kControlKeep:
-      case IDCANCEL: End(window, static_cast<INT_PTR>(SharedAnswer::Keep)); return true;
+      case IDCANCEL: ::EndDialog(window, static_cast<INT_PTR>(SharedAnswer::Keep)); return true;
       default: return false;
     }
   }
@@ -59,11 +60,11 @@ private:
 
 SharedAnswer AskAboutSharedFile(HINSTANCE instance, HWND owner, const UninstallTexts& texts, const std::string& path) {
   SharedFilePrompt prompt(texts, path);
-  const INT_PTR answer = prompt.RunModal(instance, kDialogSharedFile, owner);
+  const int answer = RunDialog(prompt, kDialogSharedFile, owner, instance);
   switch (answer) {
-    case static_cast<INT_PTR>(SharedAnswer::Remove): return SharedAnswer::Remove;
-    case static_cast<INT_PTR>(SharedAnswer::RemoveAll): return SharedAnswer::RemoveAll;
-    case static_cast<INT_PTR>(SharedAnswer::KeepAll): return SharedAnswer::KeepAll;
+    case static_cast<int>(SharedAnswer::Remove): return SharedAnswer::Remove;
+    case static_cast<int>(SharedAnswer::RemoveAll): return SharedAnswer::RemoveAll;
+    case static_cast<int>(SharedAnswer::KeepAll): return SharedAnswer::KeepAll;
     default: return SharedAnswer::Keep;
   }
 }

@@ -103,7 +103,7 @@ void SetupConfigCore::ReadGeneralKeys() {
   ReadAlways("SETUP_INFO", "EnableUninstaller", "EnableUninstaller");
   ReadAlways("SETUP_INFO", "AddRemoveProgramsDescription", "AddRemoveProgramsDescription");
   ReadAlways("SETUP_INFO", "SetupType", "SetupType");
-  setupType1_ = GetVariableNumber("SetupType", 10) == 1;
+  progressOnly_ = GetVariableNumber("SetupType", 10) == 1;
   ReadAlways("SETUP_INFO", "ForceRestart", "ForceRestart");
   SetVariable("CommonFiles",
               environment_->CurrentVersionValue("CommonFilesDir").value_or("C:\\Program Files\\Common Files"));
@@ -207,7 +207,7 @@ void SetupConfigCore::ReadFinishKeys() {
 void SetupConfigCore::SetPageSwitches() {
   for (int number = 1; number <= kPageCount; ++number) {
     const auto page = static_cast<SetupPage>(number);
-    if (const char* variable = PageSwitchVariable(page)) pages_.SetOn(page, !setupType1_ && GetVariableBool(variable));
+    if (const char* variable = PageSwitchVariable(page)) pages_.SetOn(page, !progressOnly_ && GetVariableBool(variable));
   }
   pages_.ChooseFirstPage();
 }

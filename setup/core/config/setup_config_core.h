@@ -70,7 +70,9 @@ public:
   SetupPage CurrentPage() const { return pages_.CurrentPage(); }
   void SetCurrentPage(SetupPage page) { pages_.SetCurrentPage(page); }
   bool IsPageOn(SetupPage page) const { return pages_.IsOn(page); }
-  bool IsSetupType1() const { return setupType1_; }
+  // SetupType 1: only the progress page and the closing step run, with no
+  // splash, no requirements check and the main window hidden.
+  bool IsProgressOnlySetup() const { return progressOnly_; }
 
   // Finish page.
   bool ShowViewReadmeCheckBox() const { return showViewReadme_; }
@@ -141,7 +143,7 @@ private:
   std::optional<std::string> afterInstall_;
   std::optional<std::string> beforeUninstall_;
   PageList pages_;
-  bool setupType1_ = false;
+  bool progressOnly_ = false;
   bool showViewReadme_ = false;
   bool viewReadmeChecked_ = false;
   bool showRunApplication_ = false;

@@ -21,7 +21,11 @@ constexpr UINT_PTR kSplashTimer = 1;
 }  // namespace
 
 MainWindow::MainWindow(SetupConfig& config, HINSTANCE instance, PageRunner& pages, SessionRestart& restart)
-    : config_(config), instance_(instance), pages_(pages), restart_(restart), setupType1_(config.IsSetupType1()) {}
+    : config_(config),
+      instance_(instance),
+      pages_(pages),
+      restart_(restart),
+      progressOnly_(config.IsProgressOnlySetup()) {}
 
 MainWindow::~MainWindow() {
   // The members go before the window: no message may reach them meanwhile.
@@ -38,7 +42,7 @@ HWND MainWindow::Create() {
 
 // The splash, when there is one; otherwise the wizard starts at once.
 bool MainWindow::OnCreate() {
-  if (setupType1_ || !config_.GetVariableBool("DlgSplashWindow")) {
+  if (progressOnly_ || !config_.GetVariableBool("DlgSplashWindow")) {
     Post(command::Start);
     return true;
   }
@@ -128,11 +132,11 @@ void MainWindow::OnCommand(UINT id, WPARAM, LPARAM) {
 }
 
 void MainWindow::Start() {
-  if (!setupType1_ && config_.GetVariableBool("DlgSetupWindow")) {
+  if (!progressOnly_ && config_.GetVariableBool("DlgSetupWindow")) {
     ::ShowWindow(Handle(), SW_SHOWMAXIMIZED);
     ::UpdateWindow(Handle());
   }
-  if (!setupType1_ && !RequirementsPass()) return;
+  if (!progressOnly_ && !RequirementsPass()) return;
   Send(PageMessage(config_.FirstPage()));
 }
 

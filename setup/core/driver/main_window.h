@@ -67,5 +67,5 @@ private:
   SplashWindow splash_;
   BackgroundPainter painter_;
   std::unique_ptr<ReadmeWatcher> readme_;
-  bool setupType1_;
+  bool progressOnly_;
 };

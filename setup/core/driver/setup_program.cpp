@@ -135,7 +135,7 @@ int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun&
 
   // An earlier installation of the product may be removed first, or taken
   // over; the prompt has no owner, as no window is shown yet.
-  if (!run.config->IsSetupType1() && run.config->GetVariableBool("EnableUninstaller") &&
+  if (!run.config->IsProgressOnlySetup() && run.config->GetVariableBool("EnableUninstaller") &&
       !CheckReinstall(*run.config, nullptr))
     return 0;
 

@@ -242,14 +242,14 @@ TEST(SetupConfigLoad, SetupType1LeavesOnlyProgressAndClosing) {
   for (const char* setupType : {"1", "01", "1x", " 1"}) {
     FakeSystem system = SystemWith(CrLf({"[SETUP_INFO]", (std::string("SetupType=") + setupType).c_str()}) + kAllDialogs);
     LoadedConfig config(system);
-    EXPECT_TRUE(config.IsSetupType1()) << setupType;
+    EXPECT_TRUE(config.IsProgressOnlySetup()) << setupType;
     EXPECT_EQ(config.FirstPage(), SetupPage::Progress) << setupType;
     EXPECT_EQ(Walk(config), (std::vector<SetupPage>{SetupPage::Progress, SetupPage::Closing})) << setupType;
   }
   for (const char* setupType : {"0", "2", "10", "x1"}) {
     FakeSystem system = SystemWith(CrLf({"[SETUP_INFO]", (std::string("SetupType=") + setupType).c_str()}) + kAllDialogs);
     LoadedConfig config(system);
-    EXPECT_FALSE(config.IsSetupType1()) << setupType;
+    EXPECT_FALSE(config.IsProgressOnlySetup()) << setupType;
     EXPECT_EQ(Walk(config).size(), static_cast<std::size_t>(kPageCount)) << setupType;
   }
 }

@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, SetupTypeOneShowsOnlyProgressWithoutSplashOrRequirementCh
   const std::string ini = "[SETUP_INFO]\r\nSetupType=1\r\n[DIALOGS]\r\nSplashWindow=Yes\r\nWelcomeDialog=Yes\r\nFinishDialog=Yes\r\n" + extra;
   folder_.WriteFile("Setup.ini", ini);
   SetupConfig config(folder_.Path());
-  ASSERT_TRUE(config.IsSetupType1());
+  ASSERT_TRUE(config.IsProgressOnlySetup());
   MainWindow window(config, ::GetModuleHandleA(nullptr), pages_, restart_);
   ASSERT_NE(window.Create(), nullptr);
   MSG message;
