@@ -7,7 +7,6 @@ namespace setup_gui {
 
 namespace {
 
-constexpr int kPollMs = 20;
 constexpr int kNotEnded = 0x7FFFFFFF;
 
 struct WindowSearch {
@@ -49,22 +48,6 @@ void RemoveTree(const std::string& folder) {
 }
 
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    if (condition()) return true;
-    if (static_cast<int>(::GetTickCount() - start) > timeoutMs) return condition();
-    ::Sleep(kPollMs);
-  }
-}
-
-std::string TestProgramFolder() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder = path;
-  return folder.substr(0, folder.rfind('\\'));
-}
 
 bool FileExists(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace setup_gui {
 
-// Polls `condition` every 20 ms until it holds or `timeoutMs` passes; the
-// last answer.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
-
-// The folder of the running test program, without a trailing backslash.
-std::string TestProgramFolder();
+// Waiting and the test program's folder are the installer tests' shared
+// ones (scratch_folder.h).
+using ::TestProgramFolder;
+using ::WaitUntil;
 bool FileExists(const std::string& path);
 
 // Pixels as COLORREF values (red in the lowest byte), rows top-down.

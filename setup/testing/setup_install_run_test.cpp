@@ -40,19 +40,6 @@ constexpr char kUninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 constexpr char kProbe[] = "program_probe.exe";
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kMissing;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool FolderExists(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found{};
@@ -132,13 +119,6 @@ RegistryValue ReadValue(HKEY root, const std::string& subkey, const char* name) 
 std::string Stored(const std::string& text) { return text + std::string(1, '\0'); }
 
 std::string StoredDword(DWORD number) { return std::string(reinterpret_cast<const char*>(&number), sizeof number); }
-
-bool KeyExists(HKEY root, const std::string& subkey) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  ::RegCloseKey(key);
-  return true;
-}
 
 void DeleteTree(HKEY root, const std::string& subkey) { ::SHDeleteKeyA(root, subkey.c_str()); }
 

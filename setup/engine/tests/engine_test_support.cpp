@@ -6,13 +6,6 @@
 #include <cctype>
 #include <stdexcept>
 
-std::string TestProgramFolder() {
-  char path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string text(path, length);
-  return text.substr(0, text.rfind('\\'));
-}
-
 std::string TestArchivePath() { return TestFixture("engine_test.zip"); }
 
 std::string TestFixture(const std::string& name) { return TestProgramFolder() + "\\" + name; }

@@ -12,9 +12,9 @@
 
 #include "core/config/setup_config_core.h"
 #include "fake_environment.h"
+#include "scratch_folder.h"
 
 // The folder of the test program, where its fixtures are built.
-std::string TestProgramFolder();
 std::string TestArchivePath();
 std::string TestFixture(const std::string& name);
 

@@ -39,13 +39,6 @@ std::string RegistryText(HKEY root, const std::string& subkey, const char* name)
   return result == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : "<no value>";
 }
 
-bool KeyExists(HKEY root, const std::string& subkey) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  ::RegCloseKey(key);
-  return true;
-}
-
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string TestProgramFolder() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  return folder.substr(0, folder.rfind('\\'));
-}
-
 std::string ProbePath() { return TestProgramFolder() + "\\program_probe.exe"; }
 
 std::string CurrentFolder() {

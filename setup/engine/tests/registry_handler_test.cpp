@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace {
 
 namespace fmt = uninstall_log_format;
@@ -37,13 +39,6 @@ StoredValue ReadValue(HKEY root, const std::string& subkey, const std::string& n
   }
   ::RegCloseKey(key);
   return value;
-}
-
-bool KeyExists(HKEY root, const std::string& subkey) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  ::RegCloseKey(key);
-  return true;
 }
 
 std::vector<std::uint8_t> TextBytes(const std::string& text) {

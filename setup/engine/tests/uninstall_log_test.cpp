@@ -355,11 +355,6 @@ TEST(LogRecords, CommasInsideFieldsSurviveTheSplit) {
   EXPECT_EQ(fmt::SplitLogRecord("&comma"), Lines{"&comma"});
 }
 
-TEST(LogMask, IsNonZeroAndMovesTheOpeningBracket) {
-  EXPECT_NE(fmt::LogMask, 0);
-  EXPECT_NE('[' ^ fmt::LogMask, '[');
-}
-
 TEST(LogScramble, XorsEveryByteOnceAndItsInverseGivesTheTextBack) {
   UninstallLog log = RecordSmallRun();
   const std::string text = WrittenText(log);

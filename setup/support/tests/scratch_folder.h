@@ -1,7 +1,12 @@
 #pragma once
-// A fresh folder under the temporary folder for one test, removed with
-// everything in it when the test ends.
+// What the installer's Windows tests share: a fresh folder under the
+// temporary folder for one test, removed with everything in it when the
+// test ends, and small looks at the machine (files, folders, registry keys,
+// the test program's own folder, waiting for a condition).
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
 class ScratchFolder {
@@ -24,3 +29,9 @@ private:
 // The whole content of a file, or "<missing>" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 bool FolderExists(const std::string& path);
+bool KeyExists(HKEY root, const std::string& subkey);
+// The folder of the running test program, without a trailing backslash;
+// the fixtures the build puts beside it are found there.
+std::string TestProgramFolder();
+// Polls `condition` until it holds or `timeoutMs` passes; the last answer.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder(path);
-  return folder.substr(0, folder.rfind('\\'));
-}
-
 std::string ProgramPath() {
   char path[MAX_PATH] = {};
   ::GetModuleFileNameA(nullptr, path, sizeof path);
@@ -43,7 +36,7 @@ TEST(WindowsVersion, AnswersForTheRunningSystem) {
 }
 
 TEST(FileVersionInfo, ReadsTheFixedRecordAndTranslationOfALibrary) {
-  const FileVersionInfo info(ProgramFolder() + "\\version_fixture.dll");
+  const FileVersionInfo info(TestProgramFolder() + "\\version_fixture.dll");
   ASSERT_TRUE(info.IsValid());
   EXPECT_EQ(info.Fixed().dwSignature, 0xFEEF04BDu);
   EXPECT_EQ(info.FileVersionMS(), 0x00010002u);
@@ -60,7 +53,7 @@ TEST(FileVersionInfo, ReadsTheFixedRecordAndTranslationOfALibrary) {
 }
 
 TEST(FileVersionInfo, MissingTranslationFallsBackToCodePage1252) {
-  const FileVersionInfo info(ProgramFolder() + "\\version_fixture_no_translation.dll");
+  const FileVersionInfo info(TestProgramFolder() + "\\version_fixture_no_translation.dll");
   ASSERT_TRUE(info.IsValid());
   EXPECT_EQ(info.FileVersionMS(), 0x00030000u);
   EXPECT_EQ(info.FileVersionLS(), 0x00000001u);
@@ -74,7 +67,7 @@ TEST(FileVersionInfo, FilesWithoutVersionAreInvalidWithAZeroRecord) {
       folder.WriteFile("readme.txt", "This is a text file, not a program.\r\n"),
       ProgramPath(),  // a program without version resource
       folder.Child("missing.dll"),
-      ProgramFolder() + "\\" + std::string(300, 'x') + ".dll",
+      TestProgramFolder() + "\\" + std::string(300, 'x') + ".dll",
   };
   for (const std::string& path : paths) {
     const FileVersionInfo info(path);

@@ -71,7 +71,6 @@ void SelectListItem(HWND dialog, int id, int index);          // as a user click
 HWND WaitForDialog(DWORD thread, HWND notThis = nullptr, int timeoutMs = 8000);
 // Waits until `dialog` is gone.
 bool WaitUntilGone(HWND dialog, int timeoutMs = 8000);
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 8000);
 
 // The window that has the keyboard focus on `dialog`'s thread.
 HWND FocusOf(HWND dialog);

@@ -27,18 +27,6 @@ void SetText(const std::string& key, const char* name, const std::string& value)
                    static_cast<DWORD>(value.size() + 1));
 }
 
-std::string TestProgramFolder() {
-  char path[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder = path;
-  return folder.substr(0, folder.rfind('\\'));
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class CheckReinstallTest : public testing::Test {
 protected:
   CheckReinstallTest()
@@ -121,8 +109,8 @@ TEST_F(CheckReinstallTest, YesStartsTheUninstallerInItsFolderAndEndsTheSetup) {
   SetText(std::string(kUninstallRoot) + "Pixora", "UninstallString", "\"" + uninstaller + "\"");
   EXPECT_FALSE(Check([](HWND prompt) { Press(prompt, kControlReinstallYes); }));
   const std::string marker = folder + "\\uninstall-ran.txt";
-  ASSERT_TRUE(WaitUntil([&] { return ReadAll(marker).find('\n') != std::string::npos; }));
-  EXPECT_EQ(ReadAll(marker).substr(0, folder.size() + 1), folder + "\n") << "runs in the earlier folder";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(marker).find('\n') != std::string::npos; }));
+  EXPECT_EQ(ReadFileBytes(marker).substr(0, folder.size() + 1), folder + "\n") << "runs in the earlier folder";
   WaitUntil([&] { return ::DeleteFileA(uninstaller.c_str()) != FALSE; });
 }
 
