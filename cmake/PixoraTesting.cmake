@@ -51,10 +51,26 @@ if(NOT TARGET GTest::gtest_main)
   endforeach()
 endif()
 
+# The Windows trees build the product optimised with debugging information
+# (RelWithDebInfo). The test programs' own files do not need either, and
+# GoogleTest's templates make them the larger part of a tree's compile time:
+# they are built lightly optimised and without debugging information, which
+# halves their time. The code under test stays as the product builds it.
+set(PIXORA_TEST_COMPILE_OPTIONS "")
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(PIXORA_TEST_COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g0>)
+  foreach(lib gtest gtest_main gmock)
+    if(TARGET ${lib})
+      target_compile_options(${lib} PRIVATE ${PIXORA_TEST_COMPILE_OPTIONS})
+    endif()
+  endforeach()
+endif()
+
 function(pixora_add_gtest target)
   cmake_parse_arguments(arg "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main pixora_build_flags)
+  target_compile_options(${target} PRIVATE ${PIXORA_TEST_COMPILE_OPTIONS})
   if(NOT WIN32)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
     # Discovered tests take their labels from their directory.

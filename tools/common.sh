@@ -18,12 +18,55 @@ log() { printf '\n== %s\n' "$*" >&2; }
 # end, so a user sees where the minutes went.
 phase_times=()
 phase() {
-  local name=$1 start=$SECONDS; shift
+  local name=$1 start=$SECONDS rc=0; shift
   log "$name"
-  "$@"
-  local took=$((SECONDS - start))
-  printf -- '-- %s: %d s\n' "$name" "$took" >&2
-  phase_times+=("$(printf '%5d s  %s' "$took" "$name")")
+  "$@" || rc=$?
+  phase_done "$name" $((SECONDS - start)) $rc
+  return $rc
+}
+phase_done() {
+  local name=$1 took=$2 rc=$3 result=""
+  [ "$rc" = 0 ] || result=" (failed)"
+  printf -- '-- %s: %d s%s\n' "$name" "$took" "$result" >&2
+  phase_times+=("$(printf '%5d s  %s%s' "$took" "$name" "$result")")
+}
+
+# background NAME TITLE COMMAND [ARGS...]: runs a step beside the next ones,
+# its output lines marked "[NAME] "; await NAME waits for it, reports its
+# time like a phase and returns its status. stop_background (for an EXIT
+# trap) stops whatever still runs when the script ends early.
+declare -A background_pid=() background_start=() background_title=()
+background() {
+  local name=$1 title=$2; shift 2
+  log "$title: started beside the next steps; its lines start with [$name]"
+  background_start[$name]=$SECONDS
+  background_title[$name]=$title
+  # Job control gives the step a process group of its own, which
+  # stop_background can end as a whole.
+  set -m
+  { "$@" 2>&1 | sed -u "s/^/[$name] /" >&2; exit "${PIPESTATUS[0]}"; } &
+  background_pid[$name]=$!
+  set +m
+}
+await() {
+  local name=$1 rc=0
+  wait "${background_pid[$name]}" || rc=$?
+  unset "background_pid[$name]"
+  phase_done "${background_title[$name]} (beside the others)" \
+    $((SECONDS - background_start[$name])) $rc
+  return $rc
+}
+stop_background() {
+  local pid
+  for pid in "${background_pid[@]}"; do
+    kill -- "-$pid" 2>/dev/null || true
+  done
+}
+
+# nicely COMMAND [ARGS...]: runs a CPU-heavy step at a lower priority, so
+# that tests running beside it keep the timing they have alone.
+nicely() {
+  ( renice -n 10 -p "$BASHPID" >/dev/null; "$@" )
 }
 phase_summary() {
   [ ${#phase_times[@]} -gt 0 ] || return 0
