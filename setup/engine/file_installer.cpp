@@ -12,6 +12,7 @@
 #include "support/path_rules.h"
 #include "support/process_start.h"
 #include "support/registry_keys.h"
+#include "support/system_library.h"
 #include "support/win_handles.h"
 
 namespace {
@@ -61,13 +62,13 @@ void FileInstaller::ProgressReader::OnProgress() {
 }
 
 FileInstaller::FileInstaller(UninstallLog& uninstallLog, ErrorLog& errorLog, const ProgressControls& controls,
-                             FileReplacer& replacer, const std::string& archivePath, std::string setupProgramPath)
+                             FileReplacer& replacer, const std::string& archivePath, std::string regsvr32Path)
     : uninstallLog_(uninstallLog),
       errorLog_(errorLog),
       controls_(controls),
       reader_(controls.stepBar),
       replacer_(replacer),
-      setupProgramPath_(std::move(setupProgramPath)) {
+      regsvr32Path_(regsvr32Path.empty() ? SystemFolderFile("regsvr32.exe") : std::move(regsvr32Path)) {
   if (!reader_.Open(archivePath)) throw FileException(archivePath, FileException::FileNotFound);
 }
 
@@ -120,9 +121,9 @@ void FileInstaller::AfterInstall(const FileRow& row) {
 
 void FileInstaller::SelfRegister(const std::string& target) {
   // The program is named in full, so no search order decides which
-  // Regsvr32.exe runs.
-  const std::string program = SplitAtLastBackslash(setupProgramPath_).folder + "\\Regsvr32.exe";
-  const UniqueHandle process = StartProcess({program, Regsvr32CommandLine(setupProgramPath_, target), "", SW_HIDE});
+  // regsvr32.exe runs. Without a system folder there is none to trust.
+  if (regsvr32Path_.empty()) return;
+  const UniqueHandle process = StartProcess({regsvr32Path_, Regsvr32CommandLine(regsvr32Path_, target), "", SW_HIDE});
   if (process.IsValid()) ::WaitForSingleObject(process.Get(), INFINITE);
 }
 

@@ -25,10 +25,11 @@ struct FileRow;
 class FileInstaller : public RecordHandler {
 public:
   // Opens the archive; throws FileException FileNotFound naming `archivePath`
-  // when it cannot. Regsvr32.exe is taken from the folder of
-  // `setupProgramPath`, the setup program's own.
+  // when it cannot. Files are self-registered by the program `regsvr32Path`
+  // names in full; empty: the system folder's regsvr32.exe, never one from
+  // the folder setup.exe was started from.
   FileInstaller(UninstallLog& uninstallLog, ErrorLog& errorLog, const ProgressControls& controls,
-                FileReplacer& replacer, const std::string& archivePath, std::string setupProgramPath);
+                FileReplacer& replacer, const std::string& archivePath, std::string regsvr32Path = "");
   ~FileInstaller() override;
 
   void ApplyRow(const std::string& row) override;
@@ -69,7 +70,7 @@ private:
   ProgressControls controls_;
   ProgressReader reader_;
   FileReplacer& replacer_;
-  std::string setupProgramPath_;
+  std::string regsvr32Path_;
   bool pending_ = false;
 };
 

@@ -58,10 +58,10 @@ std::optional<std::string> FreeFontTargetPath(std::string_view target, const Pat
   return candidate;
 }
 
-std::string Regsvr32CommandLine(std::string_view setupProgramPath, std::string_view target) {
+std::string Regsvr32CommandLine(std::string_view regsvr32Path, std::string_view target) {
   std::string line = "\"";
-  line += SplitAtLastBackslash(setupProgramPath).folder;
-  line += "\\Regsvr32.exe\" /s \"";
+  line += regsvr32Path;
+  line += "\" /s \"";
   line += target;
   line += '"';
   return line;

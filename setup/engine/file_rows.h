@@ -64,11 +64,12 @@ bool FitsPathBuffers(const FontRow& row);
 
 using PathExists = std::function<bool(const std::string& path)>;
 
-// The command line that self-registers an installed file: Regsvr32.exe from
-// the setup program's own folder, silent, with the file in quotes. The
-// program path is quoted as well: unquoted, a folder with a space in its
-// name would let the system try a program named after the first word.
-std::string Regsvr32CommandLine(std::string_view setupProgramPath, std::string_view target);
+// The command line that self-registers an installed file through the
+// registering program `regsvr32Path` (named in full), silent, with the file
+// in quotes. The program path is quoted as well: unquoted, a folder with a
+// space in its name would let the system try a program named after the
+// first word.
+std::string Regsvr32CommandLine(std::string_view regsvr32Path, std::string_view target);
 
 // An installed shared file counts once more in SharedDLLs, from 1 when it
 // had no count. A count at its limit stays there instead of wrapping to 0,

@@ -128,8 +128,7 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   state.replacer.emplace(config_, options_.inUsePrompt, family,
                          options_.windowsFolder.empty() ? WindowsFolder() : options_.windowsFolder);
   state.files = std::make_unique<FileInstaller>(
-      log, errors, controls_, *state.replacer, options_.archivePath,
-      options_.setupProgramPath.empty() ? RunningProgramPath() : options_.setupProgramPath);
+      log, errors, controls_, *state.replacer, options_.archivePath, options_.regsvr32Path);
   FolderHandler folders(log);
   FontHandler fonts(*state.files, log, errors, family == SystemFamily::NT);
 

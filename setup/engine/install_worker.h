@@ -34,8 +34,9 @@ struct InstallWorkerOptions {
   FileInUsePrompt* inUsePrompt = nullptr;
   // By its bare name: setup.zip in the current folder.
   std::string archivePath = "setup.zip";
-  // Regsvr32.exe is taken from this program's folder; empty: the running one.
-  std::string setupProgramPath;
+  // The program that self-registers files, named in full; empty: the
+  // system folder's regsvr32.exe. Only tests name a stand-in.
+  std::string regsvr32Path;
   // The system family and Windows folder of restart replacement; nothing:
   // the running system's.
   std::optional<SystemFamily> family;

@@ -32,8 +32,9 @@ REQUIRED = {
     "FINISH_DIALOG": ["Dialog_Title", "Static1", "Static2", "Back", "Finish", "Check1", "Check2"],
     "EXIT_SETUP_DIALOG": ["Dialog_Title", "Static1", "Static2", "Static3", "Resume", "Exit"],
     # Message boxes: captions 1 and 10, texts 11, 21 and 22 (the last two
-    # name the Windows version through %1).
-    "STRINGS": ["1", "10", "11", "21", "22"],
+    # name the Windows version through %1) and 40 (names the product through
+    # %1: another installation of it is running).
+    "STRINGS": ["1", "10", "11", "21", "22", "40"],
 }
 UNINSTALL_LINES = 15
 CODE_PAGES = {0: "cp1252", 134: "gbk"}

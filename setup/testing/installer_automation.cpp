@@ -1,5 +1,7 @@
 #include "installer_automation.h"
 
+#include <tlhelp32.h>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -52,6 +54,18 @@ void RemoveTree(const std::string& folder) {
 bool FileExists(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ProgramRunning(const std::string& exeName) {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  bool running = false;
+  for (BOOL more = ::Process32First(snapshot, &entry); more && !running; more = ::Process32Next(snapshot, &entry))
+    running = ::lstrcmpiA(entry.szExeFile, exeName.c_str()) == 0;
+  ::CloseHandle(snapshot);
+  return running;
 }
 
 ScreenPixels ReadScreen(const RECT& rect) {

@@ -21,6 +21,9 @@ namespace setup_gui {
 using ::TestProgramFolder;
 using ::WaitUntil;
 bool FileExists(const std::string& path);
+// Whether a process of the program file name `exeName` (e.g.
+// "uninstall.exe", compared without regard to case) is running.
+bool ProgramRunning(const std::string& exeName);
 
 // Pixels as COLORREF values (red in the lowest byte), rows top-down.
 struct ScreenPixels {
@@ -102,5 +105,26 @@ void TypeInto(HWND dialog, int id, const std::string& text);
 void PressKey(HWND window, UINT key);
 // The client area of a window in screen coordinates.
 RECT ClientAreaOnScreen(HWND window);
+
+// Sets an environment variable of this process (and so of the programs it
+// starts) for a scope; an earlier value comes back at its end.
+class ScopedEnvironment {
+public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    char earlier[4096];
+    const DWORD length = ::GetEnvironmentVariableA(name, earlier, sizeof earlier);
+    hadEarlier_ = length > 0 && length < sizeof earlier;
+    if (hadEarlier_) earlier_.assign(earlier, length);
+    ::SetEnvironmentVariableA(name, value.c_str());
+  }
+  ~ScopedEnvironment() { ::SetEnvironmentVariableA(name_, hadEarlier_ ? earlier_.c_str() : nullptr); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+  const char* name_;
+  std::string earlier_;
+  bool hadEarlier_ = false;
+};
 
 }  // namespace setup_gui

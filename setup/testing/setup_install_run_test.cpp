@@ -203,19 +203,48 @@ private:
   static constexpr char kBuilder[] = "winemenubuilder.exe";
 };
 
-// Sets an environment variable of this process (and so of the programs it
-// starts) for a scope.
-class ScopedEnvironment {
+// The system folder's regsvr32.exe replaced by the stand-in that records
+// its command line, for the run; Wine is told to start the replacement
+// rather than its own built-in program of that name. The stand-in beside
+// setup.exe stays in the package as bait: the installer must never take
+// the registering program from the folder it was started from.
+class SystemRegistrarStandIn {
 public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    ::SetEnvironmentVariableA(name, value.c_str());
+  SystemRegistrarStandIn() {
+    char folder[MAX_PATH] = {};
+    ::GetSystemDirectoryA(folder, MAX_PATH);
+    path_ = std::string(folder) + "\\regsvr32.exe";
+    saved_ = path_ + ".pixora-test-saved";
+    ::MoveFileExA(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    installed_ = ::CopyFileA((TestProgramFolder() + "\\Regsvr32.exe").c_str(), path_.c_str(), FALSE) != 0;
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kOverridesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+      return;
+    ::RegSetValueExA(key, kProgram, 0, REG_SZ, reinterpret_cast<const BYTE*>(kNative), sizeof kNative);
+    ::RegCloseKey(key);
   }
-  ~ScopedEnvironment() { ::SetEnvironmentVariableA(name_, nullptr); }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~SystemRegistrarStandIn() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kOverridesKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+      ::RegDeleteValueA(key, kProgram);
+      ::RegCloseKey(key);
+    }
+    ::MoveFileExA(saved_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  SystemRegistrarStandIn(const SystemRegistrarStandIn&) = delete;
+  SystemRegistrarStandIn& operator=(const SystemRegistrarStandIn&) = delete;
+
+  bool Installed() const { return installed_; }
+  const std::string& Path() const { return path_; }
 
 private:
-  const char* name_;
+  static constexpr char kOverridesKey[] = "Software\\Wine\\DllOverrides";
+  static constexpr char kProgram[] = "regsvr32.exe";
+  static constexpr char kNative[] = "native";
+  std::string path_;
+  std::string saved_;
+  bool installed_ = false;
 };
 
 // A named event the probe program waits for before it records and ends.
@@ -570,6 +599,8 @@ struct RealisticRun {
   // Once it was released.
   bool finishShown = false;
   int exitCode = -2;
+  // The system folder's regsvr32.exe, once the stand-in took its place.
+  std::string systemRegistrar;
 };
 
 class SetupInstallRun : public testing::Test {
@@ -596,6 +627,8 @@ protected:
     ProbeRelease release;
     ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
     ScopedEnvironment registrations("PIXORA_REGSVR32_LOG", paths.P("regsvr32.log"));
+    const SystemRegistrarStandIn registrar;
+    state.systemRegistrar = registrar.Installed() ? registrar.Path() : std::string();
 
     SetupRun run(state.package);
     WalkToTheInstallation(run, paths);
@@ -652,10 +685,12 @@ TEST_F(SetupInstallRun, FilesOfAllThreeGroupsTheFontAndTheRegisteredFileAreInsta
   EXPECT_GT(ReadFileBytes(p.A("Fonts\\fullrun.ttf")).size(), 10000u);
   const RegistryValue font = ReadValue(HKEY_LOCAL_MACHINE, kFontsKey, p.fontName().c_str());
   EXPECT_EQ(font.data, Stored("fullrun.ttf"));
-  // Self-registration ran the Regsvr32.exe beside setup.exe, quietly, on
-  // the quoted target.
-  EXPECT_NE(ReadFileBytes(p.P("regsvr32.log")).find("/s \"" + p.P("System\\pixora.dll") + "\""), std::string::npos)
-      << ReadFileBytes(p.P("regsvr32.log"));
+  // Self-registration ran the system folder's regsvr32.exe, named in full,
+  // quietly, on the quoted target, and only that one: the Regsvr32.exe
+  // lying beside setup.exe never ran.
+  ASSERT_FALSE(run_->systemRegistrar.empty()) << "the system's regsvr32.exe could not be replaced";
+  EXPECT_EQ(ReadFileBytes(p.P("regsvr32.log")),
+            "\"" + run_->systemRegistrar + "\" /s \"" + p.P("System\\pixora.dll") + "\"\r\n");
 }
 
 // Every value row of the script, read back through the registry API.

@@ -453,6 +453,113 @@ TEST_F(SetupWizard, CancelDuringALongInstallationStopsTheWorkerCleanly) {
   EXPECT_EQ(FilesIn(Installed()).size(), count);
 }
 
+// --- One installation of a product at a time ----------------------------------------
+
+// A second setup.exe of the same product, from another folder, says that
+// an installation is in progress and ends with 1618, changing nothing; a
+// setup.exe of another product runs alongside; once the first has ended,
+// the second can run.
+TEST_F(SetupWizard, SecondSetupOfTheSameProductRefusesWhileTheFirstRuns) {
+  WriteScript("WelcomeDialog=Yes\n", "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,0\n");
+  SetupRun first(package_);
+  const std::string welcomeTitle = LanguageText("English.dat", "WELCOME_DIALOG", "Dialog_Title");
+  const HWND welcome = WaitForPage(first, welcomeTitle);
+  ASSERT_NE(welcome, nullptr);
+
+  TestPackage second;
+  for (const char* file : {"Setup.ini", "English.dat", "Chinese.dat", "setup.zip"})
+    second.WriteBytes(file, ReadFileBytes(package_.Path(file)));
+  {
+    SetupRun refused(second);
+    const HWND box = refused.WaitForWindow(kBoxClass);
+    ASSERT_NE(box, nullptr) << "the second setup did not refuse";
+    std::string expected = LanguageText("English.dat", "STRINGS", "40");
+    expected.replace(expected.find("%1"), 2, "PixoraWizardTest");
+    EXPECT_EQ(MessageBoxText(box), expected);
+    EXPECT_EQ(WindowText(box), LanguageText("English.dat", "STRINGS", "1"));
+    PressButton(box, IDOK);
+    EXPECT_EQ(refused.WaitForExit(), 1618);
+  }
+  EXPECT_TRUE(FilesIn(Installed()).empty()) << "the refused setup installed";
+
+  {
+    std::string otherScript = ReadFileBytes(package_.Path("Setup.ini"));
+    otherScript.replace(otherScript.find("PixoraWizardTest"), 16, "PixoraOtherProduct");
+    TestPackage other;
+    for (const char* file : {"English.dat", "Chinese.dat", "setup.zip"})
+      other.WriteBytes(file, ReadFileBytes(package_.Path(file)));
+    other.WriteBytes("Setup.ini", otherScript);
+    SetupRun alongside(other);
+    const HWND otherWelcome = WaitForPage(alongside, welcomeTitle);
+    ASSERT_NE(otherWelcome, nullptr) << "another product was refused";
+    PressButton(otherWelcome, IDCANCEL);
+    const HWND confirm = alongside.WaitForDialog(kControlExitSetup);
+    ASSERT_NE(confirm, nullptr);
+    PressButton(confirm, kControlExitSetup);
+    EXPECT_EQ(alongside.WaitForExit(), 0);
+  }
+
+  PressButton(welcome, IDCANCEL);
+  const HWND confirm = first.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, kControlExitSetup);
+  EXPECT_EQ(first.WaitForExit(), 0);
+
+  SetupRun later(second);
+  EXPECT_NE(WaitForPage(later, welcomeTitle), nullptr) << "the lock outlived the first setup";
+  PressButton(WaitForPage(later, welcomeTitle), IDCANCEL);
+  const HWND laterConfirm = later.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(laterConfirm, nullptr);
+  PressButton(laterConfirm, kControlExitSetup);
+  EXPECT_EQ(later.WaitForExit(), 0);
+}
+
+// --- Libraries planted in the package folder ----------------------------------------
+
+// Starts the stand-in program in the package folder to load `library` by
+// its bare name, as a careless program would; true when it loaded.
+bool LoadsByNameInPackage(const TestPackage& package, const std::string& library) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const std::string program = package.Path("setup_test_program.exe");
+  std::string commandLine = "\"" + program + "\" load " + library;
+  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        package.Folder().c_str(), &startup, &process))
+    return false;
+  ::WaitForSingleObject(process.hProcess, 20000);
+  DWORD code = 1;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return code == 0;
+}
+
+// A version.dll beside setup.exe, with Windows' search order for that
+// library (Wine told to prefer a library found on the path to its own),
+// never runs: not at start-up, and not when a file row compares versions.
+TEST_F(SetupWizard, VersionLibraryPlantedBesideSetupNeverRuns) {
+  ::CreateDirectoryA(Installed().c_str(), nullptr);
+  package_.WriteText("Installed\\readme.txt", "the user's older copy");
+  // Mode 1 reads the versions of both copies; text files have none, so the
+  // existing copy stays.
+  WriteScript("", "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,1\n");
+  package_.CopyFromTestFolder("planted\\version.dll", "version.dll");
+  const std::string marker = package_.Path("planted-library-loaded.txt");
+  char overrides[1024] = {};
+  ::GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
+  ScopedEnvironment versionNativeFirst("WINEDLLOVERRIDES", std::string(overrides) + ";version=n,b");
+
+  ASSERT_TRUE(LoadsByNameInPackage(package_, "version.dll"));
+  ASSERT_TRUE(FileExists(marker)) << "the planted library cannot be loaded; the test would prove nothing";
+  package_.Remove("planted-library-loaded.txt");
+
+  SetupRun run(package_);
+  EXPECT_EQ(run.WaitForExit(30000), 0);
+  EXPECT_EQ(ReadFileBytes(Installed("readme.txt")), "the user's older copy");
+  EXPECT_FALSE(FileExists(marker)) << "setup.exe ran the version.dll planted beside it";
+}
+
 // --- Chinese system ------------------------------------------------------------------
 
 // Run by its own test entry under a Chinese locale (code page 936).

@@ -38,7 +38,7 @@ bool ReinstallDialog::OnCommand(HWND window, int id, int) {
   }
 }
 
-InUseDialog::InUseDialog(HWND window, SetupConfigCore& config)
+InUseDialog::InUseDialog(HWND window, SetupConfigCore& config, std::string path)
     : SetupDialog(config),
       icon_(window, kControlWarningIcon),
       explanation_(window, kControlText1),
@@ -46,13 +46,14 @@ InUseDialog::InUseDialog(HWND window, SetupConfigCore& config)
       advice_(window, kControlText3),
       retry_(window, kControlInUseRetry),
       cancel_(window, kControlInUseCancel),
-      abort_(window, kControlInUseAbort) {}
+      abort_(window, kControlInUseAbort),
+      pathText_(std::move(path)) {}
 
 bool InUseDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "InUseDialogTitle");
   explanation_.SetText(Text("InUseDialogText1"));
-  path_.SetText(Text("InUseFilePathname"));
+  path_.SetText(pathText_);
   advice_.SetText(Text("InUseDialogText2"));
   retry_.SetText(Text("InUseDialogRetry"));
   cancel_.SetText(Text("InUseDialogCancel"));

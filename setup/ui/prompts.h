@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <utility>
+
 #include "ui/control.h"
 #include "ui/setup_dialog.h"
 
@@ -25,10 +28,11 @@ private:
 };
 
 // Dialog 148: result::Retry, result::Cancel (also Esc and the close button) or
-// result::Abort. The file in question is the variable InUseFilePathname.
+// result::Abort. The file in question comes as an argument from the thread
+// that asks, rather than through a variable another thread may be writing.
 class InUseDialog : public SetupDialog {
 public:
-  InUseDialog(HWND window, SetupConfigCore& config);
+  InUseDialog(HWND window, SetupConfigCore& config, std::string path);
   bool OnInitDialog(HWND window) override;
   bool OnCommand(HWND window, int id, int notification) override;
 
@@ -40,4 +44,14 @@ private:
   Control retry_;
   Control cancel_;
   Control abort_;
+  std::string pathText_;
+};
+
+class InUseDialogFactory : public DialogFactory {
+public:
+  InUseDialogFactory(SetupConfigCore& config, std::string path) : DialogFactory(config), path_(std::move(path)) {}
+  Dialog* Create(HWND window) override { return new InUseDialog(window, Config(), path_); }
+
+private:
+  std::string path_;
 };

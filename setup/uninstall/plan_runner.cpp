@@ -52,9 +52,9 @@ void PlanRunner::Run(const RemovalStep& step) {
       Note(DeleteFileOrSchedule(step.path, schedule_));
       break;
     case StepKind::RemoveSelf:
-      // A running program cannot delete its own file: the system removes
-      // it while restarting. This is expected and not reported.
-      schedule_.Schedule(step.path);
+      // A running program cannot delete its own file: it goes once the
+      // uninstaller has ended. This is expected and not reported.
+      schedule_.ScheduleAfterExit(step.path);
       break;
     case StepKind::DeleteValue:
       Note(DeleteRegistryValue(step.hive, step.key, step.name));
@@ -63,7 +63,7 @@ void PlanRunner::Run(const RemovalStep& step) {
       Note(DeleteRegistryKeyIfEmpty(step.hive, step.key));
       break;
     case StepKind::RemoveFolder: {
-      // A folder that goes at restart holds only what goes then too (the
+      // A folder that goes later holds only what goes then too (the
       // uninstaller itself, or files in use that were reported already).
       // A folder kept holds files the user can delete by hand: reported,
       // unless all it holds are shared files the user chose to keep.

@@ -75,3 +75,39 @@ std::string RunLockName(std::string_view logPath) {
   for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(hash >> shift) & 0xF];
   return name;
 }
+
+std::string AfterExitCommandLine(std::string_view copyPath, std::uint64_t processHandle,
+                                 const std::vector<std::string>& paths) {
+  std::string line = "\"" + std::string(copyPath) + "\" " + std::string(kRemoveAfterExitSwitch) + " " +
+                     std::to_string(processHandle);
+  // A backslash before the closing quote would escape it.
+  for (const std::string& path : paths) line += " \"" + std::string(WithoutTrailingSlash(path)) + "\"";
+  return line;
+}
+
+std::optional<AfterExitRequest> ParseAfterExitArguments(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2 || arguments[0] != kRemoveAfterExitSwitch) return std::nullopt;
+  const std::string& handle = arguments[1];
+  if (handle.empty() || handle.size() > 20 || handle.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  AfterExitRequest request;
+  for (const char digit : handle) {
+    const std::uint64_t next = request.processHandle * 10 + static_cast<std::uint64_t>(digit - '0');
+    if (next / 10 != request.processHandle) return std::nullopt;
+    request.processHandle = next;
+  }
+  for (std::size_t i = 2; i < arguments.size(); ++i) {
+    if (!IsFullPath(arguments[i]) || arguments[i].find('"') != std::string::npos) return std::nullopt;
+    request.paths.push_back(arguments[i]);
+  }
+  return request;
+}
+
+bool IsUninstallerFile(std::string_view file, std::string_view copyPath) {
+  const auto name = [](std::string_view path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  };
+  const std::string_view ownName = name(copyPath);
+  return !ownName.empty() && SamePath(name(file), ownName);
+}

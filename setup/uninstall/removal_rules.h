@@ -49,3 +49,31 @@ bool OnlyScheduledEntries(const std::vector<std::string>& entries, const std::ve
 // as one give one name; the name holds no backslash (which would make it
 // a namespace path) and stays short whatever the path's length.
 std::string RunLockName(std::string_view logPath);
+
+// The uninstaller's own file cannot go while it runs. A copy of it, started
+// from a private temporary folder, removes it once it has ended, together
+// with the folders that held nothing else; the copy learns what to remove
+// from its command line:
+//   "<copy>" /remove-after-exit <handle> "<path>" ...
+// where <handle> is the decimal value of an inherited handle of the
+// original process to wait for.
+struct AfterExitRequest {
+  std::uint64_t processHandle = 0;
+  std::vector<std::string> paths;  // in the order they are to go
+};
+
+constexpr std::string_view kRemoveAfterExitSwitch = "/remove-after-exit";
+
+std::string AfterExitCommandLine(std::string_view copyPath, std::uint64_t processHandle,
+                                 const std::vector<std::string>& paths);
+
+// The request in the arguments after the program name; nothing when they
+// are no such request (an ordinary start: the uninstaller reads no other
+// arguments). Only full paths are taken, and no path may hold a double
+// quote.
+std::optional<AfterExitRequest> ParseAfterExitArguments(const std::vector<std::string>& arguments);
+
+// Whether the copy may delete `file`: only a file of its own name (the
+// original uninstaller), compared without regard to case. Folders are only
+// ever removed when empty, so any folder named may be tried.
+bool IsUninstallerFile(std::string_view file, std::string_view copyPath);

@@ -43,6 +43,11 @@ bool RestartSchedule::Schedule(const std::string& path) {
   return true;
 }
 
+void RestartSchedule::ScheduleAfterExit(const std::string& path) {
+  paths_.push_back(path);
+  afterExit_.push_back(path);
+}
+
 Outcome DeleteFileOrSchedule(const std::string& path, RestartSchedule& schedule) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(::GetLastError()) ? Outcome::Absent : Outcome::Failed;
@@ -64,7 +69,13 @@ Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedul
   const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   if (readOnly) ::SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   if (::RemoveDirectoryA(path.c_str())) return Outcome::Removed;
-  const bool onlyScheduled = OnlyScheduledEntries(FolderEntries(path), schedule.Paths());
+  const std::vector<std::string> entries = FolderEntries(path);
+  if (OnlyScheduledEntries(entries, schedule.AfterExit())) {
+    // Left writable: the copy that removes it must be able to.
+    schedule.ScheduleAfterExit(path);
+    return Outcome::AfterExit;
+  }
+  const bool onlyScheduled = OnlyScheduledEntries(entries, schedule.Paths());
   if (onlyScheduled && schedule.Schedule(path)) return Outcome::AtRestart;
   if (readOnly) ::SetFileAttributesA(path.c_str(), attributes);
   return onlyScheduled ? Outcome::Failed : Outcome::Kept;

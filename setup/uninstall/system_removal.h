@@ -17,27 +17,34 @@ enum class Outcome {
   Removed,    // gone now
   Absent,     // was not there any more
   AtRestart,  // goes at the next restart
+  AfterExit,  // goes as soon as the uninstaller has ended
   Kept,       // stays on purpose: it holds something the installation did not make
   Failed,     // could not be removed
 };
 
-// Items handed to the system's rename list for removal at the next
-// restart, in the order handed over (files before the folders holding
-// them: the system removes them in that order).
+// Items on their way out after the removal: handed to the system's rename
+// list for removal at the next restart, or kept for removal as soon as the
+// uninstaller has ended (its own file, and folders holding nothing else).
+// Both in the order given: files before the folders holding them.
 class RestartSchedule {
 public:
   bool Schedule(const std::string& path);
+  void ScheduleAfterExit(const std::string& path);
+  // Everything on its way out, either way.
   const std::vector<std::string>& Paths() const { return paths_; }
+  const std::vector<std::string>& AfterExit() const { return afterExit_; }
 
 private:
   std::vector<std::string> paths_;
+  std::vector<std::string> afterExit_;
 };
 
 // A read-only file is made writable first: the installation may have set
 // its attributes.
 Outcome DeleteFileOrSchedule(const std::string& path, RestartSchedule& schedule);
-// Removed when empty; scheduled when all it still holds is scheduled; kept
-// otherwise.
+// Removed when empty; goes after the uninstaller's end when all it still
+// holds goes then; scheduled when all it still holds is on its way out;
+// kept otherwise.
 Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedule);
 // Whether a folder holds nothing but the given paths.
 bool FolderHoldsOnly(const std::string& path, const std::vector<std::string>& allowed);

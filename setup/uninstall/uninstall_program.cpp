@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/binary_file.h"
+#include "support/product_lock.h"
 #include "support/safe_libraries.h"
 #include "support/system_folders.h"
 #include "support/win_handles.h"
@@ -14,6 +15,7 @@
 #include "uninstall/progress_dialog.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/removal_rules.h"
+#include "uninstall/self_removal.h"
 #include "uninstall/shared_file_prompt.h"
 #include "uninstall/system_removal.h"
 #include "uninstall/uninstall_log_check.h"
@@ -100,6 +102,15 @@ int Uninstall(HINSTANCE instance) {
   }
 
   const UninstallTexts texts = UninstallTextsFromCommon(log.contents->Lines(uninstall_log_format::Section::Common));
+  // Held until the end: no setup.exe of the product may install while its
+  // files are being removed, nor may this start while one installs.
+  const ProductLock productLock = ProductLock::Take(texts.applicationName);
+  if (productLock.TakenElsewhere()) {
+    ShowProblem("Another installation or removal of " + texts.applicationName +
+                " is in progress. Wait until it has finished, then start the uninstaller again." +
+                "\n\nNothing has been changed.");
+    return kExitAnotherInstallationRuns;
+  }
   InitialiseProgressBars();
   if (!ConfirmRemoval(instance, texts)) return kExitDeclined;
 
@@ -113,14 +124,16 @@ int Uninstall(HINSTANCE instance) {
     return kExitPreparationFailed;
   }
   RunRemovalWithProgress(instance, texts, runner);
+  RemoveAfterExit(runner.Schedule().AfterExit());
   return runner.LeftSomething() ? kExitNotAll : kExitRemoved;
 }
 
 }  // namespace
 
-int RunUninstaller(HINSTANCE instance) {
+int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments) {
   RestrictDllSearchPath();
   try {
+    if (RunAfterExitRemoval(arguments)) return kExitRemoved;
     return Uninstall(instance);
   } catch (const std::exception& failure) {
     ShowProblem(std::string("The removal stopped: ") + failure.what());

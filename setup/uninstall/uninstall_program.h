@@ -5,15 +5,21 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 // Exit codes of uninstall.exe.
 enum UninstallExit : int {
-  kExitRemoved = 0,          // everything is gone (the uninstaller at restart)
+  kExitRemoved = 0,          // everything is gone (the uninstaller itself just after its end)
   kExitDeclined = 1,         // the user answered No: nothing changed
   kExitUnusableLog = 2,      // setup.log missing, damaged or foreign: nothing changed
   kExitPreparationFailed = 3,  // the before-uninstall program failed: nothing removed
   kExitNotAll = 4,           // removed, but something stayed or waits for a restart
   kExitAlreadyRunning = 5,   // another uninstaller works on the same log: nothing changed
+  // kExitAnotherInstallationRuns (1618, support/product_lock.h): setup.exe or
+  // another uninstaller of the same product is running: nothing changed
   kExitFailure = -1,         // an unexpected failure, reported in a message box
 };
 
-int RunUninstaller(HINSTANCE instance);
+// `arguments` are those after the program name.
+int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments);

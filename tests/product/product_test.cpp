@@ -398,10 +398,13 @@ protected:
       EXPECT_EQ(::WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the uninstaller does not end";
       ::CloseHandle(process);
     }
-    // A running program cannot delete itself: uninstall.exe, and the folder
-    // it is in, go at the next start of Windows. Have Wine do what that
-    // start does.
-    EXPECT_EQ(TreeOf(places_.appDir), std::vector<std::string>{"uninstall.exe"});
+    // uninstall.exe, and the folder it is in, go just after its end without
+    // a restart; only the copy that removed them waits for the next start
+    // of Windows in a private temporary folder. Have Wine do what that
+    // start does, once the copy is done.
+    EXPECT_TRUE(setup_gui::WaitUntil([&] { return !PathExists(places_.appDir); }, 20000))
+        << "left: " << testing::PrintToString(TreeOf(places_.appDir));
+    EXPECT_TRUE(setup_gui::WaitUntil([] { return !setup_gui::ProgramRunning("uninstall.exe"); }, 20000));
     RunWineRestartActions();
   }
 

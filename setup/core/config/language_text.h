@@ -25,6 +25,7 @@ constexpr int RestartCaption = 10;       // caption of the restart question
 constexpr int RestartQuestion = 11;      // the restart question
 constexpr int RequirementStops = 21;     // a refused Windows ends the setup; "%1" is its name
 constexpr int RequirementGoesOn = 22;    // a refused Windows is only warned about; "%1" is its name
+constexpr int AnotherInstallationRuns = 40;  // the product is being installed or removed; "%1" is its name
 }  // namespace message
 
 // `text` with its first "%1" replaced by `argument`; later ones stay.

@@ -41,6 +41,36 @@ SetupConfigCore::SetupConfigCore(std::unique_ptr<SetupEnvironment> environment)
 
 SetupConfigCore::~SetupConfigCore() = default;
 
+std::string SetupConfigCore::GetVariable(std::string_view name, bool expand) const {
+  const std::lock_guard<std::mutex> hold(variablesLock_);
+  return variables_.Get(name, expand);
+}
+
+void SetupConfigCore::SetVariable(std::string_view name, std::string_view value) {
+  const std::lock_guard<std::mutex> hold(variablesLock_);
+  variables_.Set(name, value);
+}
+
+bool SetupConfigCore::GetVariableBool(std::string_view name) const {
+  const std::lock_guard<std::mutex> hold(variablesLock_);
+  return variables_.GetBool(name);
+}
+
+std::uint32_t SetupConfigCore::GetVariableNumber(std::string_view name, int base) const {
+  const std::lock_guard<std::mutex> hold(variablesLock_);
+  return variables_.GetNumber(name, base);
+}
+
+void SetupConfigCore::ExpandVariables(std::string& text) const {
+  const std::lock_guard<std::mutex> hold(variablesLock_);
+  variables_.Expand(text);
+}
+
+bool SetupConfigCore::HasVariable(std::string_view name) const {
+  const std::lock_guard<std::mutex> hold(variablesLock_);
+  return variables_.Has(name);
+}
+
 void SetupConfigCore::Load() {
   SetVariable("ProgramFiles", environment_->CurrentVersionValue("ProgramFilesDir").value_or("C:\\Program Files"));
   SetFolderVariables();

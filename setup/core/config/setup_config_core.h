@@ -7,15 +7,18 @@
 // SetupEnvironment, so the whole load runs natively in tests.
 // SetupConfig (setup_config.h) is this object loaded from the real system.
 //
-// Threads: the user-interface thread owns the object; while the progress
-// page is open the installation worker reads it and writes variables (the
-// file-in-use path) without a lock, the user-interface thread then only
-// shows that page, and the abort flag alone is shared by both, atomically.
+// Threads: the user-interface thread owns the object. While the progress
+// page is open the installation worker reads variables and writes some (the
+// file-in-use path) while the user-interface thread reads the texts of its
+// pages and prompts; every variable access therefore takes one lock, and
+// reading never changes the store. The abort flag is shared atomically. The
+// script, the language file and the page list are only read once loaded.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,27 +38,27 @@ public:
   SetupConfigCore(const SetupConfigCore&) = delete;
   SetupConfigCore& operator=(const SetupConfigCore&) = delete;
 
-  // Variables. Every read expands references unless told otherwise.
-  std::string GetVariable(std::string_view name, bool expand = true) { return variables_.Get(name, expand); }
-  void SetVariable(std::string_view name, std::string_view value) { variables_.Set(name, value); }
-  bool GetVariableBool(std::string_view name) { return variables_.GetBool(name); }
-  std::uint32_t GetVariableNumber(std::string_view name, int base) { return variables_.GetNumber(name, base); }
-  void ExpandVariables(std::string& text) const { variables_.Expand(text); }
-  bool HasVariable(std::string_view name) const { return variables_.Has(name); }
-  const VariableStore& Variables() const { return variables_; }
+  // Variables, safe from any thread. Every read expands references unless
+  // told otherwise; a missing name reads as the empty text and stays missing.
+  std::string GetVariable(std::string_view name, bool expand = true) const;
+  void SetVariable(std::string_view name, std::string_view value);
+  bool GetVariableBool(std::string_view name) const;
+  std::uint32_t GetVariableNumber(std::string_view name, int base) const;
+  void ExpandVariables(std::string& text) const;
+  bool HasVariable(std::string_view name) const;
 
-  std::string ProductName() { return GetVariable("ProductName"); }
-  std::string AppDir() { return GetVariable("AppDir"); }
-  std::string OutputProgramGroup() { return GetVariable("OutputProgramGroup"); }
-  std::string DefaultInstallationPath() { return GetVariable("DefaultInstallationPath"); }
-  std::string DefaultDirectoryName() { return GetVariable("DefaultDirectoryName"); }
-  std::string DefaultShortcutFolderName() { return GetVariable("DefaultShortcutFolderName"); }
+  std::string ProductName() const { return GetVariable("ProductName"); }
+  std::string AppDir() const { return GetVariable("AppDir"); }
+  std::string OutputProgramGroup() const { return GetVariable("OutputProgramGroup"); }
+  std::string DefaultInstallationPath() const { return GetVariable("DefaultInstallationPath"); }
+  std::string DefaultDirectoryName() const { return GetVariable("DefaultDirectoryName"); }
+  std::string DefaultShortcutFolderName() const { return GetVariable("DefaultShortcutFolderName"); }
   void SetAppDir(std::string_view value) { SetVariable("AppDir", value); }
   void SetOutputProgramGroup(std::string_view value) { SetVariable("OutputProgramGroup", value); }
 
   // The font value of a variable, read by the field rule of
   // ParseFontDescription.
-  FontDescription GetFontDescription(std::string_view name) { return ParseFontDescription(GetVariable(name)); }
+  FontDescription GetFontDescription(std::string_view name) const { return ParseFontDescription(GetVariable(name)); }
 
   // The rows of the script's record sections, escapes replaced.
   std::size_t CountScriptLines(std::string_view section) const;
@@ -136,6 +139,7 @@ private:
 
   std::unique_ptr<SetupEnvironment> environment_;
   std::atomic<bool> abortRequested_{false};
+  mutable std::mutex variablesLock_;
   std::optional<SettingsText> script_;
   std::optional<SettingsText> language_;
   VariableStore variables_;

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-std::string VariableStore::Get(std::string_view name, bool expand) {
-  auto found = values_.find(name);
-  if (found == values_.end()) found = values_.emplace(std::string(name), std::string()).first;
+std::string VariableStore::Get(std::string_view name, bool expand) const {
+  const auto found = values_.find(name);
+  if (found == values_.end()) return std::string();
   std::string value = found->second;
   if (expand) Expand(value);
   return value;
@@ -23,9 +23,11 @@ const std::string* VariableStore::Find(std::string_view name) const {
   return found == values_.end() ? nullptr : &found->second;
 }
 
-bool VariableStore::GetBool(std::string_view name) { return IsYesText(Get(name)); }
+bool VariableStore::GetBool(std::string_view name) const { return IsYesText(Get(name)); }
 
-std::uint32_t VariableStore::GetNumber(std::string_view name, int base) { return ReadUnsigned(Get(name), base); }
+std::uint32_t VariableStore::GetNumber(std::string_view name, int base) const {
+  return ReadUnsigned(Get(name), base);
+}
 
 void VariableStore::Expand(std::string& text) const {
   std::size_t position = 0;

@@ -22,19 +22,19 @@ public:
   static constexpr std::size_t kMaxReplacements = 1000;
   static constexpr std::size_t kMaxExpandedLength = 64 * 1024;
 
-  // The value, expanded when `expand` is set. A missing name is created
-  // with the empty value first, so that later references to it expand to
-  // nothing instead of staying as written.
-  std::string Get(std::string_view name, bool expand = true);
+  // The value, expanded when `expand` is set; the empty text for a missing
+  // name. Reading changes nothing: a missing name stays missing, so a
+  // reader never writes to the store another thread may be reading.
+  std::string Get(std::string_view name, bool expand = true) const;
   void Set(std::string_view name, std::string_view value);
   // The raw value, or null when the name does not exist. Creates nothing.
   const std::string* Find(std::string_view name) const;
   bool Has(std::string_view name) const { return Find(name) != nullptr; }
 
   // True when the expanded value starts with "Y", "y" or "1".
-  bool GetBool(std::string_view name);
+  bool GetBool(std::string_view name) const;
   // The expanded value read as an unsigned number in `base` (2 to 36).
-  std::uint32_t GetNumber(std::string_view name, int base);
+  std::uint32_t GetNumber(std::string_view name, int base) const;
 
   // Replaces "%name%" references of existing variables, in place. A
   // reference to a name that does not exist, a lone "%" and "%%" stay as

@@ -6,6 +6,7 @@
 #include "core/config/setup_config_core.h"
 #include "core/driver/reinstall_rules.h"
 #include "support/process_start.h"
+#include "support/product_lock.h"
 #include "support/win_handles.h"
 #include "ui/prompts.h"
 #include "ui/res/dialog_resources.h"
@@ -64,7 +65,7 @@ void InstallOverIt(SetupConfigCore& config, const RegKey& key) {
 
 }  // namespace
 
-bool CheckReinstall(SetupConfigCore& config, HWND owner) {
+bool CheckReinstall(SetupConfigCore& config, HWND owner, ProductLock* lock) {
   if (!config.GetVariableBool("TestReinstall")) return true;
   RegKey key = OpenMachineKey(config.GetVariable("TestReinstallRegKey"));
   if (!key.Get() || !HasValue(key, "kbyAppDir")) return true;
@@ -73,8 +74,15 @@ bool CheckReinstall(SetupConfigCore& config, HWND owner) {
   switch (RunDialog(factory, kDialogReinstall, owner)) {
     case result::ReinstallYes:
       key.Reset();
+      if (lock) lock->Release();
       if (StartUninstaller(config)) return false;
       ::MessageBoxA(nullptr, config.GetVariable("ReinstallDialogError1").c_str(), "Setup", MB_ICONWARNING);
+      // Going on with its own folders, the setup needs the lock back; should
+      // another run have taken it meanwhile, this one ends.
+      if (lock) {
+        *lock = ProductLock::Take(config.ProductName());
+        if (lock->TakenElsewhere()) return false;
+      }
       return true;
     case result::ReinstallNo:
       InstallOverIt(config, key);

@@ -19,9 +19,8 @@ class InUseDialogPrompt : public FileInUsePrompt {
 public:
   explicit InUseDialogPrompt(SetupConfigCore& config) : config_(config) {}
 
-  InUseAnswer Ask(const std::string&) override {
-    // The path is already in InUseFilePathname, where the prompt reads it.
-    DialogFactoryOf<InUseDialog> factory(config_);
+  InUseAnswer Ask(const std::string& targetPath) override {
+    InUseDialogFactory factory(config_, targetPath);
     switch (RunDialog(factory, kDialogInUse, nullptr)) {
       case result::Retry: return InUseAnswer::Retry;
       case result::Abort: return InUseAnswer::Abort;

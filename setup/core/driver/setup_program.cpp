@@ -17,6 +17,7 @@
 #include "core/driver/wizard_page_runner.h"
 #include "engine/program_run.h"
 #include "support/exception_report.h"
+#include "support/product_lock.h"
 #include "support/win_exception.h"
 #include "support/windows_version.h"
 #include "ui/res/dialog_resources.h"
@@ -39,6 +40,18 @@ void ApplyCommandLine(SetupConfig& config, const std::vector<std::string>& argum
   const CommandLine line = ParseCommandLine(arguments);
   if (line.sourceDir) config.SetVariable("SourceDir", *line.sourceDir);
   if (line.imitation) config.SetVariable("Imitation", "Y");
+}
+
+// The product is being installed or removed by another program: says so
+// in the user's language (English when the language file lacks the text).
+void ShowAnotherInstallationRuns(const SetupConfigCore& config) {
+  std::string caption = config.GetText(message::RequirementCaption);
+  if (caption.empty()) caption = "Setup";
+  std::string text = config.GetText(message::AnotherInstallationRuns);
+  if (text.empty())
+    text = "Another installation or removal of %1 is in progress. Wait until it has finished, then start Setup again.";
+  text = ReplaceFirstPlaceholder(text, config.ProductName());
+  ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 void RegisterMainWindowClass(HINSTANCE instance) {
@@ -112,6 +125,8 @@ public:
   }
 
   std::unique_ptr<SetupConfig> config;
+  // Outlives everything the run may change, the worker included.
+  ProductLock productLock;
   bool comReady = false;
   WindowsRestart restart;
   std::unique_ptr<Installation> installation;
@@ -126,6 +141,13 @@ int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun&
   InitialiseCommonControls();
   run.config->SetVariable("SourceDir", RunningProgramFolder());
   ApplyCommandLine(*run.config, arguments);
+  // Before anything is asked or changed: one installation of a product at
+  // a time.
+  run.productLock = ProductLock::Take(run.config->ProductName());
+  if (run.productLock.TakenElsewhere()) {
+    ShowAnotherInstallationRuns(*run.config);
+    return kExitAnotherInstallationRuns;
+  }
   PublishSetupConfig(run.config.get());
   RegisterMainWindowClass(instance);
 
@@ -136,7 +158,7 @@ int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun&
   // An earlier installation of the product may be removed first, or taken
   // over; the prompt has no owner, as no window is shown yet.
   if (!run.config->IsProgressOnlySetup() && run.config->GetVariableBool("EnableUninstaller") &&
-      !CheckReinstall(*run.config, nullptr))
+      !CheckReinstall(*run.config, nullptr, &run.productLock))
     return 0;
 
   if (const std::string* before = run.config->BeforeInstallRow())

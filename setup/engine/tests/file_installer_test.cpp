@@ -55,7 +55,7 @@ struct Installation {
         log(UninstallLog::Recording({scratch.Path(), "Product", {}, std::nullopt})),
         errors(log, scratch.Path()),
         replacer(config, prompt, family, windowsFolder.empty() ? scratch.Path() : windowsFolder),
-        files(log, errors, ProgressControls{}, replacer, TestArchivePath(), TestFixture("setup_engine_tests.exe")) {}
+        files(log, errors, ProgressControls{}, replacer, TestArchivePath(), TestFixture("Regsvr32.exe")) {}
 
   std::string Path(const std::string& name) const { return scratch.Child(name); }
   void Install(const std::string& entry, const std::string& target, int flags = 0, int mode = 0,
@@ -295,7 +295,7 @@ TEST(FileInstaller, SharedCountsStartAtOneAndGoUpFromAnExistingCount) {
   if (disposition == REG_CREATED_NEW_KEY) ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, keyPath.c_str());
 }
 
-TEST(FileInstaller, SelfRegistrationRunsRegsvr32FromTheSetupFolderWithQuotedPaths) {
+TEST(FileInstaller, SelfRegistrationRunsTheNamedRegistrarWithQuotedPaths) {
   Installation run;
   const std::string logPath = run.Path("regsvr32.log");
   ::SetEnvironmentVariableA("PIXORA_REGSVR32_LOG", logPath.c_str());
@@ -311,6 +311,28 @@ TEST(FileInstaller, SelfRegistrationRunsRegsvr32FromTheSetupFolderWithQuotedPath
   EXPECT_EQ(ReadFileBytes(logPath), expected);
   EXPECT_EQ(run.Entries(uninstall_log_format::Section::RegDlls), std::vector<std::string>{target});
   EXPECT_FALSE(run.Recorded(unrecorded));
+}
+
+// Without a registrar named, the system folder's regsvr32.exe registers;
+// the Regsvr32.exe lying beside the running program (the test program's
+// stand-in here, a planted one beside setup.exe in a download folder) never
+// runs.
+TEST(FileInstaller, SelfRegistrationNeverRunsARegistrarBesideTheProgram) {
+  ScratchFolder scratch;
+  ScriptConfig config("", scratch.Path());
+  UninstallLog log = UninstallLog::NoOp();
+  ErrorLog errors(log, scratch.Path());
+  FileReplacer replacer(config, nullptr, SystemFamily::NT, scratch.Path());
+  FileInstaller files(log, errors, ProgressControls{}, replacer, TestArchivePath());
+  ASSERT_TRUE(::GetFileAttributesA(TestFixture("Regsvr32.exe").c_str()) != INVALID_FILE_ATTRIBUTES)
+      << "no stand-in beside the test program; the test would prove nothing";
+  const std::string logPath = scratch.Child("regsvr32.log");
+  ::SetEnvironmentVariableA("PIXORA_REGSVR32_LOG", logPath.c_str());
+  const std::string target = scratch.Child("server.dll");
+  files.ApplyRow("x,Lib/Version5.dll," + target + ",2,0,0");
+  ::SetEnvironmentVariableA("PIXORA_REGSVR32_LOG", nullptr);
+  EXPECT_EQ(ReadFileBytes(target).substr(0, 2), "MZ") << "the file was not installed";
+  EXPECT_EQ(::GetFileAttributesA(logPath.c_str()), INVALID_FILE_ATTRIBUTES) << ReadFileBytes(logPath);
 }
 
 TEST(FileInstaller, AttributesAreSetOnlyWithTheirFlag) {

@@ -114,18 +114,19 @@ TEST(FontRow, OnlyFlagEightDecidesRecording) {
     EXPECT_FALSE(ParseFontRow(std::string("x,f,t,") + flags)->Recorded()) << flags;
 }
 
-TEST(Regsvr32CommandLine, RunsRegsvr32FromTheSetupFolderSilentlyWithBothPathsQuoted) {
+TEST(Regsvr32CommandLine, RunsTheNamedRegistrarSilentlyWithBothPathsQuoted) {
   const struct {
-    const char* setupProgram;
+    const char* registrar;
     const char* target;
     const char* line;
   } cases[] = {
-      {"C:\\Setup\\setup.exe", "C:\\App\\a.dll", "\"C:\\Setup\\Regsvr32.exe\" /s \"C:\\App\\a.dll\""},
-      {"D:\\Disk 1\\setup.exe", "C:\\Program Files\\App\\a b.ocx",
+      {"C:\\Windows\\system32\\regsvr32.exe", "C:\\App\\a.dll",
+       "\"C:\\Windows\\system32\\regsvr32.exe\" /s \"C:\\App\\a.dll\""},
+      {"D:\\Disk 1\\Regsvr32.exe", "C:\\Program Files\\App\\a b.ocx",
        "\"D:\\Disk 1\\Regsvr32.exe\" /s \"C:\\Program Files\\App\\a b.ocx\""},
-      {"E:\\setup.exe", "C:\\a.dll", "\"E:\\Regsvr32.exe\" /s \"C:\\a.dll\""},
+      {"E:\\r.exe", "C:\\a.dll", "\"E:\\r.exe\" /s \"C:\\a.dll\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Regsvr32CommandLine(c.setupProgram, c.target), c.line) << c.setupProgram;
+  for (const auto& c : cases) EXPECT_EQ(Regsvr32CommandLine(c.registrar, c.target), c.line) << c.registrar;
 }
 
 TEST(SharedCount, StartsAtOneAndCountsUpWithoutWrapping) {

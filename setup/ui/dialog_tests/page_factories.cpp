@@ -1,5 +1,6 @@
 #include "page_factories.h"
 
+#include "core/config/setup_config_core.h"
 #include "ui/exit_setup_dialog.h"
 #include "ui/prompts.h"
 #include "ui/res/dialog_resources.h"
@@ -13,6 +14,11 @@ namespace {
 template <typename ConcreteDialog>
 std::unique_ptr<DialogFactory> Make(SetupConfigCore& config) {
   return std::make_unique<DialogFactoryOf<ConcreteDialog>>(config);
+}
+
+// The file-in-use prompt naming the path the test put in InUseFilePathname.
+std::unique_ptr<DialogFactory> MakeInUse(SetupConfigCore& config) {
+  return std::make_unique<InUseDialogFactory>(config, config.GetVariable("InUseFilePathname"));
 }
 
 // The progress dialog with a starter that starts nothing, so that it stays
@@ -123,7 +129,7 @@ const std::vector<PageCase>& AllPages() {
         {kControlReinstallNo, "ReinstallDialogNo"},
         {kControlReinstallCancel, "ReinstallDialogCancel"}},
        kControlReinstallNo, result::ReinstallNo},
-      {"InUse", kDialogInUse, &Make<InUseDialog>, "InUseDialogTitle",
+      {"InUse", kDialogInUse, &MakeInUse, "InUseDialogTitle",
        {{kControlText1, "InUseDialogText1"},
         {kControlText2, "InUseFilePathname"},
         {kControlText3, "InUseDialogText2"},

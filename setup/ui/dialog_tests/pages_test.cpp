@@ -30,6 +30,11 @@ int RunPage(SetupConfig& config, int resource, const std::function<void(HWND)>& 
   return RunDriven(factory, resource, nullptr, driver);
 }
 
+int RunInUsePrompt(SetupConfig& config, const std::string& path, const std::function<void(HWND)>& driver) {
+  InUseDialogFactory factory(config, path);
+  return RunDriven(factory, kDialogInUse, nullptr, driver);
+}
+
 // Runs the progress dialog with the given worker starter.
 int RunProgress(SetupConfig& config, InstallWorkerStarter starter, const std::function<void(HWND)>& driver) {
   ProcessDialogFactory factory(config, std::move(starter));
@@ -369,7 +374,8 @@ TEST_F(PagesTest, ReinstallPromptAnswers) {
 
 TEST_F(PagesTest, FileInUsePromptAnswersAndNamesTheFile) {
   const std::string path = "C:\\Program Files\\Pixora\\" + std::string(300, 'x') + ".dll";
-  Config().SetVariable("InUseFilePathname", path);
+  // The prompt names the path it is given, whatever the variable holds.
+  Config().SetVariable("InUseFilePathname", "C:\\Elsewhere\\other.dll");
   const PromptCase cases[] = {
       {"Enter: Retry", [](HWND d) { PressKey(d, VK_RETURN); }, result::Retry},
       {"Esc: Cancel", [](HWND d) { PressKey(d, VK_ESCAPE); }, result::Cancel},
@@ -377,13 +383,12 @@ TEST_F(PagesTest, FileInUsePromptAnswersAndNamesTheFile) {
   };
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunPage<InUseDialog>(Config(), kDialogInUse,
-                                   [&](HWND d) {
-                                     EXPECT_EQ(ControlText(d, kControlText2), path);
-                                     EXPECT_NE(::SendMessageA(::GetDlgItem(d, kControlWarningIcon), STM_GETICON, 0, 0),
-                                               0);
-                                     c.act(d);
-                                   }),
+    EXPECT_EQ(RunInUsePrompt(Config(), path,
+                             [&](HWND d) {
+                               EXPECT_EQ(ControlText(d, kControlText2), path);
+                               EXPECT_NE(::SendMessageA(::GetDlgItem(d, kControlWarningIcon), STM_GETICON, 0, 0), 0);
+                               c.act(d);
+                             }),
               c.expected);
   }
 }
@@ -434,10 +439,9 @@ namespace {
 // The installation thread asks the file-in-use question itself, with no
 // owner window, while the user-interface thread goes on.
 TEST_F(PagesTest, FileInUsePromptRunsOnTheInstallationThread) {
-  Config().SetVariable("InUseFilePathname", "C:\\Program Files\\Pixora\\SaveJPG.dll");
   int result = 0;
   std::thread installation([&] {
-    result = RunPage<InUseDialog>(Config(), kDialogInUse, [](HWND prompt) {
+    result = RunInUsePrompt(Config(), "C:\\Program Files\\Pixora\\SaveJPG.dll", [](HWND prompt) {
       EXPECT_EQ(::GetWindow(prompt, GW_OWNER), nullptr);
       EXPECT_EQ(ControlText(prompt, kControlText2), "C:\\Program Files\\Pixora\\SaveJPG.dll");
       Press(prompt, kControlInUseAbort);

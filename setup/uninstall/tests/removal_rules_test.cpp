@@ -94,4 +94,56 @@ TEST(RemovalRules, OneInstallationGivesOneRunLockName) {
   EXPECT_NE(RunLockName(std::string(300, 'a') + "b"), RunLockName(std::string(300, 'a') + "c"));
 }
 
+// The copy that removes the uninstaller after its end reads back exactly
+// what the original wrote, whatever blanks the paths hold.
+TEST(RemovalRules, AfterExitRequestGoesThroughTheCommandLine) {
+  const std::vector<std::string> paths = {"C:\\Program Files\\Pixora\\uninstall.exe", "C:\\Program Files\\Pixora\\",
+                                          "\\\\server\\share\\App"};
+  const std::string line = AfterExitCommandLine("C:\\Temp\\PixoraUninstall-1\\uninstall.exe", 1234, paths);
+  EXPECT_EQ(line,
+            "\"C:\\Temp\\PixoraUninstall-1\\uninstall.exe\" /remove-after-exit 1234 "
+            "\"C:\\Program Files\\Pixora\\uninstall.exe\" \"C:\\Program Files\\Pixora\" \"\\\\server\\share\\App\"");
+
+  const std::optional<AfterExitRequest> request = ParseAfterExitArguments(
+      {"/remove-after-exit", "1234", "C:\\Program Files\\Pixora\\uninstall.exe", "C:\\Program Files\\Pixora"});
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(request->processHandle, 1234u);
+  EXPECT_EQ(request->paths,
+            (std::vector<std::string>{"C:\\Program Files\\Pixora\\uninstall.exe", "C:\\Program Files\\Pixora"}));
+  const std::optional<AfterExitRequest> large = ParseAfterExitArguments({"/remove-after-exit", "18446744073709551615"});
+  ASSERT_TRUE(large.has_value());
+  EXPECT_EQ(large->processHandle, 18446744073709551615ull);
+}
+
+TEST(RemovalRules, AnythingElseOnTheCommandLineIsNoAfterExitRequest) {
+  const std::vector<std::vector<std::string>> refused = {
+      {},
+      {"/remove-after-exit"},
+      {"/REMOVE-AFTER-EXIT", "12"},
+      {"/remove-after-exit", ""},
+      {"/remove-after-exit", "-5"},
+      {"/remove-after-exit", "12x"},
+      {"/remove-after-exit", "18446744073709551616"},
+      {"/remove-after-exit", "12", "uninstall.exe"},
+      {"/remove-after-exit", "12", "..\\uninstall.exe"},
+      {"/remove-after-exit", "12", "C:\\App\\a\"b"},
+      {"C:\\App\\uninstall.exe"},
+  };
+  for (const std::vector<std::string>& arguments : refused) {
+    std::string shown;
+    for (const std::string& argument : arguments) shown += "[" + argument + "]";
+    EXPECT_FALSE(ParseAfterExitArguments(arguments).has_value()) << shown;
+  }
+}
+
+TEST(RemovalRules, TheCopyDeletesOnlyFilesOfItsOwnName) {
+  const char copy[] = "C:\\Temp\\PixoraUninstall-1\\uninstall.exe";
+  EXPECT_TRUE(IsUninstallerFile("C:\\Program Files\\Pixora\\uninstall.exe", copy));
+  EXPECT_TRUE(IsUninstallerFile("D:\\Apps\\UNINSTALL.EXE", copy));
+  EXPECT_FALSE(IsUninstallerFile("C:\\Program Files\\Pixora\\pixora.exe", copy));
+  EXPECT_FALSE(IsUninstallerFile("C:\\Program Files\\Pixora\\uninstall.exe.bak", copy));
+  EXPECT_FALSE(IsUninstallerFile("C:\\Windows\\system32\\kernel32.dll", copy));
+  EXPECT_FALSE(IsUninstallerFile("C:\\App\\uninstall.exe", ""));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "installer_automation.h"
+#include "ui/res/dialog_resources.h"
 #include "uninstall_resources.h"
 
 using namespace setup_gui;
@@ -134,6 +135,20 @@ std::vector<std::string> PendingRemovals() {
     if (target.empty()) paths.push_back(Lower(source));
   }
   return paths;
+}
+
+// Whether any uninstall.exe runs: the one a test started, or the copy
+// that removes it after its end.
+bool UninstallerRunning() { return ProgramRunning("uninstall.exe"); }
+
+// The private folders under the temporary folder that the copies ran from.
+std::vector<std::string> AfterExitCopyFolders() {
+  char temporary[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temporary);
+  std::vector<std::string> folders;
+  for (const std::string& name : NamesIn(std::string(temporary)))
+    if (name.rfind("PixoraUninstall-", 0) == 0) folders.push_back(std::string(temporary) + name);
+  return folders;
 }
 
 testing::AssertionResult IsPendingRemoval(const std::string& path) {
@@ -258,11 +273,6 @@ protected:
       package_.CopyFromTestFolder(std::string("lang\\") + language, language);
     package_.CopyFromTestFolder("uninstall_test.zip", "setup.zip");
     package_.CopyFromTestFolder("setup_test_program.exe");
-    // setup.exe registers with the Regsvr32.exe beside it: a copy of the system's.
-    char system[MAX_PATH] = {};
-    ::GetSystemDirectoryA(system, MAX_PATH);
-    ASSERT_TRUE(::CopyFileA((std::string(system) + "\\regsvr32.exe").c_str(), package_.Path("Regsvr32.exe").c_str(),
-                            FALSE));
     // Before the installation: another product counts common.txt twice
     // and has a key of its own with a value.
     ASSERT_TRUE(::CreateDirectoryA(package_.Path("Common").c_str(), nullptr));
@@ -274,7 +284,16 @@ protected:
     SetText(HKEY_CLASSES_ROOT, kFileExtension, "Content Type", "image/x-theirs");
   }
 
-  void TearDown() override { CleanRegistry(); }
+  void TearDown() override {
+    // The copy that removes the uninstaller after its end finishes first:
+    // it hands itself to the restart list, which is cleaned below.
+    EXPECT_TRUE(WaitUntil([] { return !UninstallerRunning(); }, 30000)) << "an uninstaller does not end";
+    for (const std::string& folder : AfterExitCopyFolders()) {
+      for (const std::string& name : NamesIn(folder)) ::DeleteFileA((folder + "\\" + name).c_str());
+      ::RemoveDirectoryA(folder.c_str());
+    }
+    CleanRegistry();
+  }
 
   void CleanRegistry() {
     DeleteTree(HKEY_CURRENT_USER, kUserKey);
@@ -451,13 +470,15 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
                                     package_.Path("Menu\\Pixora"), package_.Path("Menu")})
     EXPECT_FALSE(FolderExists(folder)) << folder;
   EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kFontsKey, kFontName));
-  // The uninstaller itself, and the folder it is in, go at the next restart.
-  EXPECT_EQ(NamesIn(App()), std::vector<std::string>{"uninstall.exe"});
-  EXPECT_TRUE(IsPendingRemoval(App("uninstall.exe")));
-  EXPECT_TRUE(IsPendingRemoval(App()));
+  // The uninstaller itself, and the folder it is in, go just after its end,
+  // without a restart: only the copy that removed them, in a private
+  // temporary folder, waits for the next restart, file before folder.
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(App()); }, 20000)) << "still there: " << ::testing::PrintToString(NamesIn(App()));
+  ASSERT_TRUE(WaitUntil([] { return !UninstallerRunning(); }, 20000));
+  const std::vector<std::string> copies = AfterExitCopyFolders();
+  ASSERT_EQ(copies.size(), 1u);
   const std::vector<std::string> pending = PendingRemovals();
-  EXPECT_LT(std::find(pending.begin(), pending.end(), Lower(App("uninstall.exe"))),
-            std::find(pending.begin(), pending.end(), Lower(App()))) << "the folder would go before its file";
+  EXPECT_EQ(pending, (std::vector<std::string>{Lower(copies[0] + "\\uninstall.exe"), Lower(copies[0])}));
   // Registry: values, keys, file type and registration.
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserKey));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
@@ -632,6 +653,116 @@ TEST_F(Uninstaller, AFileInUseIsRemovedAtRestart) {
   EXPECT_TRUE(IsPendingRemoval(App()));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   ExpectOthersUntouched();
+}
+
+// The request that the uninstaller's after-end copy follows, given by hand
+// to the installed uninstaller: it is not run from a private temporary
+// folder, so it removes nothing and hands nothing to the restart list.
+TEST_F(Uninstaller, AnAfterExitRequestGivenByHandRemovesNothing) {
+  Install(false);
+  const std::string program = App("uninstall.exe");
+  std::string commandLine = "\"" + program + "\" /remove-after-exit 0 \"" + program + "\" \"" + App() + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               package_.Folder().c_str(), &startup, &process));
+  EXPECT_EQ(::WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 0u);
+  ::Sleep(300);
+  ExpectInstalled();
+  EXPECT_TRUE(FileExists(program));
+  EXPECT_TRUE(PendingRemovals().empty());
+}
+
+// --- One installation or removal of a product at a time ------------------------
+
+// The product's refusal as setup.exe shows it: the language file's text
+// with the product's name.
+std::string SetupRefusal(const std::string& product) {
+  std::istringstream lines(ReadFileBytes(TestProgramFolder() + "\\lang\\English.dat"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("40=", 0) == 0) {
+      std::string text = line.substr(3);
+      return text.replace(text.find("%1"), 2, product);
+    }
+  }
+  ADD_FAILURE() << "no STRINGS/40 in English.dat";
+  return std::string();
+}
+
+// While the uninstaller asks whether to remove the product, a setup.exe of
+// the same product says that another installation runs and changes
+// nothing (its script installs at once, so going on would show).
+TEST_F(Uninstaller, SetupOfTheSameProductWaitsForTheRunningUninstaller) {
+  Install(false);
+  const std::string log = ReadFileBytes(App("setup.log"));
+  UninstallRun uninstall(App());
+  const HWND confirm = uninstall.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+
+  SetupRun setup(package_);
+  const HWND box = setup.WaitForWindow("#32770");
+  ASSERT_NE(box, nullptr) << "setup.exe did not refuse";
+  EXPECT_EQ(MessageBoxText(box), SetupRefusal(kProduct));
+  PressButton(box, IDOK);
+  EXPECT_EQ(setup.WaitForExit(), 1618);
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log) << "setup.exe installed again";
+
+  PressButton(confirm, IDNO);
+  EXPECT_EQ(uninstall.WaitForExit(), 1);
+  ExpectInstalled();
+}
+
+// While setup.exe of the product shows its first page, the uninstaller
+// says so and removes nothing; once setup has ended it runs.
+TEST_F(Uninstaller, UninstallerWaitsForARunningSetupOfTheSameProduct) {
+  Install(false);
+  std::string script = ReadFileBytes(package_.Path("Setup.ini"));
+  const auto replace = [&script](const std::string& from, const std::string& to) {
+    const std::size_t at = script.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    script.replace(at, from.size(), to);
+  };
+  replace("SetupType=1\r\n", "");
+  replace("[DIALOGS]\r\n", "[DIALOGS]\r\nWelcomeDialog=Yes\r\n");
+  package_.WriteBytes("Setup.ini", script);
+  SetupRun setup(package_);
+  const HWND welcome = setup.WaitForDialog(kControlNext, 20000);
+  ASSERT_NE(welcome, nullptr) << "no welcome page";
+
+  {
+    UninstallRun refused(App());
+    const HWND box = refused.WaitForDialog(0xFFFF);
+    ASSERT_NE(box, nullptr) << "the uninstaller did not refuse";
+    const std::string text = MessageBoxText(box);
+    EXPECT_NE(text.find(std::string("Another installation or removal of ") + kProduct + " is in progress"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Nothing has been changed"), std::string::npos) << text;
+    EXPECT_EQ(refused.WaitForDialog(kControlQuestion, 200), nullptr) << "asked although setup runs";
+    PressButton(box, IDOK);
+    EXPECT_EQ(refused.WaitForExit(), 1618);
+  }
+  ExpectInstalled();
+  EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+
+  // Setup left: the lock goes with it, and the uninstaller runs.
+  PressButton(welcome, IDCANCEL);
+  const HWND exitSetup = setup.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(exitSetup, nullptr);
+  PressButton(exitSetup, kControlExitSetup);
+  EXPECT_EQ(setup.WaitForExit(), 0);
+  UninstallRun run(App());
+  EXPECT_EQ(RunToTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_FALSE(FileExists(App("app.txt")));
 }
 
 // Installed in Chinese on a Chinese system: every window in the texts
@@ -814,7 +945,7 @@ TEST_F(Uninstaller, ReadOnlyFilesFoldersAndLogAreRemoved) {
     EXPECT_FALSE(FileExists(file)) << file;
   for (const std::string& folder : {App("Docs"), package_.Path("Menu\\Pixora")})
     EXPECT_FALSE(FolderExists(folder)) << folder;
-  EXPECT_EQ(NamesIn(App()), std::vector<std::string>{"uninstall.exe"});
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(App()); }, 20000)) << ::testing::PrintToString(NamesIn(App()));
 }
 
 // Started from another current folder, with a setup.log of some other

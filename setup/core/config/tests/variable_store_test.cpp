@@ -55,12 +55,20 @@ TEST(VariableStore, NamesAreCaseSensitive) {
   EXPECT_EQ(store.All().size(), 2u);
 }
 
-TEST(VariableStore, GetCreatesMissingNamesSoLaterReferencesExpandToNothing) {
+// Reading is free of side effects, so that two threads may read at once:
+// a missing name reads as nothing and stays missing, and a reference to it
+// stays as written until the name is set.
+TEST(VariableStore, ReadingAMissingNameCreatesNothing) {
   VariableStore store;
   EXPECT_EQ(Expanded(store, "[%Later%]"), "[%Later%]");
-  EXPECT_FALSE(store.Has("Later"));
   EXPECT_EQ(store.Get("Later"), "");
-  EXPECT_TRUE(store.Has("Later"));
+  EXPECT_EQ(store.Get("Later", false), "");
+  EXPECT_FALSE(store.GetBool("Later"));
+  EXPECT_EQ(store.GetNumber("Later", 10), 0u);
+  EXPECT_FALSE(store.Has("Later"));
+  EXPECT_TRUE(store.All().empty());
+  EXPECT_EQ(Expanded(store, "[%Later%]"), "[%Later%]");
+  store.Set("Later", "");
   EXPECT_EQ(Expanded(store, "[%Later%]"), "[]");
 }
 
