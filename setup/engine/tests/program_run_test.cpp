@@ -15,24 +15,6 @@ namespace {
 
 std::string ProbePath() { return TestProgramFolder() + "\\program_probe.exe"; }
 
-std::string CurrentFolder() {
-  char folder[MAX_PATH] = {};
-  ::GetCurrentDirectoryA(sizeof folder, folder);
-  return folder;
-}
-
-// Makes a folder current for one test and puts the old one back.
-class CurrentFolderScope {
-public:
-  explicit CurrentFolderScope(const std::string& folder) : previous_(CurrentFolder()) {
-    ::SetCurrentDirectoryA(folder.c_str());
-  }
-  ~CurrentFolderScope() { ::SetCurrentDirectoryA(previous_.c_str()); }
-
-private:
-  std::string previous_;
-};
-
 class ProgramRunTest : public ::testing::Test {
 protected:
   void SetUp() override {

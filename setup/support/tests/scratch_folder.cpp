@@ -90,3 +90,15 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   }
   return true;
 }
+
+std::string CurrentFolder() {
+  char folder[MAX_PATH] = {};
+  ::GetCurrentDirectoryA(sizeof folder, folder);
+  return folder;
+}
+
+CurrentFolderScope::CurrentFolderScope(const std::string& folder) : previous_(CurrentFolder()) {
+  ::SetCurrentDirectoryA(folder.c_str());
+}
+
+CurrentFolderScope::~CurrentFolderScope() { ::SetCurrentDirectoryA(previous_.c_str()); }

@@ -26,6 +26,19 @@ private:
   std::string path_;
 };
 
+// Makes a folder current for one test and puts the old one back.
+class CurrentFolderScope {
+public:
+  explicit CurrentFolderScope(const std::string& folder);
+  ~CurrentFolderScope();
+  CurrentFolderScope(const CurrentFolderScope&) = delete;
+  CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+private:
+  std::string previous_;
+};
+std::string CurrentFolder();
+
 // The whole content of a file, or "<missing>" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 bool FolderExists(const std::string& path);

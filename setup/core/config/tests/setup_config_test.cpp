@@ -23,23 +23,6 @@ std::string CrLf(std::initializer_list<const char*> lines) {
   return text;
 }
 
-std::string CurrentFolder() {
-  char folder[MAX_PATH] = {};
-  ::GetCurrentDirectoryA(sizeof folder, folder);
-  return folder;
-}
-
-class CurrentFolderScope {
-public:
-  explicit CurrentFolderScope(const std::string& folder) : previous_(CurrentFolder()) {
-    ::SetCurrentDirectoryA(folder.c_str());
-  }
-  ~CurrentFolderScope() { ::SetCurrentDirectoryA(previous_.c_str()); }
-
-private:
-  std::string previous_;
-};
-
 const std::string kScript = CrLf({
     "[GENERAL_INFO]",
     "ProductName=Pixora",
