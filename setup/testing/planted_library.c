@@ -1,7 +1,7 @@
 /* A library that announces itself: loading it writes
-   planted-library-loaded.txt beside it. Planted as RICHED32.DLL or
-   version.dll in a package folder, it shows whether setup.exe picks up a
-   library of a system name from the folder it was started from. */
+   planted-library-loaded.txt beside it. Planted as RICHED32.DLL in a
+   package folder, it shows whether setup.exe picks up a library of a system
+   name from the folder it was started from. */
 #include <windows.h>
 
 BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {

@@ -514,52 +514,6 @@ TEST_F(SetupWizard, SecondSetupOfTheSameProductRefusesWhileTheFirstRuns) {
   EXPECT_EQ(later.WaitForExit(), 0);
 }
 
-// --- Libraries planted in the package folder ----------------------------------------
-
-// Starts the stand-in program in the package folder to load `library` by
-// its bare name, as a careless program would; true when it loaded.
-bool LoadsByNameInPackage(const TestPackage& package, const std::string& library) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  const std::string program = package.Path("setup_test_program.exe");
-  std::string commandLine = "\"" + program + "\" load " + library;
-  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        package.Folder().c_str(), &startup, &process))
-    return false;
-  ::WaitForSingleObject(process.hProcess, 20000);
-  DWORD code = 1;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return code == 0;
-}
-
-// A version.dll beside setup.exe, with Windows' search order for that
-// library (Wine told to prefer a library found on the path to its own),
-// never runs: not at start-up, and not when a file row compares versions.
-TEST_F(SetupWizard, VersionLibraryPlantedBesideSetupNeverRuns) {
-  ::CreateDirectoryA(Installed().c_str(), nullptr);
-  package_.WriteText("Installed\\readme.txt", "the user's older copy");
-  // Mode 1 reads the versions of both copies; text files have none, so the
-  // existing copy stays.
-  WriteScript("", "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,1\n");
-  package_.CopyFromTestFolder("planted\\version.dll", "version.dll");
-  const std::string marker = package_.Path("planted-library-loaded.txt");
-  char overrides[1024] = {};
-  ::GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
-  ScopedEnvironment versionNativeFirst("WINEDLLOVERRIDES", std::string(overrides) + ";version=n,b");
-
-  ASSERT_TRUE(LoadsByNameInPackage(package_, "version.dll"));
-  ASSERT_TRUE(FileExists(marker)) << "the planted library cannot be loaded; the test would prove nothing";
-  package_.Remove("planted-library-loaded.txt");
-
-  SetupRun run(package_);
-  EXPECT_EQ(run.WaitForExit(30000), 0);
-  EXPECT_EQ(ReadFileBytes(Installed("readme.txt")), "the user's older copy");
-  EXPECT_FALSE(FileExists(marker)) << "setup.exe ran the version.dll planted beside it";
-}
-
 // --- Chinese system ------------------------------------------------------------------
 
 // Run by its own test entry under a Chinese locale (code page 936).

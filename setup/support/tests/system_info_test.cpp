@@ -7,6 +7,8 @@
 #include "scratch_folder.h"
 #include "support/file_version_info.h"
 #include "support/free_disk_space.h"
+#include "support/system_folders.h"
+#include "support/system_library.h"
 #include "support/windows_version.h"
 
 namespace {
@@ -75,6 +77,31 @@ TEST(FileVersionInfo, FilesWithoutVersionAreInvalidWithAZeroRecord) {
     EXPECT_TRUE(IsAllZero(info.Fixed())) << path;
     EXPECT_EQ(info.Translation(), MAKELONG(0, 1252)) << path;
   }
+}
+
+// A library the programs do not import comes from the system folder by its
+// full path, whatever lies in the current folder.
+TEST(SystemLibrary, LoadsTheSystemFoldersCopyAndFindsItsExports) {
+  const SystemLibrary version("version.dll");
+  ASSERT_TRUE(version.IsLoaded());
+  char loaded[MAX_PATH] = {};
+  ASSERT_NE(::GetModuleFileNameA(version.Get(), loaded, MAX_PATH), 0u);
+  EXPECT_EQ(_stricmp(loaded, SystemFolderFile("version.dll").c_str()), 0) << loaded;
+  EXPECT_NE(version.Find<FARPROC>("GetFileVersionInfoSizeA"), nullptr);
+  EXPECT_EQ(version.Find<FARPROC>("NoSuchExport"), nullptr);
+}
+
+TEST(SystemLibrary, ALibraryTheSystemFolderLacksIsNotLoadedFromElsewhere) {
+  ScratchFolder scratch;
+  // A file of that name in the current folder is never taken instead.
+  scratch.WriteFile("pixora-no-such-library.dll", "not a library");
+  char previous[MAX_PATH] = {};
+  ::GetCurrentDirectoryA(MAX_PATH, previous);
+  ::SetCurrentDirectoryA(scratch.Path().c_str());
+  const SystemLibrary missing("pixora-no-such-library.dll");
+  ::SetCurrentDirectoryA(previous);
+  EXPECT_FALSE(missing.IsLoaded());
+  EXPECT_EQ(missing.Find<FARPROC>("Anything"), nullptr);
 }
 
 TEST(FreeDiskSpaceKB, AnyPathOnADiskGivesThatDisksSpace) {
