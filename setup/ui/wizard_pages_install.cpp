@@ -85,7 +85,10 @@ bool ProcessDialog::OnCommand(HWND window, int id, int) {
       ::EndDialog(window, result::Next);
       return true;
     case command::InstallAborted:
-      ::EndDialog(window, result::Exit);
+      ::EndDialog(window, result::InstallCancelled);
+      return true;
+    case command::InstallFailed:
+      ::EndDialog(window, result::InstallFailed);
       return true;
     case IDCANCEL:
       // Leaving during the installation also tells the worker to stop, so
@@ -114,7 +117,12 @@ bool FinishDialog::OnInitDialog(HWND window) {
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "FinishTitle");
   text1_.SetText(Text("FinishText1"));
-  text2_.SetText(Text("FinishText2"));
+  // A complete installation that left rows out says so, and where the
+  // list of them is.
+  std::string text2 = Text("FinishText2");
+  const std::string& skipped = Config().SkippedItemsLog();
+  if (!skipped.empty()) text2 += "\r\n\r\n" + Config().FormatText(message::SkippedItems, skipped);
+  text2_.SetText(text2);
   back_.SetText(Text("FinishBack"));
   finish_.SetText(Text("FinishFinish"));
   PrepareCheckBox(viewReadme_, Config().ShowViewReadmeCheckBox(), Text("FinishCheck1"),

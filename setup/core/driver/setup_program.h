@@ -10,6 +10,7 @@
 #include <vector>
 
 // `arguments` are those after the program name. Returns the exit code: 0
-// after a normal end, 1 when the run-before-install program failed, -1
-// after a reported failure.
+// after a normal end, 1 when the run-before-install program failed, 1603
+// when the installation failed and 1602 when the user cancelled it (both
+// taken back), -1 after a reported failure.
 int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments);
