@@ -68,6 +68,9 @@ void FileReplacer::RetryOrFail(const std::string& path, std::uint32_t error) {
 bool FileReplacer::CopyReplace(const std::string& temporary, const std::string& target, bool askWhenInUse) {
   lastCopyScheduled_ = false;
   for (;;) {
+    // Once more before each attempt: a file in use could not be copied
+    // aside before, and may be now.
+    if (rollback_) rollback_->BeforeFileWrite(target);
     if (::CopyFileA(temporary.c_str(), target.c_str(), FALSE)) return true;
     const DWORD error = ::GetLastError();
     if (!askWhenInUse || !prompt_) break;

@@ -150,6 +150,10 @@ void InstallRollback::BeforeFileWrite(const std::string& path) {
     if (!::CopyFileA(path.c_str(), action.backup.c_str(), FALSE)) {
       const DWORD error = ::GetLastError();
       ::DeleteFileA(action.backup.c_str());
+      // A program that holds the file open keeps it from being replaced
+      // as much as from being copied: the replacement asks about it and
+      // comes back here before each new attempt.
+      if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return;
       throw InstallFailure(InstallFailure::BackupNotMade, path, SystemErrorText(error));
     }
   }

@@ -23,9 +23,9 @@ public:
   InstallRollback& operator=(const InstallRollback&) = delete;
 
   // Before `path` is made, replaced or changed. An existing file is copied
-  // to the private folder first; throws a FileException DiskFull naming the
-  // copy when that cannot be done, so that no file is changed that could
-  // not be put back.
+  // to the private folder first; throws InstallFailure BackupNotMade when
+  // that cannot be done, so that no file is changed that could not be put
+  // back. A file another program holds open is left for the next call.
   void BeforeFileWrite(const std::string& path);
   // After this run made a file that nothing else knows of yet (a
   // temporary copy): it goes with the run.

@@ -255,6 +255,11 @@ TEST(FileInstaller, EarlierInstallationsFilesStayTheProductsAndSharedFilesCountO
   const std::string users = run.scratch.WriteFile("users.txt", "the user's own");
   const std::string shared = run.scratch.WriteFile("shared.txt", "shared, earlier");
   const std::string sharedNew = run.Path("sharednew.txt");
+  // The counts' key is the system's; made for the test when Wine lacks it.
+  RegKey counts;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, std::string(kSharedDllsKeyPath).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, counts.Receive(), nullptr),
+            ERROR_SUCCESS);
   SharedFileCounts::Forget(shared);
   SharedFileCounts::Forget(sharedNew);
   SharedFileCounts::Write(shared, 2);

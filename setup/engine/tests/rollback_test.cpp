@@ -92,6 +92,13 @@ protected:
     extension_ = "." + Unique("pxrb");
     typeName_ = product_ + ".Doc";
     registration_ = kUninstallKeys + product_;
+    // The shared counts' key is the system's; made for the test when Wine
+    // lacks it (the run never makes or removes it).
+    HKEY counts = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, std::string(kSharedDllsKeyPath).c_str(), 0, nullptr, 0,
+                                KEY_ALL_ACCESS, nullptr, &counts, nullptr),
+              ERROR_SUCCESS);
+    ::RegCloseKey(counts);
   }
   void TearDown() override {
     ::SetCurrentDirectoryA(previousFolder_.c_str());
