@@ -1161,6 +1161,10 @@ std::vector<std::string> MachineSnapshot() {
   ListKeys(HKEY_CURRENT_USER, "Software", lines);
   ListKeys(HKEY_LOCAL_MACHINE, "Software", lines);
   ListKeys(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", lines);
+  // Wine keeps its own passing state under its key.
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.rfind("Software\\Wine\\", 0) == 0; }),
+              lines.end());
   return lines;
 }
 
@@ -1203,10 +1207,10 @@ TEST(SetupRollback, DamagedLastFileFailsWith1603AndLeavesTheMachineAsItWas) {
   ShellFolderRedirect folders(paths.package);
   FillPackage(package, paths, 0, "%AppDir%");
   std::string script = RealisticScript(paths, 0, "%AppDir%");
-  const std::string lastFile = "1,Bin/pixora.dat,%AppDir%\\Bin\\pixora.dat,0,0\r\n";
+  const std::string lastFile = "1,Bin/pixora.dat,%AppDir%\\Bin\\pixora.dat,0,0\n";
   ASSERT_NE(script.find(lastFile), std::string::npos);
   script.replace(script.find(lastFile), lastFile.size(),
-                 lastFile + "1,Bin/damaged.bin,%AppDir%\\Bin\\damaged.bin,0,0\r\n");
+                 lastFile + "1,Bin/damaged.bin,%AppDir%\\Bin\\damaged.bin,0,0\n");
   package.WriteText("Setup.ini", script);
   ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
 
@@ -1259,9 +1263,9 @@ TEST(SetupRollback, CancelConfirmedHalfwayThroughAnUpgradeLeavesTheEarlierVersio
   // Many large files, the earlier version's among them.
   std::string rows;
   for (int i = 0; i < 80; ++i)
-    rows += "1,Bin/pixora.dat,%AppDir%\\Bin\\part" + std::to_string(i) + ".dat,0,0\r\n";
+    rows += "1,Bin/pixora.dat,%AppDir%\\Bin\\part" + std::to_string(i) + ".dat,0,0\n";
   std::string script = RealisticScript(paths, 0, "%AppDir%");
-  const std::string firstFile = "1,Docs/ReadMe.txt,%AppDir%\\Docs\\readme.txt,0,0\r\n";
+  const std::string firstFile = "1,Docs/ReadMe.txt,%AppDir%\\Docs\\readme.txt,0,0\n";
   ASSERT_NE(script.find(firstFile), std::string::npos);
   script.replace(script.find(firstFile), firstFile.size(), firstFile + rows);
   package.WriteText("Setup.ini", script);

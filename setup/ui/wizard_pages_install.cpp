@@ -95,7 +95,9 @@ bool ProcessDialog::OnCommand(HWND window, int id, int) {
       // that it does not run on against an installer that is closing. Had
       // the worker finished while the question was open, the user's answer
       // still decides: Exit Setup leaves, Resume lets the finish stand.
-      if (!ConfirmExit(window, Config())) return false;
+      // The run is taken back while the installer closes: it ends as a
+      // cancelled installation.
+      if (!ConfirmExit(window, Config(), result::InstallCancelled)) return false;
       Config().SetAbortRequested(true);
       return true;
     default:

@@ -287,7 +287,7 @@ TEST_F(PagesTest, ProgressDialogEndsWithTheWorkersWord) {
                           ASSERT_NE(question, nullptr);
                           Press(question, kControlExitSetup);
                         }),
-            result::Exit);
+            result::InstallCancelled);
 }
 
 TEST_F(PagesTest, ProgressDialogHandsItsControlsToTheStarterItWasGiven) {
