@@ -64,6 +64,7 @@ void ArchiveReader::IndexEntries() {
 }
 
 bool ArchiveReader::Locate(const std::string& entryName) {
+  systemError_ = ERROR_FILE_NOT_FOUND;
   if (!archive_) return false;
   const auto found = entries_.find(AsciiLower(entryName));
   if (found != entries_.end()) {
@@ -76,6 +77,9 @@ bool ArchiveReader::Locate(const std::string& entryName) {
 }
 
 bool ArchiveReader::ExtractTo(const std::string& path) {
+  // Whatever minizip reports is the archive's damage; a failed write says
+  // its own reason below.
+  systemError_ = ERROR_CRC;
   if (!archive_) return false;
   bytesWritten_ = 0;
   unz_file_info info{};
@@ -87,7 +91,10 @@ bool ArchiveReader::ExtractTo(const std::string& path) {
   // A file another program is just closing may refuse the first attempt.
   UniqueHandle output = CreateOutputFile(path);
   if (!output.IsValid()) output = CreateOutputFile(path);
-  if (!output.IsValid()) return false;
+  if (!output.IsValid()) {
+    systemError_ = ::GetLastError();
+    return false;
+  }
 
   lastResult_ = unzOpenCurrentFile(archive_);
   if (lastResult_ != UNZ_OK) {
@@ -118,9 +125,14 @@ bool ArchiveReader::CopyCurrentEntry(void* output) {
       return false;
     }
     DWORD written = 0;
-    if (!::WriteFile(static_cast<HANDLE>(output), buffer_.data(), static_cast<DWORD>(read), &written, nullptr) ||
-        written != static_cast<DWORD>(read))
+    if (!::WriteFile(static_cast<HANDLE>(output), buffer_.data(), static_cast<DWORD>(read), &written, nullptr)) {
+      systemError_ = ::GetLastError();
       return false;
+    }
+    if (written != static_cast<DWORD>(read)) {
+      systemError_ = ERROR_DISK_FULL;
+      return false;
+    }
     bytesWritten_ += written;
     OnProgress();
   }

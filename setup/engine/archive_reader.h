@@ -38,6 +38,10 @@ public:
 
   // The last minizip result, for diagnostics.
   int LastResult() const { return lastResult_; }
+  // Why the last Locate or ExtractTo failed, as a system error code: the
+  // write's own error, ERROR_FILE_NOT_FOUND for a missing entry and
+  // ERROR_CRC for a damaged one.
+  std::uint32_t SystemError() const { return systemError_; }
 
 protected:
   // Once when an entry's extraction starts and once after each block.
@@ -57,6 +61,7 @@ private:
   void* archive_ = nullptr;  // the minizip handle (unzFile)
   std::vector<char> buffer_;
   int lastResult_ = 0;
+  std::uint32_t systemError_ = 0;
   std::uint64_t bytesWritten_ = 0;
   std::uint64_t uncompressedSize_ = 0;
   std::uint32_t dosDateTime_ = 0;

@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 #include "engine/file_rows.h"
+#include "engine/install_failure.h"
 #include "engine/overwrite_rules.h"
+#include "engine/rollback.h"
 #include "support/file_exception.h"
 #include "support/file_version_info.h"
 #include "support/folder_chain.h"
@@ -13,11 +16,17 @@
 #include "support/process_start.h"
 #include "support/registry_keys.h"
 #include "support/system_library.h"
+#include "support/registry_rules.h"
 #include "support/win_handles.h"
 
 namespace {
 
 bool FileOrFolderExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 std::optional<FileVersion> VersionOf(const std::string& path) {
   const FileVersionInfo info(path);
@@ -49,7 +58,8 @@ OverwriteFacts ReadFacts(std::int32_t mode, const std::string& existing, const s
 
 }  // namespace
 
-void IncrementSharedCount(const std::string& path) {
+void IncrementSharedCount(const std::string& path, InstallRollback* rollback) {
+  if (rollback) rollback->BeforeValueWrite(RegistryHive::LocalMachine, std::string(kSharedDllsKeyPath), path);
   SharedFileCounts::Write(path, NextSharedCount(SharedFileCounts::Read(path)));
 }
 
@@ -62,13 +72,15 @@ void FileInstaller::ProgressReader::OnProgress() {
 }
 
 FileInstaller::FileInstaller(UninstallLog& uninstallLog, ErrorLog& errorLog, const ProgressControls& controls,
-                             FileReplacer& replacer, const std::string& archivePath, std::string regsvr32Path)
+                             FileReplacer& replacer, const std::string& archivePath, std::string regsvr32Path,
+                             InstallRollback* rollback)
     : uninstallLog_(uninstallLog),
       errorLog_(errorLog),
       controls_(controls),
       reader_(controls.stepBar),
       replacer_(replacer),
-      regsvr32Path_(regsvr32Path.empty() ? SystemFolderFile("regsvr32.exe") : std::move(regsvr32Path)) {
+      regsvr32Path_(regsvr32Path.empty() ? SystemFolderFile("regsvr32.exe") : std::move(regsvr32Path)),
+      rollback_(rollback) {
   if (!reader_.Open(archivePath)) throw FileException(archivePath, FileException::FileNotFound);
 }
 
@@ -84,11 +96,7 @@ void FileInstaller::ApplyRow(const std::string& text) {
     return;
   }
   SetStatusText(controls_.statusText, row->targetPath);
-  const std::string folder = SplitAtLastBackslash(row->targetPath).folder;
-  if (CreateFolderChain(folder))
-    uninstallLog_.Add(LogEntryKind::Folder, folder);
-  else if (::GetLastError() != ERROR_ALREADY_EXISTS)
-    return;
+  MakeTargetFolder(SplitAtLastBackslash(row->targetPath).folder);
 
   pending_ = false;
   const bool ask = row->Has(FileFlagAskWhenInUse);
@@ -102,16 +110,44 @@ void FileInstaller::ApplyRow(const std::string& text) {
       installed = InstallCompared(row->entryName, row->targetPath, row->mode, ask);
       break;
     case InstallRoute::LeaveExisting:
-      installed = true;
+      // A file the user or another program had there stays theirs, and the
+      // uninstaller leaves it; one that an earlier installation of this
+      // product put there stays the product's. A shared file is counted
+      // for this product either way.
+      installed = row->Has(FileFlagShared) || uninstallLog_.EarlierListsFile(row->targetPath);
       break;
   }
   if (installed) AfterInstall(*row);
 }
 
+void FileInstaller::MakeTargetFolder(const std::string& folder) {
+  // A bare name goes to the current folder, which exists.
+  if (folder.empty() || IsFolder(folder)) return;
+  std::vector<std::string> missing;
+  if (const auto steps = FolderChainSteps(WithoutTrailingBackslash(folder)))
+    for (const std::string& step : *steps)
+      if (!IsFolder(step)) missing.push_back(step);
+  for (;;) {
+    const bool made = CreateFolderChain(folder);
+    const DWORD error = ::GetLastError();
+    // Levels are journaled parents first, so they go children first.
+    if (rollback_)
+      for (const std::string& step : missing)
+        if (IsFolder(step)) rollback_->FolderMade(step);
+    if (made) uninstallLog_.Add(LogEntryKind::Folder, folder);
+    if (IsFolder(folder)) return;
+    replacer_.RetryOrFail(folder, error == ERROR_SUCCESS || error == ERROR_ALREADY_EXISTS ? ERROR_PATH_NOT_FOUND
+                                                                                          : error);
+  }
+}
+
 void FileInstaller::AfterInstall(const FileRow& row) {
   const bool recorded = !row.Has(FileFlagNotRecorded);
   if (recorded) uninstallLog_.Add(LogEntryKind::File, row.targetPath);
-  if (row.Has(FileFlagShared)) IncrementSharedCount(row.targetPath);
+  // One count per product: a reinstallation over the product's earlier
+  // installation does not count the file again.
+  if (row.Has(FileFlagShared) && !uninstallLog_.EarlierListsSharedFile(row.targetPath))
+    IncrementSharedCount(row.targetPath, rollback_);
   if (row.Has(FileFlagSelfRegister) && !pending_) {
     SelfRegister(row.targetPath);
     if (recorded) uninstallLog_.Add(LogEntryKind::RegisteredFile, row.targetPath);
@@ -124,29 +160,44 @@ void FileInstaller::SelfRegister(const std::string& target) {
   // regsvr32.exe runs. Without a system folder there is none to trust.
   if (regsvr32Path_.empty()) return;
   const UniqueHandle process = StartProcess({regsvr32Path_, Regsvr32CommandLine(regsvr32Path_, target), "", SW_HIDE});
-  if (process.IsValid()) ::WaitForSingleObject(process.Get(), INFINITE);
+  if (!process.IsValid()) return;
+  if (rollback_) rollback_->SelfRegistered(target, regsvr32Path_);
+  ::WaitForSingleObject(process.Get(), INFINITE);
 }
 
 std::string FileInstaller::ExtractBesideTarget(const std::string& entry, const std::string& target) {
   std::string folder = SplitAtLastBackslash(target).folder;
   if (folder.empty()) folder = ".";
-  char temporary[MAX_PATH];
-  if (!::GetTempFileNameA(folder.c_str(), "tmp", 0, temporary)) return std::string();
-  if (!reader_.Locate(entry) || !reader_.ExtractTo(temporary)) {
+  for (;;) {
+    char temporary[MAX_PATH];
+    if (!::GetTempFileNameA(folder.c_str(), "tmp", 0, temporary)) {
+      replacer_.RetryOrFail(target, ::GetLastError());
+      continue;
+    }
+    // Should the run end before the copy reaches its target, it goes too.
+    if (rollback_) rollback_->FileMade(temporary);
+    if (reader_.Locate(entry) && reader_.ExtractTo(temporary)) return temporary;
+    const std::uint32_t error = reader_.SystemError();
     ::DeleteFileA(temporary);
-    return std::string();
+    replacer_.RetryOrFail(error == ERROR_FILE_NOT_FOUND || error == ERROR_CRC ? entry : target, error);
   }
-  return temporary;
 }
 
 bool FileInstaller::InstallReplacing(const std::string& entry, const std::string& target, bool askWhenInUse) {
   const bool existed = FileOrFolderExists(target);
   const std::string temporary = ExtractBesideTarget(entry, target);
-  if (temporary.empty()) return false;
+  if (rollback_) rollback_->BeforeFileWrite(target);
   if (!existed) {
-    if (::MoveFileExA(temporary.c_str(), target.c_str(), 0)) return true;
-    ::DeleteFileA(temporary.c_str());
-    return false;
+    while (!::MoveFileExA(temporary.c_str(), target.c_str(), 0)) {
+      const DWORD error = ::GetLastError();
+      try {
+        replacer_.RetryOrFail(target, error);
+      } catch (...) {
+        ::DeleteFileA(temporary.c_str());
+        throw;
+      }
+    }
+    return true;
   }
   ReplaceWith(temporary, target, askWhenInUse);
   return true;
@@ -155,22 +206,30 @@ bool FileInstaller::InstallReplacing(const std::string& entry, const std::string
 bool FileInstaller::InstallCompared(const std::string& entry, const std::string& target, std::int32_t mode,
                                     bool askWhenInUse) {
   const std::string temporary = ExtractBesideTarget(entry, target);
-  if (temporary.empty()) return false;
-  if (DecideOverwrite(mode, true, ReadFacts(mode, target, temporary)) == OverwriteAction::Copy)
+  if (DecideOverwrite(mode, true, ReadFacts(mode, target, temporary)) == OverwriteAction::Copy) {
+    if (rollback_) rollback_->BeforeFileWrite(target);
     ReplaceWith(temporary, target, askWhenInUse);
-  else
+  } else {
     ::DeleteFileA(temporary.c_str());
+  }
   return true;
 }
 
 void FileInstaller::ReplaceWith(const std::string& temporary, const std::string& target, bool askWhenInUse) {
-  if (replacer_.CopyReplace(temporary, target, askWhenInUse)) {
+  bool replaced = false;
+  try {
+    replaced = replacer_.CopyReplace(temporary, target, askWhenInUse);
+  } catch (...) {
+    ::DeleteFileA(temporary.c_str());
+    throw;
+  }
+  if (replaced) {
     ::DeleteFileA(temporary.c_str());
     return;
   }
   pending_ = true;
   // The extracted copy stays only while a restart is to put it in place; on
-  // Abort, or on a system that cannot replace at restart, nothing uses it.
+  // a system that cannot replace at restart nothing uses it.
   // (After a direct replacement on the NT family it is gone already.)
   if (!replacer_.LastCopyScheduled()) ::DeleteFileA(temporary.c_str());
 }

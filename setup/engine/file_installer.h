@@ -22,6 +22,12 @@
 
 struct FileRow;
 
+class InstallRollback;
+
+// A file that cannot be extracted, written or its folder made is asked
+// about through the replacer's prompt (Retry or stop); stopping throws
+// InstallFailure. With a rollback, every file, folder, count and
+// registration is journaled before it changes.
 class FileInstaller : public RecordHandler {
 public:
   // Opens the archive; throws FileException FileNotFound naming `archivePath`
@@ -29,7 +35,8 @@ public:
   // names in full; empty: the system folder's regsvr32.exe, never one from
   // the folder setup.exe was started from.
   FileInstaller(UninstallLog& uninstallLog, ErrorLog& errorLog, const ProgressControls& controls,
-                FileReplacer& replacer, const std::string& archivePath, std::string regsvr32Path = "");
+                FileReplacer& replacer, const std::string& archivePath, std::string regsvr32Path = "",
+                InstallRollback* rollback = nullptr);
   ~FileInstaller() override;
 
   void ApplyRow(const std::string& row) override;
@@ -56,9 +63,12 @@ private:
   };
 
   bool InstallCompared(const std::string& entry, const std::string& target, std::int32_t mode, bool askWhenInUse);
-  // The entry in a fresh temporary file next to `target`; empty on failure
-  // (nothing is left behind then).
+  // The entry in a fresh temporary file next to `target`, asking Retry or
+  // stop while it cannot be made; nothing is left behind on failure.
   std::string ExtractBesideTarget(const std::string& entry, const std::string& target);
+  // The target's folder with the levels above it, asking Retry or stop
+  // while it cannot be made.
+  void MakeTargetFolder(const std::string& folder);
   // Copies the extracted file over the target; keeps it when the copy was
   // scheduled for the restart and sets `pending_`.
   void ReplaceWith(const std::string& temporary, const std::string& target, bool askWhenInUse);
@@ -71,11 +81,13 @@ private:
   ProgressReader reader_;
   FileReplacer& replacer_;
   std::string regsvr32Path_;
+  InstallRollback* rollback_;
   bool pending_ = false;
 };
 
 // Adds one to the shared-file count of `path`. Nothing happens when the
 // counts' key cannot be opened: it is the system's, never made here.
-void IncrementSharedCount(const std::string& path);
+// With a rollback, the count as it was is journaled first.
+void IncrementSharedCount(const std::string& path, InstallRollback* rollback = nullptr);
 
 // The full path of the running program.

@@ -5,12 +5,23 @@
 #include <utility>
 
 #include "core/config/setup_config_core.h"
+#include "engine/install_failure.h"
 #include "engine/restart_rules.h"
+#include "engine/rollback.h"
 #include "support/path_rules.h"
 #include "support/win_handles.h"
 #include "support/windows_version.h"
 
 namespace {
+
+constexpr char kSessionManagerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr char kPendingRenamesValue[] = "PendingFileRenameOperations";
+
+// The system keeps the renames of the next restart in one value; taking the
+// run back puts the value back as it was, which unschedules this run's.
+void BeforeScheduling(InstallRollback* rollback) {
+  if (rollback) rollback->BeforeValueWrite(RegistryHive::LocalMachine, kSessionManagerKey, kPendingRenamesValue);
+}
 
 bool NameTaken(const std::string& path) {
   WIN32_FIND_DATAA found;
@@ -41,32 +52,43 @@ SystemFamily CurrentSystemFamily() {
 }
 
 FileReplacer::FileReplacer(SetupConfigCore& config, FileInUsePrompt* prompt, SystemFamily family,
-                           std::string windowsFolder)
-    : config_(config), prompt_(prompt), family_(family), windowsFolder_(std::move(windowsFolder)) {}
+                           std::string windowsFolder, InstallRollback* rollback)
+    : config_(config),
+      prompt_(prompt),
+      family_(family),
+      windowsFolder_(std::move(windowsFolder)),
+      rollback_(rollback) {}
+
+void FileReplacer::RetryOrFail(const std::string& path, std::uint32_t error) {
+  const std::string reason = SystemErrorText(error);
+  if (prompt_ && prompt_->AskAfterFailure(path, reason) == InUseAnswer::Retry) return;
+  throw InstallFailure(InstallFailure::FileNotWritten, path, reason);
+}
 
 bool FileReplacer::CopyReplace(const std::string& temporary, const std::string& target, bool askWhenInUse) {
   lastCopyScheduled_ = false;
   for (;;) {
+    // Once more before each attempt: a file in use could not be copied
+    // aside before, and may be now.
+    if (rollback_) rollback_->BeforeFileWrite(target);
     if (::CopyFileA(temporary.c_str(), target.c_str(), FALSE)) return true;
+    const DWORD error = ::GetLastError();
     if (!askWhenInUse || !prompt_) break;
     config_.SetVariable("InUseFilePathname", target);
     const InUseAnswer answer = prompt_->Ask(target);
     if (answer == InUseAnswer::Retry) continue;
-    if (answer == InUseAnswer::Abort) {
-      config_.SetAbortRequested(true);
-      return false;
-    }
+    if (answer == InUseAnswer::Abort) throw InstallFailure(InstallFailure::FileNotWritten, target, SystemErrorText(error));
     break;
   }
   switch (family_) {
     case SystemFamily::NT:
       restartNeeded_ = true;
-      lastCopyScheduled_ = ReplaceOnRestartNT(temporary, target);
+      lastCopyScheduled_ = ReplaceOnRestartNT(temporary, target, rollback_);
       break;
     case SystemFamily::Win9x:
       restartNeeded_ = true;
       lastCopyScheduled_ = true;
-      ReplaceOnRestart9x(temporary, target, windowsFolder_);
+      ReplaceOnRestart9x(temporary, target, windowsFolder_, rollback_);
       break;
     case SystemFamily::Other:
       break;
@@ -74,8 +96,10 @@ bool FileReplacer::CopyReplace(const std::string& temporary, const std::string& 
   return false;
 }
 
-bool ReplaceOnRestartNT(const std::string& temporary, const std::string& target) {
+bool ReplaceOnRestartNT(const std::string& temporary, const std::string& target, InstallRollback* rollback) {
   const auto movedAside = FreeMovedAsideName(target, NameTaken);
+  if (movedAside && rollback) rollback->BeforeMoveAside(target, *movedAside);
+  BeforeScheduling(rollback);
   if (movedAside && ::MoveFileExA(target.c_str(), movedAside->c_str(), MOVEFILE_COPY_ALLOWED)) {
     if (::CopyFileA(temporary.c_str(), target.c_str(), TRUE)) {
       if (::MoveFileExA(movedAside->c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
@@ -94,8 +118,10 @@ bool ReplaceOnRestartNT(const std::string& temporary, const std::string& target)
   return true;
 }
 
-void ReplaceOnRestart9x(const std::string& temporary, const std::string& target, const std::string& windowsFolder) {
+void ReplaceOnRestart9x(const std::string& temporary, const std::string& target, const std::string& windowsFolder,
+                        InstallRollback* rollback) {
   const std::string path = JoinFolderAndName(windowsFolder, "WinInit.Ini");
+  if (rollback) rollback->BeforeFileWrite(path);
   UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return;

@@ -4,8 +4,10 @@
 // otherwise arranges the replacement for the next restart, the NT way
 // (MoveFileExA with delay until reboot) or the 9x way (WinInit.Ini).
 
+#include <cstdint>
 #include <string>
 
+class InstallRollback;
 class SetupConfigCore;
 
 enum class InUseAnswer { Retry, Cancel, Abort };
@@ -17,6 +19,14 @@ class FileInUsePrompt {
 public:
   virtual ~FileInUsePrompt() = default;
   virtual InUseAnswer Ask(const std::string& targetPath) = 0;
+  // Asks what to do about a file that could not be extracted, written or
+  // its folder made; `reason` says why in the system's words. Retry tries
+  // again; any other answer stops the installation.
+  virtual InUseAnswer AskAfterFailure(const std::string& path, const std::string& reason) {
+    (void)path;
+    (void)reason;
+    return InUseAnswer::Abort;
+  }
 };
 
 enum class SystemFamily { NT, Win9x, Other };
@@ -24,15 +34,23 @@ SystemFamily CurrentSystemFamily();
 
 class FileReplacer {
 public:
-  // `config` gets InUseFilePathname before each question and AbortRequested
-  // on Abort. A null prompt counts as Cancel. `windowsFolder` is where the
-  // 9x family keeps WinInit.Ini.
-  FileReplacer(SetupConfigCore& config, FileInUsePrompt* prompt, SystemFamily family, std::string windowsFolder);
+  // `config` gets InUseFilePathname before each question. A null prompt
+  // counts as Cancel. `windowsFolder` is where the 9x family keeps
+  // WinInit.Ini. With a rollback, whatever a restart replacement changes
+  // (the moved-aside file, the list of renames, WinInit.Ini) is journaled.
+  FileReplacer(SetupConfigCore& config, FileInUsePrompt* prompt, SystemFamily family, std::string windowsFolder,
+               InstallRollback* rollback = nullptr);
 
   // Copies `temporary` over `target`. True when the target now holds the
   // copy. False when it did not: the replacement is then scheduled for the
-  // next restart (and `temporary` must stay), or, after Abort, nothing is.
+  // next restart (and `temporary` must stay). Abort in the prompt throws
+  // InstallFailure.
   bool CopyReplace(const std::string& temporary, const std::string& target, bool askWhenInUse);
+
+  // After `path` could not be written for `error`: returns when the user
+  // chose Retry, throws InstallFailure FileNotWritten otherwise (also
+  // without a prompt).
+  void RetryOrFail(const std::string& path, std::uint32_t error);
 
   bool RestartNeeded() const { return restartNeeded_; }
   // The last failed CopyReplace left the replacement to the restart, which
@@ -44,6 +62,7 @@ private:
   FileInUsePrompt* prompt_;
   SystemFamily family_;
   std::string windowsFolder_;
+  InstallRollback* rollback_;
   bool restartNeeded_ = false;
   bool lastCopyScheduled_ = false;
 };
@@ -54,9 +73,11 @@ private:
 // scheduled for the restart instead. Failures are not reported. True when
 // `temporary` is still needed for the restart (false: it was used up and
 // deleted).
-bool ReplaceOnRestartNT(const std::string& temporary, const std::string& target);
+bool ReplaceOnRestartNT(const std::string& temporary, const std::string& target,
+                        InstallRollback* rollback = nullptr);
 
 // Adds "<target>=<temporary>" to the [Rename] section of WinInit.Ini in
 // `windowsFolder`. The file is opened without sharing; when it cannot be,
 // nothing happens.
-void ReplaceOnRestart9x(const std::string& temporary, const std::string& target, const std::string& windowsFolder);
+void ReplaceOnRestart9x(const std::string& temporary, const std::string& target, const std::string& windowsFolder,
+                        InstallRollback* rollback = nullptr);

@@ -7,11 +7,18 @@
 #include "engine/record_handler.h"
 #include "engine/uninstall_log.h"
 
+class InstallRollback;
+
 class FolderHandler : public RecordHandler {
 public:
-  explicit FolderHandler(UninstallLog& uninstallLog) : uninstallLog_(uninstallLog) {}
+  // With a rollback, every level made is journaled too.
+  explicit FolderHandler(UninstallLog& uninstallLog, InstallRollback* rollback = nullptr)
+      : uninstallLog_(uninstallLog), rollback_(rollback) {}
   void ApplyRow(const std::string& row) override;
 
 private:
+  void Made(const std::string& path);
+
   UninstallLog& uninstallLog_;
+  InstallRollback* rollback_;
 };

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/file_rows.h"
+#include "engine/rollback.h"
 #include "support/path_rules.h"
 #include "support/registry_access.h"
 
@@ -36,8 +37,9 @@ void FontHandler::ApplyRow(const std::string& text) {
     return;
   }
   if (files_.InstallReplacing(row->entryName, *target, false)) {
+    if (rollback_) rollback_->BeforeValueWrite(RegistryHive::LocalMachine, fontsKey, valueName);
     RegistryAccess::SetValueText(RootMachine, fontsKey, valueName, SplitAtLastBackslash(*target).name);
-    ::AddFontResourceA(target->c_str());
+    if (::AddFontResourceA(target->c_str()) && rollback_) rollback_->FontAdded(*target);
     BroadcastFontChange();
   }
   if (row->Recorded()) uninstallLog_.Add(LogEntryKind::Font, uninstall_log_format::FontRecord(*target, valueName));

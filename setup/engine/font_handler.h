@@ -11,8 +11,11 @@
 
 class FontHandler : public RecordHandler {
 public:
-  FontHandler(FileInstaller& files, UninstallLog& uninstallLog, ErrorLog& errorLog, bool isNT)
-      : files_(files), uninstallLog_(uninstallLog), errorLog_(errorLog), isNT_(isNT) {}
+  // With a rollback, the font's registration and its place in the font
+  // table are journaled (the file itself goes through `files`).
+  FontHandler(FileInstaller& files, UninstallLog& uninstallLog, ErrorLog& errorLog, bool isNT,
+              InstallRollback* rollback = nullptr)
+      : files_(files), uninstallLog_(uninstallLog), errorLog_(errorLog), isNT_(isNT), rollback_(rollback) {}
   void ApplyRow(const std::string& row) override;
 
 private:
@@ -20,6 +23,7 @@ private:
   UninstallLog& uninstallLog_;
   ErrorLog& errorLog_;
   bool isNT_;
+  InstallRollback* rollback_;
 };
 
 // Tells every top-level window that the font table changed. A window that

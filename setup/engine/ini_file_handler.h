@@ -5,7 +5,15 @@
 
 #include "engine/record_handler.h"
 
+class InstallRollback;
+
 class IniFileHandler : public RecordHandler {
 public:
+  // With a rollback, the INI file as it was before its first entry is
+  // journaled.
+  explicit IniFileHandler(InstallRollback* rollback = nullptr) : rollback_(rollback) {}
   void ApplyRow(const std::string& row) override;
+
+private:
+  InstallRollback* rollback_;
 };

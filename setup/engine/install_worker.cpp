@@ -10,13 +10,18 @@
 #include "engine/file_installer.h"
 #include "engine/folder_handler.h"
 #include "engine/font_handler.h"
+#include "engine/install_failure.h"
 #include "engine/ini_file_handler.h"
 #include "engine/registry_handler.h"
+#include "engine/rollback.h"
+#include "engine/uninstall_log_reader.h"
 #include "engine/shortcut_handler.h"
 #include "engine/shortcut_rows.h"
 #include "support/binary_file.h"
 #include "support/file_exception.h"
+#include "support/path_rules.h"
 #include "support/system_folders.h"
+#include "support/win_handles.h"
 
 namespace {
 
@@ -26,32 +31,72 @@ constexpr std::array<const char*, 12> kRecordSections = {
     "FILE_TYPES",          "SHORTCUTS",        "INI_FILES",      "SHORTCUT_FOLDERS",
 };
 
-void WriteFileForLog(const std::string& path, const std::string& text) { WriteTextFile(path, text); }
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  BinaryFile file;
+  std::uint32_t size = 0;
+  std::uint32_t done = 0;
+  if (!file.Open(path, BinaryFile::ReadExisting) || !file.GetSize(size)) return false;
+  bytes.assign(size, '\0');
+  return size == 0 || (file.Read(bytes.data(), size, done) && done == size);
+}
+
+int FailureText(InstallFailure::Kind kind) {
+  switch (kind) {
+    case InstallFailure::FileNotWritten: return message::FileNotWritten;
+    case InstallFailure::ArchiveNotOpened: return message::ArchiveNotOpened;
+    case InstallFailure::LogNotWritten: return message::LogNotWritten;
+    case InstallFailure::BackupNotMade: return message::BackupNotMade;
+  }
+  return message::FailureUnexpected;
+}
 
 }  // namespace
 
-void WriteTextFile(const std::string& path, const std::string& text) {
-  BinaryFile file;
-  std::uint32_t done = 0;
-  if (!file.Open(path, BinaryFile::WriteNew) ||
-      (!text.empty() && !file.Write(text.data(), static_cast<std::uint32_t>(text.size()), done)))
-    throw FileException(path, FileException::DiskFull);
+bool ReplaceFileWhole(const std::string& path, const std::string& text, unsigned long& error) {
+  const std::string folder = SplitAtLastBackslash(path).folder;
+  char fresh[MAX_PATH];
+  if (!::GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "log", 0, fresh)) {
+    error = ::GetLastError();
+    return false;
+  }
+  bool written = false;
+  {
+    UniqueHandle file(::CreateFileA(fresh, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD done = 0;
+    written = file.IsValid() &&
+              (text.empty() || (::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
+                                done == text.size())) &&
+              ::FlushFileBuffers(file.Get());
+    error = written ? ERROR_SUCCESS : ::GetLastError();
+    if (written && done != text.size()) error = ERROR_DISK_FULL;
+  }
+  if (written) {
+    // A log the user made read-only must not keep the new one out.
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    written = ::MoveFileExA(fresh, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!written) error = ::GetLastError();
+  }
+  if (!written) ::DeleteFileA(fresh);
+  if (!written && error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
+  return written;
 }
 
-// The handlers made so far, so that an error can end exactly those.
+void WriteTextFile(const std::string& path, const std::string& text) {
+  unsigned long error = 0;
+  if (!ReplaceFileWhole(path, text, error)) throw FileException(path, FileException::DiskFull);
+}
+
+// The handlers made so far, so that an error can end exactly those, and the
+// journal of the run's changes.
 struct InstallWorker::RunState {
+  std::optional<InstallRollback> rollback;
   std::optional<ErrorLog> errorLog;
   std::optional<FileReplacer> replacer;
   std::unique_ptr<FileInstaller> files;
-  bool flushed = false;
 
+  InstallRollback* Rollback() { return rollback ? &*rollback : nullptr; }
   void EndFiles() {
     if (files) files->End();
-  }
-  void FlushErrorLog() {
-    if (!errorLog || flushed) return;
-    flushed = true;
-    errorLog->Flush(WriteFileForLog);
   }
 };
 
@@ -63,33 +108,59 @@ InstallWorker::~InstallWorker() = default;
 
 void InstallWorker::Run() {
   // Whatever happens, the page hears of the end: it waits for one of the
-  // two commands to close.
+  // commands to close.
   Outcome outcome = Outcome::Done;
   RunState state;
   try {
     outcome = RunSequence(state);
   } catch (...) {
     escapedError_ = std::current_exception();
-    EndAfterError(state);
-    outcome = Outcome::Done;
+    failureMessage_ = DescribeFailure(escapedError_);
+    outcome = Outcome::Failed;
   }
-  ::PostMessageA(page_, WM_COMMAND, outcome == Outcome::Aborted ? command::InstallAborted : command::InstallDone, 0);
+  if (outcome != Outcome::Done) TakeBack(state);
+  if (outcome == Outcome::Failed && options_.reportFailure) {
+    try {
+      options_.reportFailure(failureMessage_, config_.GetText(message::FailureCaption));
+    } catch (...) {
+    }
+  }
+  int command = command::InstallDone;
+  if (outcome == Outcome::Aborted) command = command::InstallAborted;
+  if (outcome == Outcome::Failed) command = command::InstallFailed;
+  ::PostMessageA(page_, WM_COMMAND, command, 0);
 }
 
-void InstallWorker::EndAfterError(RunState& state) {
+std::string InstallWorker::DescribeFailure(std::exception_ptr failure) const {
+  std::string text;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const InstallFailure& e) {
+    text = config_.FormatText(FailureText(e.What()), e.Path()) + "\n\n" + e.Reason();
+  } catch (const FileException& e) {
+    // The archive is the only file opened through this path.
+    text = config_.FormatText(message::ArchiveNotOpened, e.Name()) + "\n\n" + e.Message();
+  } catch (...) {
+    text = config_.GetText(message::FailureUnexpected);
+  }
+  return text + "\n\n" + config_.GetText(message::FailureTakenBack);
+}
+
+void InstallWorker::TakeBack(RunState& state) {
   // Each step on its own: one failing must not keep the others from running.
   try {
     state.EndFiles();
   } catch (...) {
   }
   try {
-    state.FlushErrorLog();
+    if (state.rollback) notTakenBack_ = state.rollback->Undo();
   } catch (...) {
   }
-  try {
-    if (uninstallLog_) uninstallLog_->Write(WriteFileForLog);
-  } catch (...) {
-  }
+  // Nothing this run did is left for the uninstaller, and no replacement
+  // waits for the restart.
+  if (uninstallLog_) uninstallLog_->Discard();
+  SetRestartNeeded(false);
+  config_.SetSkippedItemsLog(std::string());
 }
 
 UninstallLog& InstallWorker::MakeUninstallLog() {
@@ -105,6 +176,12 @@ UninstallLog& InstallWorker::MakeUninstallLog() {
       start.beforeUninstall = expanded;
     }
     log = UninstallLog::Recording(start);
+    // Installing over an earlier installation of the product keeps its
+    // record: what it made is still the product's to remove.
+    std::string earlier;
+    if (ReadWholeFile(log.Path(), earlier))
+      if (std::optional<UninstallLogContents> contents = ReadUninstallLog(earlier))
+        if (IsLogOfProduct(*contents, start.productName)) log.KeepEarlier(std::move(*contents));
   }
   if (options_.keepUninstallLog) return options_.keepUninstallLog(std::move(log));
   ownUninstallLog_.emplace(std::move(log));
@@ -118,6 +195,9 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   SetStatusText(controls_.statusText, "");
 
   dryRun_ = config_.GetVariableBool("Imitation");
+  config_.SetSkippedItemsLog(std::string());
+  if (!dryRun_) state.rollback.emplace();
+  InstallRollback* rollback = state.Rollback();
   uninstallLog_ = &MakeUninstallLog();
   UninstallLog& log = *uninstallLog_;
   state.errorLog.emplace(log, config_.AppDir());
@@ -126,17 +206,18 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   // The archive is opened in a dry run too, so that a missing one shows.
   const SystemFamily family = options_.family ? *options_.family : CurrentSystemFamily();
   state.replacer.emplace(config_, options_.inUsePrompt, family,
-                         options_.windowsFolder.empty() ? WindowsFolder() : options_.windowsFolder);
-  state.files = std::make_unique<FileInstaller>(
-      log, errors, controls_, *state.replacer, options_.archivePath, options_.regsvr32Path);
-  FolderHandler folders(log);
-  FontHandler fonts(*state.files, log, errors, family == SystemFamily::NT);
+                         options_.windowsFolder.empty() ? WindowsFolder() : options_.windowsFolder, rollback);
+  try {
+    state.files = std::make_unique<FileInstaller>(
+        log, errors, controls_, *state.replacer, options_.archivePath, options_.regsvr32Path, rollback);
+  } catch (const FileException&) {
+    throw InstallFailure(InstallFailure::ArchiveNotOpened, options_.archivePath,
+                         SystemErrorText(ERROR_FILE_NOT_FOUND));
+  }
+  FolderHandler folders(log, rollback);
+  FontHandler fonts(*state.files, log, errors, family == SystemFamily::NT, rollback);
 
-  const auto abort = [&state] {
-    state.EndFiles();
-    state.FlushErrorLog();
-    return Outcome::Aborted;
-  };
+  const auto abort = [] { return Outcome::Aborted; };
 
   log.SetGroup(FileGroup::Application);
   if (!ProcessSection(folders, "APPLICATION_FOLDERS") || !ProcessSection(*state.files, "APPLICATION_FILES"))
@@ -151,15 +232,15 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   SetRestartNeeded(state.replacer->RestartNeeded() || config_.GetVariableBool("ForceRestart"));
 
   SetStatusText(controls_.statusText, "Create registry keys");
-  RegistryHandler registry(log, errors);
+  RegistryHandler registry(log, errors, rollback);
   if (!ProcessSection(registry, "REGISTRY_ENTRIES")) return abort();
   FileTypeHandler fileTypes(registry);
   if (!ProcessSection(fileTypes, "FILE_TYPES")) return abort();
   {
-    ShortcutHandler shortcuts(config_, log, errors, controls_.statusText);
+    ShortcutHandler shortcuts(config_, log, errors, controls_.statusText, rollback);
     if (!ProcessSection(shortcuts, "SHORTCUTS")) return abort();
   }
-  IniFileHandler iniFiles;
+  IniFileHandler iniFiles(rollback);
   if (!ProcessSection(iniFiles, "INI_FILES")) return abort();
 
   if (!dryRun_) {
@@ -176,12 +257,34 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   }
 
   SetStatusText(controls_.statusText, "");
-  log.Write(WriteFileForLog);
+  // A Cancel confirmed while the last rows ran still takes the run back.
+  if (config_.AbortRequested()) return abort();
+  WriteLogs(state);
+  if (rollback) rollback->Commit();
   ::ShowWindow(page_, SW_HIDE);
-  RunAfterInstallProgram(config_);
   state.EndFiles();
-  state.FlushErrorLog();
+  RunAfterInstallProgram(config_);
   return Outcome::Done;
+}
+
+void InstallWorker::WriteLogs(RunState& state) {
+  // error.log first, so that setup.log lists it for the uninstaller.
+  const auto write = [&state](const std::string& path, const std::string& text) {
+    if (state.rollback) state.rollback->BeforeFileWrite(path);
+    unsigned long error = 0;
+    if (!ReplaceFileWhole(path, text, error))
+      throw InstallFailure(InstallFailure::LogNotWritten, path, SystemErrorText(error));
+  };
+  ErrorLog& errors = *state.errorLog;
+  const bool skipped = !errors.Messages().empty();
+  errors.Flush(write);
+  if (skipped) config_.SetSkippedItemsLog(errors.Path());
+  const bool scrambled = !config_.GetVariableBool("TextLogFileFormat");
+  uninstallLog_->Write([&write, scrambled](const std::string& path, std::string text) {
+    // Scrambled in memory: the file never holds the readable text.
+    if (scrambled) uninstall_log_format::ScrambleLog(text);
+    write(path, text);
+  });
 }
 
 bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) {

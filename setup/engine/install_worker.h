@@ -2,8 +2,15 @@
 // InstallWorker: the installation itself, on its own thread. It walks the
 // record sections of the script in their fixed order, hands every row to
 // its section's handler, drives the progress page's two bars and status
-// line, and ends by posting WM_COMMAND 1053 (done, also after an error) or
-// 1054 (aborted) to the page.
+// line, and ends by posting one WM_COMMAND to the page: InstallDone after a
+// complete installation, InstallAborted after a confirmed Cancel and
+// InstallFailed when the installation could not be completed.
+//
+// Every change is journaled as it is made; a cancelled or failed run is
+// taken back, newest change first, so that the machine is as it was, and
+// writes no setup.log. Only a complete run keeps its changes: it writes
+// error.log (when a row could not be carried out) and then setup.log, each
+// whole to a new file that then replaces the old one in one step.
 //
 // In a dry run (Imitation) every row is counted, paced and shown, but no
 // handler sees it: nothing is extracted, written or registered.
@@ -15,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/config/progress_commands.h"
 #include "engine/file_replacer.h"
@@ -45,6 +53,9 @@ struct InstallWorkerOptions {
   // when the installer ends (after an abort or an error); returns where it
   // now lives. None: the worker keeps it.
   std::function<UninstallLog&(UninstallLog)> keepUninstallLog;
+  // Shows the one message of a failed run (text, caption) before the page
+  // hears of the end; none: nothing is shown.
+  std::function<void(const std::string&, const std::string&)> reportFailure;
 };
 
 class InstallWorker : public thread::Thread {
@@ -57,20 +68,26 @@ public:
   std::exception_ptr EscapedError() const { return escapedError_; }
   // The run's uninstall log, once the run has made it.
   const UninstallLog* RunUninstallLog() const { return uninstallLog_; }
+  // After a failed run: what the user was told.
+  const std::string& FailureMessage() const { return failureMessage_; }
+  // After a failed or cancelled run: what could not be put back.
+  const std::vector<std::string>& NotTakenBack() const { return notTakenBack_; }
 
 protected:
   void Run() override;
 
 private:
   struct RunState;
-  enum class Outcome { Done, Aborted };
+  enum class Outcome { Done, Aborted, Failed };
 
   Outcome RunSequence(RunState& state);
+  void WriteLogs(RunState& state);
+  void TakeBack(RunState& state);
+  std::string DescribeFailure(std::exception_ptr failure) const;
   // Runs the rows of one section through `handler`; false when the run is
   // to stop (AbortRequested).
   bool ProcessSection(RecordHandler& handler, const char* section);
   void Pace() const;
-  void EndAfterError(RunState& state);
   UninstallLog& MakeUninstallLog();
 
   HWND page_;
@@ -81,8 +98,16 @@ private:
   UninstallLog* uninstallLog_ = nullptr;
   std::optional<UninstallLog> ownUninstallLog_;
   std::exception_ptr escapedError_;
+  std::string failureMessage_;
+  std::vector<std::string> notTakenBack_;
 };
 
-// Creates `path` (replacing a file there) with `text`; throws FileException
-// DiskFull naming the path when it cannot.
+// Writes `text` whole to a new file beside `path`, flushes it to the disk
+// and only then moves it over `path` in one step, so that `path` holds
+// either its old or its new text, never a part. False with the system's
+// error code when it cannot; the new file is gone then.
+bool ReplaceFileWhole(const std::string& path, const std::string& text, unsigned long& error);
+
+// ReplaceFileWhole; throws FileException DiskFull naming the path when it
+// cannot.
 void WriteTextFile(const std::string& path, const std::string& text);

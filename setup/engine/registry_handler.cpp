@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/registry_rows.h"
+#include "engine/rollback.h"
 #include "support/registry_keys.h"
 #include "support/win_handles.h"
 
@@ -47,6 +48,7 @@ void RegistryHandler::ApplyRow(const std::string& rowText) {
     RegKey key;
     bool created = false;
     if (!OpenKey(root, row.subkey, key)) {
+      if (rollback_) rollback_->BeforeKeyCreate(*row.root, row.subkey);
       created = CreateKey(root, row.subkey, key);
       if (!created) errorLog_.Add(CannotCreateKeyMessage(row.subkey));
     }
@@ -64,6 +66,7 @@ void RegistryHandler::ApplyRow(const std::string& rowText) {
         written = true;
         break;
       case ValueConversion::Write:
+        if (rollback_) rollback_->BeforeValueWrite(*row.root, row.subkey, row.ApiValueName());
         written = SetValue(key, row.ApiValueName(), value.type, value.bytes);
         break;
       case ValueConversion::BadType:
@@ -84,7 +87,10 @@ void RegistryHandler::ApplyFileTypeRow(const std::string& rowText) {
   // overwrite its default value and hand the whole root to the uninstaller.
   for (const FileTypeKeyStep& step : FileTypeKeySteps(ParseFileTypeRow(rowText))) {
     RegKey key;
-    if (step.subkey.empty() || !CreateKey(HKEY_CLASSES_ROOT, step.subkey, key)) return;
+    if (step.subkey.empty()) return;
+    if (rollback_) rollback_->BeforeKeyCreate(RegistryHive::ClassesRoot, step.subkey);
+    if (!CreateKey(HKEY_CLASSES_ROOT, step.subkey, key)) return;
+    if (rollback_) rollback_->BeforeValueWrite(RegistryHive::ClassesRoot, step.subkey, std::string());
     SetDefaultText(key, step.defaultValue);
     key.Reset();
     for (const std::string& recorded : step.recordedSubkeys)

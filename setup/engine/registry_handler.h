@@ -13,6 +13,8 @@
 #include "engine/record_handler.h"
 #include "engine/uninstall_log.h"
 
+class InstallRollback;
+
 class RegistryHandler : public RecordHandler {
 public:
   // Mode 1 records only the keys a row creates, so that the uninstaller
@@ -22,8 +24,10 @@ public:
   static constexpr int kRecordNewKeys = 1;
   static constexpr int kRecordAllKeys = 2;
 
-  RegistryHandler(UninstallLog& uninstallLog, ErrorLog& errorLog)
-      : uninstallLog_(uninstallLog), errorLog_(errorLog) {}
+  // With a rollback, every key level it makes and every value it writes
+  // is journaled first, with the data the value had.
+  RegistryHandler(UninstallLog& uninstallLog, ErrorLog& errorLog, InstallRollback* rollback = nullptr)
+      : uninstallLog_(uninstallLog), errorLog_(errorLog), rollback_(rollback) {}
 
   void SetRecordingMode(int mode) { recordingMode_ = mode; }
   int RecordingMode() const { return recordingMode_; }
@@ -36,6 +40,7 @@ private:
   int recordingMode_ = kRecordNewKeys;
   UninstallLog& uninstallLog_;
   ErrorLog& errorLog_;
+  InstallRollback* rollback_;
 };
 
 class FileTypeHandler : public RecordHandler {

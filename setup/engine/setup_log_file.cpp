@@ -22,7 +22,8 @@ bool ScrambleStoredLog(const std::string& appDir) {
 }
 
 void EndUninstallLog(UninstallLog& log, SetupConfigCore& config) {
-  if (log.IsNoOp()) return;
+  // A run taken back leaves whatever log was there before it untouched.
+  if (log.IsNoOp() || log.IsDiscarded()) return;
   log.Write(WriteTextFile);
   if (!config.GetVariableBool("TextLogFileFormat")) ScrambleStoredLog(config.AppDir());
 }

@@ -15,8 +15,8 @@ class UninstallLog;
 bool ScrambleStoredLog(const std::string& appDir);
 
 // What the end of the configuration does with the run's log: writes it if
-// it has not been written (an aborted run, or one ended by an error), then
-// scrambles it unless TextLogFileFormat is true. A no-op log (dry run, no
-// uninstaller) touches no file, not even a setup.log left by an earlier
+// it has not been written, then scrambles it unless TextLogFileFormat is
+// true. A no-op log (dry run, no uninstaller) or one discarded with its
+// run touches no file, not even a setup.log left by an earlier
 // installation. A log that cannot be written throws as the write does.
 void EndUninstallLog(UninstallLog& log, SetupConfigCore& config);

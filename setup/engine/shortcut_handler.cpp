@@ -7,6 +7,7 @@
 #include "core/config/setup_config_core.h"
 #include "engine/file_rows.h"
 #include "engine/progress_controls.h"
+#include "engine/rollback.h"
 #include "engine/shortcut_rows.h"
 #include "support/com_ptr.h"
 
@@ -38,8 +39,12 @@ bool DriveExists(const std::string& root) {
 }  // namespace
 
 ShortcutHandler::ShortcutHandler(SetupConfigCore& config, UninstallLog& uninstallLog, ErrorLog& errorLog,
-                                 HWND statusText)
-    : config_(config), uninstallLog_(uninstallLog), errorLog_(errorLog), statusText_(statusText) {
+                                 HWND statusText, InstallRollback* rollback)
+    : config_(config),
+      uninstallLog_(uninstallLog),
+      errorLog_(errorLog),
+      statusText_(statusText),
+      rollback_(rollback) {
   SetStatusText(statusText_, "Create shortcuts");
   // S_FALSE (already initialised here) also takes a reference to give back.
   comInitialised_ = SUCCEEDED(::CoInitialize(nullptr));
@@ -82,7 +87,10 @@ bool ShortcutHandler::MakeLinkFolder(const std::string& folder) {
   if (plan.driveRoot && !DriveExists(*plan.driveRoot)) return false;
   if (IsFolder(folder)) return true;
   for (const std::string& step : plan.steps)
-    if (::CreateDirectoryA(step.c_str(), nullptr)) uninstallLog_.Add(LogEntryKind::Folder, step);
+    if (::CreateDirectoryA(step.c_str(), nullptr)) {
+      if (rollback_) rollback_->FolderMade(step);
+      uninstallLog_.Add(LogEntryKind::Folder, step);
+    }
   return IsFolder(folder);
 }
 
@@ -123,6 +131,7 @@ void ShortcutHandler::MakeInternetShortcut(const ShortcutRow& row, const std::st
 void ShortcutHandler::Save(IPersistFile& persist, const std::string& filePath) {
   wchar_t widePath[MAX_PATH];
   const bool converted = ::MultiByteToWideChar(CP_ACP, 0, filePath.c_str(), -1, widePath, MAX_PATH) > 0;
+  if (converted && rollback_) rollback_->BeforeFileWrite(filePath);
   if (!converted || FAILED(persist.Save(widePath, FALSE))) {
     errorLog_.Add(CannotSaveShortcutMessage(filePath));
     return;

@@ -18,12 +18,16 @@
 #include "engine/record_handler.h"
 #include "engine/uninstall_log.h"
 
+class InstallRollback;
 class SetupConfigCore;
 struct ShortcutRow;
 
 class ShortcutHandler : public RecordHandler {
 public:
-  ShortcutHandler(SetupConfigCore& config, UninstallLog& uninstallLog, ErrorLog& errorLog, HWND statusText);
+  // With a rollback, the folders and shortcut files it makes or replaces
+  // are journaled.
+  ShortcutHandler(SetupConfigCore& config, UninstallLog& uninstallLog, ErrorLog& errorLog, HWND statusText,
+                  InstallRollback* rollback = nullptr);
   ~ShortcutHandler() override;
   ShortcutHandler(const ShortcutHandler&) = delete;
   ShortcutHandler& operator=(const ShortcutHandler&) = delete;
@@ -42,4 +46,5 @@ private:
   UninstallLog& uninstallLog_;
   ErrorLog& errorLog_;
   HWND statusText_;
+  InstallRollback* rollback_;
 };

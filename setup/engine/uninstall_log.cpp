@@ -7,6 +7,26 @@
 
 namespace fmt = uninstall_log_format;
 
+namespace {
+
+bool IsControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+bool ListsLine(const std::vector<std::string>& lines, std::string_view line) {
+  const std::string wanted = AsciiLower(line);
+  for (const std::string& present : lines)
+    if (AsciiLower(present) == wanted) return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::string> UninstallDialogLines(const SettingsText& language) {
   std::vector<std::string> lines(fmt::kDialogLineCount);
   for (std::size_t i = 0; i < lines.size(); ++i) language.GetLine("UNINSTALL_DIALOG", i, false, lines[i]);
@@ -86,16 +106,41 @@ UninstallLog::Section UninstallLog::SectionFor(LogEntryKind kind) const {
 
 void UninstallLog::Add(LogEntryKind kind, std::string_view text) {
   if (noOp_) return;
+  for (const char c : text)
+    if (IsControlCharacter(c)) return;
   entries_[static_cast<std::size_t>(SectionFor(kind))].emplace_back(text);
 }
 
 void UninstallLog::AddCommon(std::string_view text) {
   if (noOp_) return;
-  entries_[static_cast<std::size_t>(Section::Common)].emplace_back(text);
+  std::string line(text);
+  for (char& c : line)
+    if (IsControlCharacter(c)) c = ' ';
+  entries_[static_cast<std::size_t>(Section::Common)].push_back(std::move(line));
 }
 
 const std::vector<std::string>& UninstallLog::Entries(Section section) const {
   return entries_[static_cast<std::size_t>(section)];
+}
+
+void UninstallLog::KeepEarlier(UninstallLogContents earlier) {
+  if (!noOp_) earlier_ = std::move(earlier);
+}
+
+bool UninstallLog::EarlierListsFile(std::string_view path) const {
+  if (!earlier_) return false;
+  for (const Section section : {Section::AppFiles, Section::SharedFiles, Section::StdFiles})
+    if (ListsLine(earlier_->Lines(section), path)) return true;
+  return false;
+}
+
+bool UninstallLog::EarlierListsSharedFile(std::string_view path) const {
+  return earlier_ && ListsLine(earlier_->Lines(Section::SharedFiles), path);
+}
+
+bool IsLogOfProduct(const UninstallLogContents& log, std::string_view productName) {
+  const std::vector<std::string>& common = log.Lines(fmt::Section::Common);
+  return !common.empty() && common.front() == std::string(fmt::kApplicationNamePrefix) + std::string(productName);
 }
 
 std::string UninstallLog::Text() const {
@@ -116,13 +161,23 @@ std::string UninstallLog::Text() const {
       for (const std::string& line : lines) append(line);
     } else {
       for (auto line = lines.rbegin(); line != lines.rend(); ++line) append(*line);
+      // The earlier run's entries are older than any of this run's; each
+      // thing is listed once.
+      if (earlier_ && section != Section::RunApps) {
+        std::vector<std::string> written(lines);
+        for (const std::string& line : earlier_->Lines(section)) {
+          if (ListsLine(written, line)) continue;
+          written.push_back(line);
+          append(line);
+        }
+      }
     }
   }
   return text;
 }
 
 void UninstallLog::Write(const FileWriter& writeFile) {
-  if (noOp_ || written_) return;
+  if (noOp_ || written_ || discarded_) return;
   written_ = true;
   writeFile(path_, Text());
 }

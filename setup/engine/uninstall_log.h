@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/uninstall_log_format.h"
+#include "engine/uninstall_log_reader.h"
 
 class SettingsText;
 
@@ -93,8 +94,24 @@ public:
 
   void SetGroup(FileGroup group);
   FileGroup Group() const { return group_; }
+  // An entry with a control character is not recorded: the uninstaller
+  // refuses a log holding one, and no file name has one.
   void Add(LogEntryKind kind, std::string_view text);
+  // Control characters (a tab or line break in a translated text) are
+  // written as spaces, for the same reason.
   void AddCommon(std::string_view text);
+
+  // The log of an earlier installation of the product into the same
+  // folder. Its entries stay listed after this run's own, so that the
+  // uninstaller removes what either run made; an entry both list is
+  // written once, where this run puts it. Its COMMON and RUNAPPS lines give
+  // way to this run's.
+  void KeepEarlier(UninstallLogContents earlier);
+  // Whether the earlier log lists `path` (without regard to ASCII case) as
+  // one of the product's files, in any of the file sections, or as a
+  // shared file.
+  bool EarlierListsFile(std::string_view path) const;
+  bool EarlierListsSharedFile(std::string_view path) const;
 
   // A section's entries in the order they were added.
   const std::vector<std::string>& Entries(Section section) const;
@@ -106,6 +123,9 @@ public:
   // nothing. The log counts as written before the writer runs, so a writer
   // that throws is not retried at the end of the configuration.
   void Write(const FileWriter& writeFile);
+  // The run was taken back: nothing is written, now or later.
+  void Discard() { discarded_ = true; }
+  bool IsDiscarded() const { return discarded_; }
 
 private:
   UninstallLog() = default;
@@ -113,7 +133,13 @@ private:
 
   bool noOp_ = true;
   bool written_ = false;
+  bool discarded_ = false;
   std::string path_;
   FileGroup group_ = FileGroup::Application;
   std::array<std::vector<std::string>, uninstall_log_format::kSectionCount> entries_;
+  std::optional<UninstallLogContents> earlier_;
 };
+
+// Whether an earlier log belongs to the product of `productName`: its
+// first COMMON line names it.
+bool IsLogOfProduct(const UninstallLogContents& log, std::string_view productName);

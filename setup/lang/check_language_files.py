@@ -32,9 +32,10 @@ REQUIRED = {
     "FINISH_DIALOG": ["Dialog_Title", "Static1", "Static2", "Back", "Finish", "Check1", "Check2"],
     "EXIT_SETUP_DIALOG": ["Dialog_Title", "Static1", "Static2", "Static3", "Resume", "Exit"],
     # Message boxes: captions 1 and 10, texts 11, 21 and 22 (the last two
-    # name the Windows version through %1) and 40 (names the product through
-    # %1: another installation of it is running).
-    "STRINGS": ["1", "10", "11", "21", "22", "40"],
+    # name the Windows version through %1); 30 to 39: a failed
+    # installation, the file error prompt and the finish page's note; 40
+    # (names the product through %1: another installation of it is running).
+    "STRINGS": ["1", "10", "11", "21", "22", "30", "31", "32", "33", "34", "35", "36", "37", "38", "39", "40"],
 }
 UNINSTALL_LINES = 15
 CODE_PAGES = {0: "cp1252", 134: "gbk"}
@@ -106,6 +107,9 @@ def check(path):
     for number in ("21", "22"):
         if strings.get(number, "").count("%1") != 1:
             problems.append(f"STRINGS {number} must name the Windows version once through %1")
+    for number in ("31", "32", "33", "34", "37", "39"):
+        if strings.get(number, "").count("%1") != 1:
+            problems.append(f"STRINGS {number} must name its file once through %1")
     shape = [(name, keys(lines)) for name, lines in sections.items()]
     return shape, problems
 

@@ -80,7 +80,8 @@ protected:
     // Wine reports its default Windows to setup.exe unless a test says else.
     ::RegDeleteKeyA(HKEY_CURRENT_USER, kWineAppDefaults);
     package_.WriteText("English.dat", kLanguage);
-    package_.WriteBytes("setup.zip", "PK\x05\x06" + std::string(18, '\0'));
+    // A real archive: one that cannot be read fails the installation.
+    package_.CopyFromTestFolder("wizard_test.zip", "setup.zip");
     package_.CopyFromTestFolder("setup_test_program.exe");
   }
   void WriteScript(const Script& script) { package_.WriteText("Setup.ini", ScriptText(script)); }

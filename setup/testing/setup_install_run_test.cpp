@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -598,6 +599,7 @@ struct RealisticRun {
   bool errorLogDuringAfterInstall = true;
   // Once it was released.
   bool finishShown = false;
+  std::string finishText;
   int exitCode = -2;
   // The system folder's regsvr32.exe, once the stand-in took its place.
   std::string systemRegistrar;
@@ -656,6 +658,7 @@ protected:
     state.finishShown = finish != nullptr;
     if (finish) {
       SaveWindowPicture(finish, "install-run-finish");
+      state.finishText = ControlText(finish, kControlText2);
       PressButton(finish, kControlFinish);
     }
     state.exitCode = run.WaitForExit(30000);
@@ -840,6 +843,14 @@ TEST_F(SetupInstallRun, ErrorLogHasOneLineForEachRowThatCouldNotBeCarriedOut) {
             }));
 }
 
+TEST_F(SetupInstallRun, FinishPageSaysThatSomeItemsWereNotInstalledAndWhereTheyAreListed) {
+  EXPECT_NE(run_->finishText.find(LanguageText("FINISH_DIALOG", "Static2")), std::string::npos) << run_->finishText;
+  EXPECT_NE(run_->finishText.find("Some items could not be installed. They are listed in " + Paths().A("error.log") +
+                                  "."),
+            std::string::npos)
+      << run_->finishText;
+}
+
 TEST_F(SetupInstallRun, StoredSetupLogIsScrambledAndListsTheWholeInstallation) {
   const RunPaths& p = Paths();
   std::string stored = ReadFileBytes(p.A("setup.log"));
@@ -862,6 +873,7 @@ TEST_F(SetupInstallRun, StoredSetupLogIsScrambledAndListsTheWholeInstallation) {
       p.P("System\\pixora.dll"),
       p.P("System\\pixsys.txt"),
       "[APPFILES]",
+      p.A("error.log"),
       p.G("Pixora Home.url"),
       p.desktop() + "\\Pixora.lnk",
       p.G("Help\\Read me.lnk"),
@@ -938,10 +950,10 @@ TEST_F(SetupInstallRun, AfterInstallRunsOnceThePageIsHiddenAndTheEndWaitsForIt) 
   ASSERT_TRUE(run_->afterInstallStarted) << "the after-install program never started";
   EXPECT_TRUE(run_->progressHiddenDuringAfterInstall);
   EXPECT_FALSE(run_->finishShownDuringAfterInstall) << "flags 0: the end waits for the program";
-  // setup.log is written before the program starts and scrambled only when
-  // setup.exe ends; error.log is written after the program.
-  EXPECT_EQ(run_->setupLogDuringAfterInstall.rfind("[COMMON]\r\n", 0), 0u);
-  EXPECT_FALSE(run_->errorLogDuringAfterInstall);
+  // Both logs are written, whole and setup.log scrambled, before the
+  // program starts: the installation is complete by then.
+  EXPECT_EQ(run_->setupLogDuringAfterInstall, ReadFileBytes(p.A("setup.log")));
+  EXPECT_TRUE(run_->errorLogDuringAfterInstall);
   // Started directly with its expanded row: quoted program, arguments,
   // working folder and show command.
   const std::string record = ReadFileBytes(p.P("after.txt"));
@@ -1094,5 +1106,215 @@ INSTANTIATE_TEST_SUITE_P(
                     BeforeInstallCase{"checked_success_goes_on", 2, 0, true, true},
                     BeforeInstallCase{"not_waited_so_not_checked", 3, 3, false, true}),
     [](const testing::TestParamInfo<BeforeInstallCase>& param) { return std::string(param.param.name); });
+
+
+// --- A run that cannot be completed is taken back ---------------------------------
+
+// Everything below a folder: names, sizes and write times of files, and
+// folders, as one line each.
+void ListTree(const std::string& folder, const std::string& prefix, std::vector<std::string>& lines) {
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> folders;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      lines.push_back(prefix + name + "\\");
+      folders.push_back(name);
+    } else {
+      lines.push_back(prefix + name + " " + std::to_string(found.nFileSizeLow) + " " +
+                      std::to_string(found.ftLastWriteTime.dwLowDateTime) + " " +
+                      std::to_string(found.dwFileAttributes));
+    }
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  for (const std::string& name : folders) ListTree(folder + "\\" + name, prefix + name + "\\", lines);
+}
+
+// Every key and value below a key, with the values' types and data.
+void ListKeys(HKEY root, const std::string& path, std::vector<std::string>& lines) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  std::vector<std::string> children;
+  char name[16384];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    if (::RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    children.emplace_back(name, length);
+  }
+  std::vector<BYTE> data(1 << 16);
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    DWORD size = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    if (::RegEnumValueA(key, i, name, &length, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+    lines.push_back(path + " | " + std::string(name, length) + " = " + std::to_string(type) + ":" +
+                    std::string(reinterpret_cast<const char*>(data.data()), size));
+  }
+  ::RegCloseKey(key);
+  std::sort(children.begin(), children.end());
+  for (const std::string& child : children) {
+    lines.push_back(path + "\\" + child + "\\");
+    ListKeys(root, path + "\\" + child, lines);
+  }
+}
+
+// What a run may change on the machine: the files of drive C (but the
+// test program's own folder, where its results land), and the Software
+// keys of both users and the machine with the classes.
+std::vector<std::string> MachineSnapshot() {
+  std::vector<std::string> lines;
+  ListTree("C:", "C:\\", lines);
+  const std::string own = TestProgramFolder() + "\\";
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [&own](const std::string& line) {
+                               return _strnicmp(line.c_str(), own.c_str(), own.size()) == 0;
+                             }),
+              lines.end());
+  ListKeys(HKEY_CURRENT_USER, "Software", lines);
+  ListKeys(HKEY_LOCAL_MACHINE, "Software", lines);
+  ListKeys(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", lines);
+  // Wine keeps its own passing state under its key.
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.rfind("Software\\Wine\\", 0) == 0; }),
+              lines.end());
+  return lines;
+}
+
+// The lines only one of the two snapshots has, marked "-" (gone) and "+"
+// (new), for a readable failure.
+std::string Differences(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  std::vector<std::string> a = before, b = after;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<std::string> gone, added;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added));
+  std::string text;
+  for (const std::string& line : gone) text += "- " + line.substr(0, 300) + "\n";
+  for (const std::string& line : added) text += "+ " + line.substr(0, 300) + "\n";
+  return text;
+}
+
+// A window of this run with that caption, or null.
+HWND WaitForCaption(const SetupRun& run, const std::string& caption, int timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND dialog : run.Windows("#32770"))
+          if (WindowText(dialog) == caption) found = dialog;
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
+// The realistic product with the damaged file as its last application
+// file: a message that names it and says why, exit code 1603, no finish
+// page, no after-install program, and the machine exactly as before.
+TEST(SetupRollback, DamagedLastFileFailsWith1603AndLeavesTheMachineAsItWas) {
+  TestPackage package;
+  const RunPaths paths{package.Folder(), "PixoraDamagedRun"};
+  ForgetRegistry(paths);
+  NoMenuBuilder noMenus;
+  ShellFolderRedirect folders(paths.package);
+  FillPackage(package, paths, 0, "%AppDir%");
+  std::string script = RealisticScript(paths, 0, "%AppDir%");
+  const std::string lastFile = "1,Bin/pixora.dat,%AppDir%\\Bin\\pixora.dat,0,0\n";
+  ASSERT_NE(script.find(lastFile), std::string::npos);
+  script.replace(script.find(lastFile), lastFile.size(),
+                 lastFile + "1,Bin/damaged.bin,%AppDir%\\Bin\\damaged.bin,0,0\n");
+  package.WriteText("Setup.ini", script);
+  ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
+
+  SetupRun run(package);
+  // The machine as it is once the wizard shows (the before-install
+  // program has left its mark by then).
+  ASSERT_NE(WaitForPage(run, LanguageText("WELCOME_DIALOG", "Dialog_Title")), nullptr);
+  const std::vector<std::string> before = MachineSnapshot();
+  WalkToTheInstallation(run, paths);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+  // The file error prompt: Retry once, then Cancel to stop.
+  for (const int answer : {IDRETRY, IDCANCEL}) {
+    const HWND prompt = WaitForCaption(run, LanguageText("STRINGS", "1"), 60000);
+    ASSERT_NE(prompt, nullptr) << "no file error prompt";
+    ASSERT_NE(::GetDlgItem(prompt, IDRETRY), nullptr);
+    const std::string text = MessageBoxText(prompt);
+    EXPECT_NE(text.find("Bin/damaged.bin"), std::string::npos) << text;
+    EXPECT_NE(text.find("Retry"), std::string::npos) << text;
+    if (answer == IDCANCEL) SaveWindowPicture(prompt, "install-file-error-prompt");
+    PressButton(prompt, answer);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(prompt); }));
+  }
+
+  const HWND message = WaitForCaption(run, "Installation Failed", 60000);
+  ASSERT_NE(message, nullptr) << "no failure message";
+  const std::string text = MessageBoxText(message);
+  EXPECT_EQ(text.rfind("Setup could not write the file Bin/damaged.bin.\n\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Nothing was installed."), std::string::npos) << text;
+  SaveWindowPicture(message, "install-failed-message");
+  PressButton(message, IDOK);
+  EXPECT_EQ(run.WaitForExit(30000), 1603);
+  EXPECT_EQ(run.FindDialog(kControlFinish), nullptr);
+  EXPECT_EQ(ReadFileBytes(paths.P("after.txt")), kMissing) << "the after-install program ran";
+  const std::vector<std::string> after = MachineSnapshot();
+  EXPECT_TRUE(after == before) << Differences(before, after);
+  ForgetRegistry(paths);
+}
+
+// A large installation over an earlier version, cancelled halfway: exit
+// code 1602 and the machine exactly as before, the earlier files byte for
+// byte.
+TEST(SetupRollback, CancelConfirmedHalfwayThroughAnUpgradeLeavesTheEarlierVersion) {
+  TestPackage package;
+  const RunPaths paths{package.Folder(), "PixoraCancelRun"};
+  ForgetRegistry(paths);
+  NoMenuBuilder noMenus;
+  ShellFolderRedirect folders(paths.package);
+  FillPackage(package, paths, 0, "%AppDir%");
+  // Many large files, the earlier version's among them.
+  std::string rows;
+  for (int i = 0; i < 80; ++i)
+    rows += "1,Bin/pixora.dat,%AppDir%\\Bin\\part" + std::to_string(i) + ".dat,0,0\n";
+  std::string script = RealisticScript(paths, 0, "%AppDir%");
+  const std::string firstFile = "1,Docs/ReadMe.txt,%AppDir%\\Docs\\readme.txt,0,0\n";
+  ASSERT_NE(script.find(firstFile), std::string::npos);
+  script.replace(script.find(firstFile), firstFile.size(), firstFile + rows);
+  package.WriteText("Setup.ini", script);
+  ASSERT_TRUE(::CreateDirectoryA((paths.package + "\\Apps").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(paths.app().c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(paths.A("Docs").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(paths.A("Bin").c_str(), nullptr));
+  package.WriteText("Apps\\Pixora Full\\Docs\\readme.txt", "the earlier version's readme\n");
+  package.WriteText("Apps\\Pixora Full\\Bin\\part70.dat", "the earlier version's part 70\n");
+  package.WriteText("Apps\\Pixora Full\\setup.log", "[COMMON]\nthe earlier log\n");
+  ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
+
+  SetupRun run(package);
+  ASSERT_NE(WaitForPage(run, LanguageText("WELCOME_DIALOG", "Dialog_Title")), nullptr);
+  const std::vector<std::string> before = MachineSnapshot();
+  WalkToTheInstallation(run, paths);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+  // Halfway: the earlier readme has been replaced and parts are there.
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(paths.A("Bin\\part30.dat")); }, 60000)) << "no progress";
+  EXPECT_NE(ReadFileBytes(paths.A("Docs\\readme.txt")), "the earlier version's readme\r\n");
+  const HWND progress = run.FindDialog(kControlTotalProgress);
+  ASSERT_NE(progress, nullptr);
+  PressButton(progress, IDCANCEL);
+  const HWND confirm = run.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, kControlExitSetup);
+  EXPECT_EQ(run.WaitForExit(60000), 1602);
+  EXPECT_EQ(ReadFileBytes(paths.A("Docs\\readme.txt")), "the earlier version's readme\r\n");
+  EXPECT_EQ(ReadFileBytes(paths.A("Bin\\part70.dat")), "the earlier version's part 70\r\n");
+  EXPECT_EQ(ReadFileBytes(paths.A("setup.log")), "[COMMON]\r\nthe earlier log\r\n");
+  const std::vector<std::string> after = MachineSnapshot();
+  EXPECT_TRUE(after == before) << Differences(before, after);
+  ForgetRegistry(paths);
+}
 
 }  // namespace

@@ -418,8 +418,9 @@ TEST_F(SetupWizard, SetupTypeOneInstallsWithoutPagesAndADryRunChangesNothing) {
     EXPECT_TRUE(name == "Docs" || name == "Fonts" || name == "pixora.dat" || name == "error.log") << name;
 }
 
-// Exit Setup confirmed half-way: the worker stops at its next row, setup.exe
-// ends cleanly, every file it left is whole, and setup.log names them.
+// Exit Setup confirmed half-way: the worker stops at its next row, the run
+// is taken back, and setup.exe ends as a cancelled installation: nothing it
+// made is left, not even setup.log.
 TEST_F(SetupWizard, CancelDuringALongInstallationStopsTheWorkerCleanly) {
   constexpr int kRows = 150;
   std::string rows = "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n";
@@ -433,20 +434,11 @@ TEST_F(SetupWizard, CancelDuringALongInstallationStopsTheWorkerCleanly) {
   const HWND confirm = run.WaitForDialog(kControlExitSetup);
   ASSERT_NE(confirm, nullptr) << "Cancel asked nothing";
   PressButton(confirm, kControlExitSetup);
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(run.WaitForExit(), 1602);
 
   const std::vector<std::string> left = FilesIn(Installed());
-  EXPECT_LT(left.size(), static_cast<std::size_t>(kRows)) << "the worker did not stop";
-  for (const std::string& name : left) {
-    if (name == "setup.log") continue;
-    EXPECT_EQ(name.rfind("copy", 0), 0u) << "left behind: " << name;
-    EXPECT_EQ(FileSize(Installed(name)), kDataSize) << name;
-  }
-  // The uninstall log of the stopped run is written as the installer ends:
-  // what was installed can still be removed.
-  const std::string log = ReadFileBytes(Installed("setup.log"));
-  EXPECT_NE(log.find(Installed("copy0.dat")), std::string::npos) << log;
-  EXPECT_EQ(log.find(Installed("copy" + std::to_string(kRows - 1) + ".dat")), std::string::npos);
+  EXPECT_EQ(left, std::vector<std::string>{}) << "left behind: " << (left.empty() ? "" : left.front());
+  EXPECT_FALSE(FileExists(Installed("setup.log")));
   // Nothing goes on writing after the end.
   const std::size_t count = left.size();
   ::Sleep(300);

@@ -38,9 +38,9 @@ bool ExitSetupDialog::OnCommand(HWND window, int id, int) {
   }
 }
 
-bool ConfirmExit(HWND page, SetupConfigCore& config) {
+bool ConfirmExit(HWND page, SetupConfigCore& config, int endResult) {
   DialogFactoryOf<ExitSetupDialog> factory(config);
   if (RunDialog(factory, kDialogExitSetup, page) != result::Exit) return false;
-  ::EndDialog(page, result::Exit);
+  ::EndDialog(page, endResult);
   return true;
 }

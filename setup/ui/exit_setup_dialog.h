@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "ui/control.h"
+#include "ui/result_codes.h"
 #include "ui/setup_dialog.h"
 
 class ExitSetupDialog : public SetupDialog {
@@ -24,6 +25,6 @@ private:
 };
 
 // Runs the exit confirmation over `page`. On Exit Setup it ends the page
-// with result::Exit and answers true (the command is handled); on Resume the
+// with `endResult` and answers true (the command is handled); on Resume the
 // page stays open as it was and the answer is false.
-bool ConfirmExit(HWND page, SetupConfigCore& config);
+bool ConfirmExit(HWND page, SetupConfigCore& config, int endResult = result::Exit);

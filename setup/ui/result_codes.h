@@ -15,4 +15,6 @@ constexpr int ReinstallCancel = 1049;  // also Esc
 constexpr int Retry = 1050;            // file-in-use prompt
 constexpr int Cancel = 1051;           // also Esc
 constexpr int Abort = 1052;
+constexpr int InstallFailed = 1063;     // the installation failed and was taken back
+constexpr int InstallCancelled = 1064;  // Cancel confirmed during the installation; taken back
 }  // namespace result

@@ -85,14 +85,19 @@ bool ProcessDialog::OnCommand(HWND window, int id, int) {
       ::EndDialog(window, result::Next);
       return true;
     case command::InstallAborted:
-      ::EndDialog(window, result::Exit);
+      ::EndDialog(window, result::InstallCancelled);
+      return true;
+    case command::InstallFailed:
+      ::EndDialog(window, result::InstallFailed);
       return true;
     case IDCANCEL:
       // Leaving during the installation also tells the worker to stop, so
       // that it does not run on against an installer that is closing. Had
       // the worker finished while the question was open, the user's answer
       // still decides: Exit Setup leaves, Resume lets the finish stand.
-      if (!ConfirmExit(window, Config())) return false;
+      // The run is taken back while the installer closes: it ends as a
+      // cancelled installation.
+      if (!ConfirmExit(window, Config(), result::InstallCancelled)) return false;
       Config().SetAbortRequested(true);
       return true;
     default:
@@ -114,7 +119,12 @@ bool FinishDialog::OnInitDialog(HWND window) {
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "FinishTitle");
   finishedNote_.SetText(Text("FinishText1"));
-  closeHint_.SetText(Text("FinishText2"));
+  // A complete installation that left rows out says so, and where the
+  // list of them is.
+  std::string text2 = Text("FinishText2");
+  const std::string& skipped = Config().SkippedItemsLog();
+  if (!skipped.empty()) text2 += "\r\n\r\n" + Config().FormatText(message::SkippedItems, skipped);
+  closeHint_.SetText(text2);
   back_.SetText(Text("FinishBack"));
   finish_.SetText(Text("FinishFinish"));
   PrepareCheckBox(viewReadme_, Config().ShowViewReadmeCheckBox(), Text("FinishCheck1"),

@@ -27,6 +27,24 @@ std::string ReplaceFirstPlaceholder(std::string_view text, std::string_view argu
   return result;
 }
 
+const char* EnglishMessage(int number) {
+  switch (number) {
+    case message::FailureCaption: return "Installation Failed";
+    case message::FileNotWritten: return "Setup could not write the file %1.";
+    case message::ArchiveNotOpened: return "Setup cannot read its archive %1.";
+    case message::LogNotWritten: return "Setup could not write its log %1.";
+    case message::BackupNotMade: return "Setup could not keep a copy of %1 to put it back if needed.";
+    case message::FailureTakenBack:
+      return "Setup has stopped and undone every change it made. Nothing was installed.";
+    case message::FailureUnexpected: return "Setup stopped because of an unexpected error.";
+    case message::FileErrorQuestion: return "Setup cannot write the file %1.";
+    case message::FileErrorChoice:
+      return "Choose Retry to try again, or Cancel to stop the installation and undo its changes.";
+    case message::SkippedItems: return "Some items could not be installed. They are listed in %1.";
+    default: return "";
+  }
+}
+
 const std::vector<LanguageSectionKeys>& LanguageSectionTable() {
   static const std::vector<LanguageSectionKeys> table = {
       {LanguageSection::Font, "FONT", {{"CHARSET", "CHARSET"}}},

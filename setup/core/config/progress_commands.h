@@ -4,6 +4,7 @@
 // they live below both.
 
 namespace command {
-constexpr int InstallDone = 1053;     // also after an error: the wizard goes on to the finish page
-constexpr int InstallAborted = 1054;  // the user chose Abort or Exit Setup: the wizard leaves
+constexpr int InstallDone = 1053;     // a complete installation: the wizard goes on to the finish page
+constexpr int InstallAborted = 1054;  // the user confirmed Cancel: the run was taken back, the wizard leaves
+constexpr int InstallFailed = 1062;   // the installation failed and was taken back: the wizard leaves
 }  // namespace command

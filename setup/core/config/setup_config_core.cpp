@@ -257,6 +257,8 @@ bool SetupConfigCore::GetScriptLine(std::string_view section, std::size_t index,
 std::string SetupConfigCore::GetText(int number) const {
   std::string text;
   if (language_) language_->GetValue("STRINGS", std::to_string(number), "", text);
+  // Texts added after a language file was made still read in English.
+  if (text.empty()) text = EnglishMessage(number);
   return text;
 }
 

@@ -86,6 +86,11 @@ public:
   void SetViewReadmeChosen(bool chosen) { viewReadmeChosen_ = chosen; }
   bool RunApplicationChosen() const { return runApplicationChosen_; }
   void SetRunApplicationChosen(bool chosen) { runApplicationChosen_ = chosen; }
+  // The error.log of a complete installation that could not carry out
+  // every row, for the finish page to name; empty when all were. Set by the
+  // worker before it tells the progress page that it has ended.
+  const std::string& SkippedItemsLog() const { return skippedItemsLog_; }
+  void SetSkippedItemsLog(std::string path) { skippedItemsLog_ = std::move(path); }
 
   // Set by the file-in-use prompt on the installation thread, polled there.
   bool AbortRequested() const { return abortRequested_.load(); }
@@ -154,4 +159,5 @@ private:
   bool runApplicationChecked_ = false;
   bool viewReadmeChosen_ = false;
   bool runApplicationChosen_ = false;
+  std::string skippedItemsLog_;
 };

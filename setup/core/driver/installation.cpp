@@ -28,6 +28,14 @@ public:
     }
   }
 
+  InUseAnswer AskAfterFailure(const std::string& path, const std::string& reason) override {
+    const std::string text = config_.FormatText(message::FileErrorQuestion, path) + "\n\n" + reason + "\n\n" +
+                             config_.GetText(message::FileErrorChoice);
+    const std::string caption = config_.GetText(message::RequirementCaption);
+    const int answer = ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONERROR);
+    return answer == IDRETRY ? InUseAnswer::Retry : InUseAnswer::Abort;
+  }
+
 private:
   SetupConfigCore& config_;
 };
@@ -59,6 +67,9 @@ bool Installation::Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HW
   prompt_ = std::make_unique<InUseDialogPrompt>(config);
   InstallWorkerOptions options;
   options.inUsePrompt = prompt_.get();
+  options.reportFailure = [](const std::string& text, const std::string& caption) {
+    ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  };
   options.keepUninstallLog = [this](UninstallLog log) -> UninstallLog& {
     uninstallLog_.emplace(std::move(log));
     return *uninstallLog_;

@@ -1,11 +1,10 @@
 #pragma once
 // Installation: what the progress page runs. Its worker starter goes to the
 // page through the page runner; each start makes an InstallWorker that asks
-// its file-in-use questions through the wizard's prompt. It keeps the run's
-// uninstall log beyond the worker, so that a run ended early (Exit Setup,
-// Abort in the prompt) still leaves its setup.log when the installer ends,
-// and it waits for a worker still running before anything it works on goes
-// away.
+// its file-in-use and file error questions through the wizard's prompts and
+// shows the one message of a failed run. It keeps the run's uninstall log
+// beyond the worker (a run taken back leaves none), and it waits for a
+// worker still running before anything it works on goes away.
 
 #include <windows.h>
 

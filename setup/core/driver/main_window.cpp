@@ -69,7 +69,7 @@ void MainWindow::OnTimer() {
 
 void MainWindow::OnDestroy() {
   WindowObject::OnDestroy();
-  ::PostQuitMessage(0);
+  ::PostQuitMessage(exitCode_);
 }
 
 void MainWindow::OnSize(int width, int height) {
@@ -108,6 +108,13 @@ void MainWindow::OnCommand(UINT id, WPARAM, LPARAM) {
   switch (static_cast<int>(id)) {
     case result::Exit:
       Leave();
+      return;
+    case result::InstallFailed:
+    case result::InstallCancelled:
+      // The run was taken back: nothing waits for a restart, and the user
+      // has been told already when it failed.
+      exitCode_ = static_cast<int>(id) == result::InstallFailed ? kExitInstallFailed : kExitInstallCancelled;
+      Post(WM_CLOSE);
       return;
     case command::Start:
       Start();

@@ -40,6 +40,10 @@ public:
   void OnCommand(UINT id, WPARAM, LPARAM) override;
   void OnTimer() override;
 
+  // The code the message loop ends with: 0, or after an installation that
+  // was taken back kExitInstallFailed or kExitInstallCancelled.
+  int ExitCode() const { return exitCode_; }
+
   // For tests: the splash and the background as they stand.
   const SplashWindow& Splash() const { return splash_; }
   const BackgroundPainter& Background() const { return painter_; }
@@ -68,4 +72,10 @@ private:
   BackgroundPainter painter_;
   std::unique_ptr<ReadmeWatcher> readme_;
   bool progressOnly_;
+  int exitCode_ = 0;
 };
+
+// Windows Installer's codes for an installation that failed (fatal error
+// during installation) and for one the user cancelled.
+constexpr int kExitInstallFailed = 1603;
+constexpr int kExitInstallCancelled = 1602;

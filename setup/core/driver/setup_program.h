@@ -10,8 +10,9 @@
 #include <vector>
 
 // `arguments` are those after the program name. Returns the exit code: 0
-// after a normal end, 1 when the run-before-install program failed, -1
-// after a reported failure, 1618 (kExitAnotherInstallationRuns) when another
-// setup.exe or the uninstaller of the same product was running, in which
-// case nothing was changed.
+// after a normal end, 1 when the run-before-install program failed, 1603
+// when the installation failed and 1602 when the user cancelled it (both
+// taken back), -1 after a reported failure, 1618 (kExitAnotherInstallationRuns)
+// when another setup.exe or the uninstaller of the same product was running,
+// in which case nothing was changed.
 int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments);

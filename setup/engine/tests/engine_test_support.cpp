@@ -1,5 +1,7 @@
 #include "engine_test_support.h"
 
+#include "core/config/progress_commands.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -68,7 +70,8 @@ ProgressHost::~ProgressHost() {
 
 LRESULT CALLBACK ProgressHost::PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* host = reinterpret_cast<ProgressHost*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (host && message == WM_COMMAND && (wParam == 1053 || wParam == 1054)) {
+  if (host && message == WM_COMMAND &&
+      (wParam == command::InstallDone || wParam == command::InstallAborted || wParam == command::InstallFailed)) {
     host->done_ = wParam;
     return 0;
   }

@@ -42,7 +42,7 @@ public:
   HWND StepBar() const { return step_; }
   HWND Status() const { return status_; }
 
-  // Pumps messages until the page got WM_COMMAND 1053 or 1054, or the time
+  // Pumps messages until the page got one of the worker's end commands, or the time
   // is up; calls `onIdle` between messages. Returns the command, 0 on time-out.
   template <typename OnIdle>
   int PumpUntilDone(DWORD timeoutMs, OnIdle onIdle);

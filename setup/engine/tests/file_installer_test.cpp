@@ -8,17 +8,20 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/archive_reader.h"
 #include "engine/file_replacer.h"
 #include "engine/folder_handler.h"
+#include "engine/install_failure.h"
 #include "engine/font_handler.h"
 #include "engine/restart_rules.h"
 #include "engine_test_support.h"
 #include "scratch_folder.h"
 #include "support/registry_access.h"
+#include "support/registry_keys.h"
 #include "support/win_handles.h"
 
 namespace {
@@ -45,7 +48,26 @@ public:
     if (onAsk) onAsk();
     return answers[std::min(asked.size(), answers.size()) - 1];
   }
+
+  // The file error prompt: its own answers, and what it was told.
+  std::vector<InUseAnswer> failureAnswers;
+  std::vector<std::string> failures;
+  InUseAnswer AskAfterFailure(const std::string& path, const std::string& reason) override {
+    failures.push_back(path + ": " + reason);
+    if (onAsk) onAsk();
+    return failureAnswers[std::min(failures.size(), failureAnswers.size()) - 1];
+  }
 };
+
+// The failure an installation step threw, or nothing.
+std::optional<InstallFailure> FailureOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const InstallFailure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
 
 // One FileInstaller over the test archive, with everything it needs.
 struct Installation {
@@ -152,10 +174,16 @@ TEST(FileInstaller, NewFileIsExtractedWithItsDateRecordedAndItsFoldersMade) {
   EXPECT_EQ(FilesIn(run.Path("App\\Sub")), std::vector<std::string>{"readme.txt"});
 }
 
-TEST(FileInstaller, RowsWithTooFewFieldsOrMissingEntriesChangeNothing) {
+TEST(FileInstaller, RowsWithTooFewFieldsChangeNothingAndAMissingEntryStopsTheRun) {
   Installation run;
   run.files.ApplyRow("x,Old.txt");
-  run.Install("NoSuchEntry.txt", run.Path("missing.txt"));
+  // A file the archive lacks cannot be installed: without a prompt that
+  // ends the run, naming the entry.
+  const auto failure = FailureOf([&] { run.Install("NoSuchEntry.txt", run.Path("missing.txt")); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->What(), InstallFailure::FileNotWritten);
+  EXPECT_EQ(failure->Path(), "NoSuchEntry.txt");
+  EXPECT_EQ(failure->Reason(), SystemErrorText(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(FilesIn(run.scratch.Path()), std::vector<std::string>{});
   EXPECT_EQ(run.Entries(uninstall_log_format::Section::AppFiles).size(), 1u);  // setup.log itself
   EXPECT_TRUE(run.errors.Messages().empty());
@@ -164,18 +192,48 @@ TEST(FileInstaller, RowsWithTooFewFieldsOrMissingEntriesChangeNothing) {
   EXPECT_EQ(ReadFileBytes(run.Path("three.txt")), kOldText);
 }
 
-TEST(FileInstaller, DamagedEntryLeavesTheInstalledFileAndNoTemporaryFile) {
-  Installation run;
+TEST(FileInstaller, DamagedEntryIsAskedAboutAndStopsTheRunLeavingTheInstalledFile) {
+  ScriptedPrompt prompt;
+  prompt.failureAnswers = {InUseAnswer::Retry, InUseAnswer::Abort};
+  Installation run(&prompt);
   const std::string target = run.scratch.WriteFile("data.bin", "the user's own data");
-  run.Install("Damaged.bin", target, 0, 0);
+  const auto failure = FailureOf([&] { run.Install("Damaged.bin", target, 0, 0); });
+  ASSERT_TRUE(failure);
+  // Asked twice (Retry, then stop), with the system's words for the damage.
+  const std::string damage = SystemErrorText(ERROR_CRC);
+  EXPECT_EQ(prompt.failures, (std::vector<std::string>{"Damaged.bin: " + damage, "Damaged.bin: " + damage}));
+  EXPECT_EQ(failure->What(), InstallFailure::FileNotWritten);
+  EXPECT_EQ(failure->Reason(), damage);
+  EXPECT_NE(damage, "Error 23");
   EXPECT_EQ(ReadFileBytes(target), "the user's own data");
   EXPECT_EQ(FilesIn(run.scratch.Path()), std::vector<std::string>{"data.bin"});
   EXPECT_FALSE(run.Recorded(target));
 
+  // Cancel in the prompt counts as stopping too.
+  prompt.failures.clear();
+  prompt.failureAnswers = {InUseAnswer::Cancel};
   const std::string fresh = run.Path("fresh.bin");
-  run.Install("Damaged.bin", fresh, 4);
+  EXPECT_TRUE(FailureOf([&] { run.Install("Damaged.bin", fresh, 4); }));
+  EXPECT_EQ(prompt.failures.size(), 1u);
   EXPECT_EQ(::GetFileAttributesA(fresh.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(FilesIn(run.scratch.Path()), std::vector<std::string>{"data.bin"});
+}
+
+TEST(FileInstaller, FolderThatCannotBeMadeIsAskedAboutAndRetryGoesOnOnceItCan) {
+  ScriptedPrompt prompt;
+  Installation run(&prompt);
+  // A file stands where the target's folder must go.
+  const std::string blocker = run.scratch.WriteFile("Docs", "a file, not a folder");
+  prompt.failureAnswers = {InUseAnswer::Retry};
+  prompt.onAsk = [&] {
+    if (prompt.failures.size() == 2) ::DeleteFileA(blocker.c_str());
+  };
+  run.Install("Old.txt", run.Path("Docs\\old.txt"));
+  EXPECT_EQ(prompt.failures.size(), 2u);
+  ASSERT_FALSE(prompt.failures.empty());
+  EXPECT_EQ(prompt.failures[0].rfind(run.Path("Docs") + ": ", 0), 0u) << prompt.failures[0];
+  EXPECT_EQ(ReadFileBytes(run.Path("Docs\\old.txt")), kOldText);
+  EXPECT_TRUE(run.Recorded(run.Path("Docs\\old.txt")));
 }
 
 TEST(FileInstaller, OverlongEntryNameOrTargetIsDroppedWithALine) {
@@ -187,6 +245,42 @@ TEST(FileInstaller, OverlongEntryNameOrTargetIsDroppedWithALine) {
   EXPECT_EQ(run.errors.Messages()[0], "Path too long:" + longName);
   EXPECT_EQ(run.errors.Messages()[1].rfind("Path too long:" + run.scratch.Path(), 0), 0u);
   EXPECT_EQ(FilesIn(run.scratch.Path()), std::vector<std::string>{});
+}
+
+// Over an earlier installation of the product, the files it listed stay
+// the product's, and a shared file is counted once for the product.
+TEST(FileInstaller, EarlierInstallationsFilesStayTheProductsAndSharedFilesCountOnce) {
+  Installation run;
+  const std::string ownEarlier = run.scratch.WriteFile("own.txt", "from the earlier installation");
+  const std::string users = run.scratch.WriteFile("users.txt", "the user's own");
+  const std::string shared = run.scratch.WriteFile("shared.txt", "shared, earlier");
+  const std::string sharedNew = run.Path("sharednew.txt");
+  // The counts' key is the system's; made for the test when Wine lacks it.
+  RegKey counts;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, std::string(kSharedDllsKeyPath).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, counts.Receive(), nullptr),
+            ERROR_SUCCESS);
+  SharedFileCounts::Forget(shared);
+  SharedFileCounts::Forget(sharedNew);
+  SharedFileCounts::Write(shared, 2);
+  UninstallLogContents earlier;
+  earlier.sections[static_cast<std::size_t>(uninstall_log_format::Section::AppFiles)] = {ownEarlier};
+  earlier.sections[static_cast<std::size_t>(uninstall_log_format::Section::SharedFiles)] = {shared};
+  run.log.KeepEarlier(earlier);
+
+  run.Install("New.txt", ownEarlier, 0, 7);
+  run.Install("New.txt", users, 0, 7);
+  run.log.SetGroup(FileGroup::Shared);
+  run.Install("New.txt", shared, 4, 0);
+  run.Install("New.txt", sharedNew, 4, 0);
+  EXPECT_TRUE(run.Recorded(ownEarlier));
+  EXPECT_FALSE(run.Recorded(users));
+  EXPECT_EQ(ReadFileBytes(users), "the user's own");
+  EXPECT_EQ(SharedFileCounts::Read(shared), std::optional<std::uint32_t>(2));
+  EXPECT_EQ(SharedFileCounts::Read(sharedNew), std::optional<std::uint32_t>(1));
+  EXPECT_EQ(run.Entries(uninstall_log_format::Section::SharedFiles), (std::vector<std::string>{shared, sharedNew}));
+  SharedFileCounts::Forget(shared);
+  SharedFileCounts::Forget(sharedNew);
 }
 
 TEST(FileInstaller, TargetComesFromTheRowNotFromTheEntryName) {
@@ -226,8 +320,12 @@ TEST_P(OverwriteModes, DecideWhetherTheArchiveCopyReplacesTheInstalledFile) {
 
   const std::string now = ReadFileBytes(target);
   EXPECT_EQ(now.find(kExistingMarker) == std::string::npos, c.replaced);
-  // Replaced or kept, the row counts as installed and no temporary stays.
-  EXPECT_TRUE(run.Recorded(target));
+  // Replaced or kept by its version or date, the row counts as installed.
+  // Kept by "never" (modes from 7, and negative ones), the file that was
+  // there is not the installation's: the uninstaller must leave it.
+  const bool never = c.mode < 0 || c.mode > 6;
+  EXPECT_EQ(run.Recorded(target), !never);
+  // No temporary file stays.
   EXPECT_EQ(FilesIn(run.scratch.Path()), std::vector<std::string>{"target.dat"});
 }
 
@@ -371,12 +469,15 @@ TEST(FileInUse, RetryWhileStillHeldAsksAgain) {
   HeldFile holder(target);
   ASSERT_TRUE(holder.Holding());
   prompt.answers = {InUseAnswer::Retry, InUseAnswer::Retry, InUseAnswer::Abort};
-  run.Install("New.txt", target, 32);
+  const auto failure = FailureOf([&] { run.Install("New.txt", target, 32); });
   EXPECT_EQ(prompt.asked.size(), 3u);
-  EXPECT_TRUE(run.config.AbortRequested());
-  // Abort schedules nothing, keeps no temporary file, yet the row counts.
+  // Abort stops the run as a failure naming the file and the system's reason.
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Path(), target);
+  EXPECT_EQ(failure->Reason(), SystemErrorText(ERROR_SHARING_VIOLATION));
+  // It schedules nothing, keeps no temporary file, and the row does not count.
   EXPECT_FALSE(run.replacer.RestartNeeded());
-  EXPECT_TRUE(run.Recorded(target));
+  EXPECT_FALSE(run.Recorded(target));
   holder.Release();
   EXPECT_EQ(ReadFileBytes(target), "in use");
   EXPECT_EQ(FilesIn(run.scratch.Path()), std::vector<std::string>{"busy.txt"});

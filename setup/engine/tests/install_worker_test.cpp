@@ -15,6 +15,7 @@
 #include "engine/uninstall_log_reader.h"
 #include "engine_test_support.h"
 #include "scratch_folder.h"
+#include "engine/install_failure.h"
 #include "support/file_exception.h"
 
 namespace {
@@ -182,10 +183,10 @@ TEST_F(WorkerTest, DryRunStillOpensTheArchiveAndRunsTheAfterInstallProgram) {
   EXPECT_FALSE(escaped_);
   EXPECT_NE(ReadFileBytes(record).find("after " + app_.Path() + "\r\n"), std::string::npos) << ReadFileBytes(record);
 
-  // Without the archive the dry run ends early, as a real run would.
+  // Without the archive the dry run fails, as a real run would.
   ::DeleteFileA(source_.Child("setup.zip").c_str());
   ::DeleteFileA(record.c_str());
-  EXPECT_EQ(Run(config), command::InstallDone);
+  EXPECT_EQ(Run(config), command::InstallFailed);
   EXPECT_TRUE(escaped_);
   EXPECT_EQ(ReadFileBytes(record), "<missing>");
 }
@@ -210,49 +211,54 @@ TEST_F(WorkerTest, ErrorLogIsWrittenOnlyWhenThereIsAMessage) {
   std::string expandedTarget = longTarget;
   config.ExpandVariables(expandedTarget);
   EXPECT_EQ(ReadFileBytes(App("error.log")), "Path too long:" + expandedTarget + "\r\n");
+  // The finish page learns where the list of left-out rows is.
+  EXPECT_EQ(config.SkippedItemsLog(), App("error.log"));
 }
 
-TEST_F(WorkerTest, MissingArchiveEndsTheRunAsDoneWithTheErrorKept) {
+TEST_F(WorkerTest, MissingArchiveFailsTheRunNamingItAndWritesNoLog) {
   ::DeleteFileA(source_.Child("setup.zip").c_str());
-  ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]",
-                            "1,Old.txt,%AppDir%\\a.txt,0,0"}),
+  ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FOLDERS]", "%AppDir%\\Made",
+                            "[APPLICATION_FILES]", "1,Old.txt,%AppDir%\\a.txt,0,0"}),
                       app_.Path());
-  EXPECT_EQ(Run(config), command::InstallDone);
+  std::vector<std::string> reported;
+  InstallWorkerOptions options;
+  options.reportFailure = [&](const std::string& text, const std::string& caption) {
+    reported.push_back(caption + "|" + text);
+  };
+  EXPECT_EQ(Run(config, options), command::InstallFailed);
   ASSERT_TRUE(escaped_);
   try {
     std::rethrow_exception(escaped_);
-  } catch (const FileException& e) {
-    EXPECT_EQ(e.Code(), FileException::FileNotFound);
-    EXPECT_EQ(e.Name(), "setup.zip");
+  } catch (const InstallFailure& e) {
+    EXPECT_EQ(e.What(), InstallFailure::ArchiveNotOpened);
+    EXPECT_EQ(e.Path(), "setup.zip");
   }
-  // setup.log is still written from what was recorded so far.
-  const auto contents = ReadUninstallLog(ReadFileBytes(App("setup.log")));
-  ASSERT_TRUE(contents);
-  EXPECT_EQ(contents->Lines(fmt::Section::AppFiles), std::vector<std::string>{App("setup.log")});
-  EXPECT_EQ(ReadFileBytes(App("a.txt")), "<missing>");
+  // One message: what failed, and that nothing stayed.
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].rfind("Installation Failed|Setup cannot read its archive setup.zip.\n\n", 0), 0u)
+      << reported[0];
+  EXPECT_NE(reported[0].find("Nothing was installed."), std::string::npos) << reported[0];
+  EXPECT_EQ(FilesIn(app_.Path()), std::vector<std::string>{});
 }
 
-TEST_F(WorkerTest, AbortInTheInUsePromptEndsWith1054AndStopsAfterThatRow) {
+TEST_F(WorkerTest, AbortInTheInUsePromptFailsTheRunAndTakesBackWhatItMade) {
   const std::string busy = app_.WriteFile("busy.txt", "in use");
   ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]",
-                            "1,New.txt,%AppDir%\\busy.txt,32,0", "1,Old.txt,%AppDir%\\after.txt,0,0",
-                            "[SYSTEM_FILES]", "1,Old.txt,%AppDir%\\system.txt,0,0"}),
+                            "1,Old.txt,%AppDir%\\before.txt,0,0", "1,New.txt,%AppDir%\\busy.txt,32,0",
+                            "1,Old.txt,%AppDir%\\after.txt,0,0", "[SYSTEM_FILES]",
+                            "1,Old.txt,%AppDir%\\system.txt,0,0"}),
                       app_.Path());
   Prompt prompt(InUseAnswer::Abort);
   InstallWorkerOptions options;
   options.inUsePrompt = &prompt;
   HeldFile holder(busy);
   ASSERT_TRUE(holder.Holding());
-  EXPECT_EQ(Run(config, options), command::InstallAborted);
+  EXPECT_EQ(Run(config, options), command::InstallFailed);
   holder.Release();
   EXPECT_EQ(prompt.asked, 1);
-  EXPECT_TRUE(config.AbortRequested());
-  EXPECT_EQ(ReadFileBytes(App("after.txt")), "<missing>");
-  EXPECT_EQ(ReadFileBytes(App("system.txt")), "<missing>");
   EXPECT_EQ(ReadFileBytes(busy), "in use");
-  // setup.log waits for the end of the configuration after an abort.
-  EXPECT_EQ(ReadFileBytes(App("setup.log")), "<missing>");
-  EXPECT_EQ(logEntries_, (std::vector<std::string>{App("setup.log"), busy}));
+  // The file made before the prompt is gone again; nothing after it was made.
+  EXPECT_EQ(FilesIn(app_.Path()), std::vector<std::string>{"busy.txt"});
   EXPECT_FALSE(RestartNeeded());
 }
 
@@ -279,32 +285,36 @@ TEST_F(WorkerTest, ForceRestartSetsRestartNeeded) {
   EXPECT_TRUE(RestartNeeded());
 }
 
-TEST_F(WorkerTest, CancelInTheMiddleOfALongRunStopsAtTheNextRow) {
-  std::string script = CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]"});
-  for (int i = 0; i < 60; ++i) script += "1,Big.bin,%AppDir%\\big" + std::to_string(i) + ".bin,0,0\r\n";
+TEST_F(WorkerTest, CancelInTheMiddleOfALongRunStopsAtTheNextRowAndTakesEverythingBack) {
+  // An earlier installation's file among the targets, and its log.
+  const std::string earlier = app_.WriteFile("big3.bin", "the earlier version");
+  const std::string earlierLog = app_.WriteFile("setup.log", "[COMMON]\r\nthe earlier log\r\n");
+  std::string script = CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FOLDERS]", "%AppDir%\\Data\\Cache",
+                             "[APPLICATION_FILES]"});
+  for (int i = 0; i < 60; ++i) script += "1,Big.bin,%AppDir%\\Bin\\big" + std::to_string(i) + ".bin,0,0\r\n";
+  script.replace(script.find("Bin\\big3.bin"), 12, "big3.bin");
   ScriptConfig config(script, app_.Path());
   InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status());
   worker.Start();
   int positionAtCancel = -1;
+  std::vector<std::string> filesAtCancel;
   const int done = host_.PumpUntilDone(60000, [&] {
-    if (positionAtCancel < 0 && host_.BarPosition(host_.OverallBar()) >= 5) {
+    if (positionAtCancel < 0 && host_.BarPosition(host_.OverallBar()) >= 8) {
       positionAtCancel = host_.BarPosition(host_.OverallBar());
+      filesAtCancel = FilesIn(app_.Child("Bin"));
       config.SetAbortRequested(true);
     }
   });
   worker.Join();
   EXPECT_EQ(done, command::InstallAborted);
-  const int finalPosition = host_.BarPosition(host_.OverallBar());
-  EXPECT_LE(finalPosition, positionAtCancel + 1);
-  // Every file made is whole, and no temporary file is left.
-  const std::vector<std::string> files = FilesIn(app_.Path());
-  EXPECT_GE(files.size(), 5u);
-  EXPECT_LE(files.size(), static_cast<std::size_t>(positionAtCancel + 1));
-  for (const std::string& name : files) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(name.rfind("big", 0), 0u);
-    EXPECT_EQ(ReadFileBytes(app_.Child(name)).size(), 100000u);
-  }
+  EXPECT_LE(host_.BarPosition(host_.OverallBar()), positionAtCancel + 1);
+  // It had made files before the Cancel; none of them, no folder and no
+  // temporary file is left, and the earlier files are back byte for byte.
+  EXPECT_GE(filesAtCancel.size(), 5u);
+  EXPECT_EQ(FilesIn(app_.Path()), (std::vector<std::string>{"big3.bin", "setup.log"}));
+  EXPECT_EQ(ReadFileBytes(earlier), "the earlier version");
+  EXPECT_EQ(ReadFileBytes(earlierLog), "[COMMON]\r\nthe earlier log\r\n");
+  EXPECT_TRUE(worker.NotTakenBack().empty());
 }
 
 TEST_F(WorkerTest, ScriptWithoutRecordSectionsStillWritesSetupLog) {
@@ -317,6 +327,41 @@ TEST_F(WorkerTest, ScriptWithoutRecordSectionsStillWritesSetupLog) {
   ScriptConfig without(CrLf({"[SETUP_INFO]", "EnableUninstaller=No"}), other.Path());
   EXPECT_EQ(Run(without), command::InstallDone);
   EXPECT_EQ(FilesIn(other.Path()), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The logs reach the disk whole: the new text goes to a new file that then
+// replaces the old one in one step; when that cannot be done, the old file
+// stays as it was and no new file is left beside it.
+TEST(WholeFileReplacement, ReplacesInOneStepOrLeavesTheOldFileAndNoCopy) {
+  ScratchFolder folder;
+  const std::string log = folder.WriteFile("setup.log", "the old log");
+  unsigned long error = 0;
+  ASSERT_TRUE(ReplaceFileWhole(log, std::string(100000, 'n'), error));
+  EXPECT_EQ(ReadFileBytes(log), std::string(100000, 'n'));
+  EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"setup.log"});
+
+  // A reader that does not share deleting keeps the old file in place.
+  {
+    HeldFile holder(log);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_FALSE(ReplaceFileWhole(log, "the new log", error));
+    EXPECT_NE(error, 0u);
+  }
+  EXPECT_EQ(ReadFileBytes(log), std::string(100000, 'n'));
+  EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"setup.log"});
+
+  // A folder that does not exist: nothing is made.
+  error = 0;
+  EXPECT_FALSE(ReplaceFileWhole(folder.Child("missing\\setup.log"), "x", error));
+  EXPECT_NE(error, 0u);
+  EXPECT_FALSE(FolderExists(folder.Child("missing")));
+  // An empty text makes an empty file.
+  ASSERT_TRUE(ReplaceFileWhole(folder.Child("empty.log"), "", error));
+  EXPECT_EQ(ReadFileBytes(folder.Child("empty.log")), "");
 }
 
 }  // namespace

@@ -162,13 +162,14 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
   // The after-install program ran, with its row expanded.
   EXPECT_NE(ReadFileBytes(probeRecord).find("after " + app_.Path() + "\r\n"), std::string::npos);
 
-  // Written once during the run as text; scrambled when the installer ends.
-  const std::string text = ReadFileBytes(App("setup.log"));
-  ASSERT_EQ(text.rfind("[COMMON]\r\n", 0), 0u) << text;
+  // Written once during the run, scrambled already: the readable text never
+  // reaches the disk, and the installer's end leaves it as it is.
+  const std::string written = ReadFileBytes(App("setup.log"));
+  ASSERT_NE(written, "<missing>");
+  EXPECT_NE(written.front(), '[');
   EndUninstallLog(*kept_, config);
   std::string stored = ReadFileBytes(App("setup.log"));
-  ASSERT_EQ(stored.size(), text.size());
-  EXPECT_NE(stored.front(), '[');
+  ASSERT_EQ(stored, written);
   for (char& byte : stored) byte = static_cast<char>(static_cast<unsigned char>(byte) ^ fmt::LogMask);
 
   const std::string type = "HKCR," + typeName;
@@ -179,6 +180,8 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
       "[SHAREDFILES]",
       "[STDFILES]",
       "[APPFILES]",
+      // error.log is written before setup.log, which lists it.
+      App("error.log"),
       App("Home.url"),
       menu_.Child("Pixora Group\\Pixora.lnk"),
       App("Data\\notes.txt"),
@@ -219,18 +222,29 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
   EXPECT_EQ(ReadFileBytes(App("setup.log")), once);
 }
 
-TEST_F(InstallationRunTest, TextLogIsLeftReadableAndAnAbortedRunsLogIsWrittenAtTheEnd) {
+TEST_F(InstallationRunTest, TextLogIsLeftReadableAndACancelledRunWritesNoLogAtAll) {
   ScriptConfig config(Lines({"[SETUP_INFO]", "EnableUninstaller=Yes", "TextLogFileFormat=Yes"}), app_.Path());
-  // Abort before the first row: the run leaves setup.log to the end.
-  config.SetAbortRequested(true);
   auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallAborted);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
-  ASSERT_TRUE(kept_);
-  EXPECT_EQ(ReadFileBytes(App("setup.log")), "<missing>");
   EndUninstallLog(*kept_, config);
   const std::string text = ReadFileBytes(App("setup.log"));
   EXPECT_EQ(text.rfind("[COMMON]\r\nApplication_Name=\r\n", 0), 0u) << text;
+
+  // Cancelled before the first row: the run is taken back, and neither it
+  // nor the installer's end writes a log or touches the one that is there.
+  ScratchFolder other;
+  const std::string earlier = other.WriteFile("setup.log", "[COMMON]\r\nApplication_Name=Earlier\r\n");
+  ScriptConfig cancelled(Lines({"[SETUP_INFO]", "EnableUninstaller=Yes", "TextLogFileFormat=No"}), other.Path());
+  cancelled.SetAbortRequested(true);
+  kept_.reset();
+  worker = Start(cancelled);
+  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallAborted);
+  worker->Join();
+  ASSERT_TRUE(kept_);
+  EndUninstallLog(*kept_, cancelled);
+  EXPECT_EQ(FilesIn(other.Path()), std::vector<std::string>{"setup.log"});
+  EXPECT_EQ(ReadFileBytes(earlier), "[COMMON]\r\nApplication_Name=Earlier\r\n");
 }
 
 TEST_F(InstallationRunTest, WithoutProductNameTheRegistrationIsLeftOut) {

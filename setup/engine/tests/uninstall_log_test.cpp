@@ -212,6 +212,57 @@ TEST(UninstallLog, CommonAlwaysHasSixteenLinesFromTheLanguageFileAsTheyStand) {
   EXPECT_EQ(UninstallLog::Recording(start).Entries(Section::Common).size(), 16u);
 }
 
+// A second installation of the product into the same folder: one log
+// that lists what either run made, each thing once, this run's entries
+// first; the earlier COMMON and RUNAPPS lines give way to this run's.
+TEST(UninstallLog, EarlierInstallationsLogIsKeptWithoutDuplicates) {
+  UninstallLog first = RecordSmallRun();
+  first.SetGroup(FileGroup::Application);
+  first.Add(LogEntryKind::Folder, "C:\\Program Files\\Demo\\Data");
+  first.Add(LogEntryKind::File, "C:\\Program Files\\Demo\\Data\\first.dat");
+  first.SetGroup(FileGroup::Shortcut);
+  first.Add(LogEntryKind::Folder, "C:\\Menu\\Demo");
+  const std::optional<UninstallLogContents> earlier = ReadUninstallLog(first.Text());
+  ASSERT_TRUE(earlier);
+  ASSERT_TRUE(IsLogOfProduct(*earlier, "Demo"));
+  EXPECT_FALSE(IsLogOfProduct(*earlier, "Demo2"));
+  EXPECT_FALSE(IsLogOfProduct(*earlier, "Dem"));
+
+  UninstallLogStart start = DemoStart();
+  start.beforeUninstall = "C:\\Program Files\\Demo\\stop2.exe,-q";
+  start.dialogLines[0] = "New text";
+  UninstallLog second = UninstallLog::Recording(start);
+  second.KeepEarlier(*earlier);
+  // The folder existed this time; the file is written again, in other case.
+  second.Add(LogEntryKind::File, "C:\\PROGRAM FILES\\Demo\\demo.exe");
+  second.Add(LogEntryKind::File, "C:\\Program Files\\Demo\\second.dat");
+  second.Add(LogEntryKind::RegistryKey, fmt::RegistryKeyRecord("HKCU", "Software\\Demo\\Second"));
+  EXPECT_TRUE(second.EarlierListsFile("c:\\program files\\demo\\data\\FIRST.dat"));
+  EXPECT_FALSE(second.EarlierListsFile("C:\\Program Files\\Demo\\second.dat"));
+  EXPECT_FALSE(second.EarlierListsSharedFile("C:\\Program Files\\Demo\\demo.exe"));
+
+  const std::optional<UninstallLogContents> merged = ReadUninstallLog(second.Text());
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->Lines(Section::AppFiles),
+            (Lines{"C:\\Program Files\\Demo\\second.dat", "C:\\PROGRAM FILES\\Demo\\demo.exe",
+                   "C:\\Program Files\\Demo\\setup.log", "C:\\Program Files\\Demo\\Data\\first.dat"}));
+  EXPECT_EQ(merged->Lines(Section::AppDir), (Lines{"C:\\Program Files\\Demo\\Data", "C:\\Program Files\\Demo"}));
+  EXPECT_EQ(merged->Lines(Section::AppFolders), Lines{"C:\\Menu\\Demo"});
+  EXPECT_EQ(merged->Lines(Section::RegEntry),
+            (Lines{"HKCU,Software\\Demo\\Second",
+                   "HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo", "HKCU,Software\\Demo"}));
+  EXPECT_EQ(merged->Lines(Section::RegValues).size(), 2u);
+  EXPECT_EQ(merged->Lines(Section::RunApps), Lines{"BeforeUninstall=C:\\Program Files\\Demo\\stop2.exe,-q"});
+  const Lines& common = merged->Lines(Section::Common);
+  ASSERT_EQ(common.size(), fmt::kCommonLineCount);
+  EXPECT_EQ(common[1], "New text");
+
+  // A no-op log keeps nothing.
+  UninstallLog none = UninstallLog::NoOp();
+  none.KeepEarlier(*earlier);
+  EXPECT_FALSE(none.EarlierListsFile("C:\\Program Files\\Demo\\demo.exe"));
+}
+
 TEST(UninstallLog, PathJoinsAppDirAndSetupLog) {
   const struct {
     const char* appDir;

@@ -280,8 +280,11 @@ TEST_F(PagesTest, ProgressDialogEndsWithTheWorkersWord) {
   ProcessDialogFactory factory(Config(), {});
   EXPECT_EQ(RunExpectingNoDialog(factory, kDialogProcess, nullptr), result::Next);
 
+  // A run taken back ends the wizard with its own word: cancelled or failed.
   EXPECT_EQ(RunProgress(Config(), &StartNoWorker, [](HWND d) { PostCommand(d, command::InstallAborted); }),
-            result::Exit);
+            result::InstallCancelled);
+  EXPECT_EQ(RunProgress(Config(), &StartNoWorker, [](HWND d) { PostCommand(d, command::InstallFailed); }),
+            result::InstallFailed);
   EXPECT_EQ(RunProgress(Config(), &StartNoWorker,
                         [](HWND d) {
                           Press(d, IDCANCEL);
@@ -289,7 +292,7 @@ TEST_F(PagesTest, ProgressDialogEndsWithTheWorkersWord) {
                           ASSERT_NE(question, nullptr);
                           Press(question, kControlExitSetup);
                         }),
-            result::Exit);
+            result::InstallCancelled);
 }
 
 TEST_F(PagesTest, ProgressDialogHandsItsControlsToTheStarterItWasGiven) {
@@ -351,6 +354,26 @@ TEST_F(PagesTest, FinishPageHandsOnTheCheckBoxesAndIgnoresEsc) {
             result::Next);
   EXPECT_TRUE(Config().ViewReadmeChosen());
   EXPECT_FALSE(Config().RunApplicationChosen());
+}
+
+TEST_F(PagesTest, FinishPageNamesTheListOfItemsThatWereNotInstalled) {
+  const std::string plain = Config().GetVariable("FinishText2");
+  std::string shown;
+  RunPage<FinishDialog>(Config(), kDialogFinish, [&shown](HWND page) {
+    shown = ControlText(page, kControlText2);
+    Press(page, kControlFinish);
+  });
+  EXPECT_EQ(shown, plain);
+
+  Config().SetSkippedItemsLog("C:\\Program Files\\App\\error.log");
+  RunPage<FinishDialog>(Config(), kDialogFinish, [&shown](HWND page) {
+    shown = ControlText(page, kControlText2);
+    Press(page, kControlFinish);
+  });
+  Config().SetSkippedItemsLog(std::string());
+  EXPECT_EQ(shown, plain + "\r\n\r\n" + Config().FormatText(message::SkippedItems,
+                                                             "C:\\Program Files\\App\\error.log"));
+  EXPECT_NE(shown.find("C:\\Program Files\\App\\error.log"), std::string::npos);
 }
 
 struct PromptCase {

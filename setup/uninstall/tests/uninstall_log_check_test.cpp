@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/uninstall_log.h"
 #include "engine/uninstall_log_format.h"
 #include "uninstall/uninstall_log_check.h"
 
@@ -124,6 +126,35 @@ TEST(UninstallLogCheck, CommasInRegistryNamesComeBackFromTheirEscape) {
   ASSERT_TRUE(checked.contents) << checked.problem;
   EXPECT_EQ(fmt::SplitLogRecord(checked.contents->Lines(Section::RegValues).front()),
             (std::vector<std::string>{"HKLM", "Software\\A,B", "Name,1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A translation may hold a tab or a line break, and a registry row may name
+// a value with one; the installer's log must still be one the uninstaller
+// takes.
+TEST(UninstallLogCheck, LogWrittenWithControlCharactersInItsTextsIsAccepted) {
+  UninstallLogStart start;
+  start.appDir = "C:\\Demo";
+  start.productName = std::string("Demo\tTool");
+  start.dialogLines = {"Remove\tit?", "Line one\r\nline two", std::string("bell\x07") + "end"};
+  UninstallLog log = UninstallLog::Recording(start);
+  log.Add(LogEntryKind::File, "C:\\Demo\\demo.exe");
+  log.Add(LogEntryKind::RegistryValue, "HKCU,Software\\Demo,Tab\tName");
+  log.Add(LogEntryKind::RegistryValue, "HKCU,Software\\Demo,Plain");
+  const CheckedLog checked = CheckUninstallLog(log.Text());
+  ASSERT_TRUE(checked.contents) << checked.problem;
+  const std::vector<std::string>& common = checked.contents->Lines(Section::Common);
+  EXPECT_EQ(common[0], "Application_Name=Demo Tool");
+  EXPECT_EQ(common[1], "Remove it?");
+  EXPECT_EQ(common[2], "Line one  line two");
+  EXPECT_EQ(common[3], "bell end");
+  // A value whose name cannot be written is left out; the others stay.
+  EXPECT_EQ(checked.contents->Lines(Section::RegValues), std::vector<std::string>{"HKCU,Software\\Demo,Plain"});
+  EXPECT_EQ(checked.contents->Lines(Section::AppFiles),
+            (std::vector<std::string>{"C:\\Demo\\demo.exe", "C:\\Demo\\setup.log"}));
 }
 
 }  // namespace

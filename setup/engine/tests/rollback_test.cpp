@@ -1,0 +1,284 @@
+// A run that fails or is cancelled is taken back: files, folders, keys,
+// values, file types, shortcuts, INI files, shared counts and the product's
+// registration are as they were before it, an earlier version's files are
+// back byte for byte, and no log is written. A complete run keeps its
+// changes and leaves no copies behind.
+#include "engine/rollback.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/install_failure.h"
+#include "engine/install_worker.h"
+#include "engine_test_support.h"
+#include "scratch_folder.h"
+#include "support/registry_keys.h"
+
+namespace {
+
+constexpr char kUninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::string Unique(const char* stem) {
+  return std::string(stem) + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(::GetTickCount());
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A value as "type:bytes", "<no value>" or "<no key>".
+std::string ValueOf(HKEY root, const std::string& subkey, const char* name) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
+  char data[1024];
+  DWORD size = sizeof data;
+  DWORD type = 0;
+  const LONG result = ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  ::RegCloseKey(key);
+  if (result != ERROR_SUCCESS) return "<no value>";
+  return std::to_string(type) + ":" + std::string(data, size);
+}
+
+std::string Text(const std::string& text) { return "1:" + text + std::string(1, '\0'); }
+
+bool KeyExists(HKEY root, const std::string& subkey) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  ::RegCloseKey(key);
+  return true;
+}
+
+void SetText(HKEY root, const std::string& subkey, const char* name, const std::string& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+  ::RegCloseKey(key);
+}
+
+// Every file and folder below `folder`, with the contents of the files.
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : FilesIn(folder)) {
+    const std::string path = folder + "\\" + name;
+    if (FolderExists(path)) {
+      found.push_back(name + "\\");
+      for (const std::string& inner : Tree(path)) found.push_back(name + "\\" + inner);
+    } else {
+      found.push_back(name + "=" + ReadFileBytes(path));
+    }
+  }
+  return found;
+}
+
+class RollbackTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char current[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, current);
+    previousFolder_ = current;
+    ASSERT_TRUE(::CopyFileA(TestArchivePath().c_str(), source_.Child("setup.zip").c_str(), FALSE));
+    ::SetCurrentDirectoryA(source_.Path().c_str());
+    product_ = Unique("PixoraRollback");
+    userKey_ = "Software\\" + product_;
+    extension_ = "." + Unique("pxrb");
+    typeName_ = product_ + ".Doc";
+    registration_ = kUninstallKeys + product_;
+    // The shared counts' key is the system's; made for the test when Wine
+    // lacks it (the run never makes or removes it).
+    HKEY counts = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, std::string(kSharedDllsKeyPath).c_str(), 0, nullptr, 0,
+                                KEY_ALL_ACCESS, nullptr, &counts, nullptr),
+              ERROR_SUCCESS);
+    ::RegCloseKey(counts);
+  }
+  void TearDown() override {
+    ::SetCurrentDirectoryA(previousFolder_.c_str());
+    for (const std::string& key : {userKey_}) ::SHDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    ::SHDeleteKeyA(HKEY_CLASSES_ROOT, extension_.c_str());
+    ::SHDeleteKeyA(HKEY_CLASSES_ROOT, typeName_.c_str());
+    ::SHDeleteKeyA(HKEY_CLASSES_ROOT, (typeName_ + "Old").c_str());
+    ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, registration_.c_str());
+    SharedFileCounts::Forget(shared_.Child("common.txt"));
+  }
+
+  // An earlier installation: a file of the earlier version, its log, an INI
+  // file, a user key with a value, a file type with its own program and a
+  // shared count.
+  void MakeEarlierState() {
+    app_.WriteFile("readme.txt", "the earlier version's readme");
+    app_.WriteFile("setup.log", "[COMMON]\r\nthe earlier log\r\n");
+    app_.WriteFile("app.ini", "[Options]\r\nLang=de\r\n");
+    SetText(HKEY_CURRENT_USER, userKey_, "Mode", "earlier");
+    SetText(HKEY_CLASSES_ROOT, extension_, nullptr, typeName_ + "Old");
+    SetText(HKEY_CLASSES_ROOT, typeName_ + "Old\\shell\\open\\command", nullptr, "viewer.exe %1");
+    shared_.WriteFile("common.txt", "shared, earlier");
+    SharedFileCounts::Write(shared_.Child("common.txt"), 3);
+  }
+
+  // Everything the tests compare before and after a run.
+  std::vector<std::string> MachineState() const {
+    std::vector<std::string> state = Tree(app_.Path());
+    for (const std::string& entry : Tree(shared_.Path())) state.push_back("shared:" + entry);
+    for (const std::string& entry : Tree(desktop_.Path())) state.push_back("desktop:" + entry);
+    state.push_back("Mode=" + ValueOf(HKEY_CURRENT_USER, userKey_, "Mode"));
+    state.push_back("Fresh=" + ValueOf(HKEY_CURRENT_USER, userKey_, "Fresh"));
+    state.push_back(std::string("Settings:") + (KeyExists(HKEY_CURRENT_USER, userKey_ + "\\Settings") ? "yes" : "no"));
+    state.push_back("ext=" + ValueOf(HKEY_CLASSES_ROOT, extension_, nullptr));
+    state.push_back(std::string("type:") + (KeyExists(HKEY_CLASSES_ROOT, typeName_) ? "yes" : "no"));
+    state.push_back("old command=" + ValueOf(HKEY_CLASSES_ROOT, typeName_ + "Old\\shell\\open\\command", nullptr));
+    state.push_back(std::string("registration:") + (KeyExists(HKEY_LOCAL_MACHINE, registration_) ? "yes" : "no"));
+    const auto count = SharedFileCounts::Read(shared_.Child("common.txt"));
+    state.push_back("count=" + (count ? std::to_string(*count) : std::string("none")));
+    return state;
+  }
+
+  // Every section of the script, the product registered for uninstalling.
+  std::string FullScript(const std::string& lastFileRow) const {
+    return Lines({
+        "[GENERAL_INFO]",
+        "ProductName=" + product_,
+        "[SETUP_INFO]",
+        "EnableUninstaller=Yes",
+        "TextLogFileFormat=Yes",
+        "[APPLICATION_FOLDERS]",
+        "%AppDir%\\Data\\Cache",
+        "[APPLICATION_FILES]",
+        "1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,0",
+        "1,Old.txt,%AppDir%\\Bin\\Deep\\old.txt,0,0",
+        lastFileRow,
+        "[SHARED_FILES]",
+        "1,Old.txt," + shared_.Child("common.txt") + ",4,0",
+        "[REGISTRY_ENTRIES]",
+        "key,HKCU," + userKey_ + "\\Settings",
+        "value,HKCU," + userKey_ + ",Mode,S,new",
+        "value,HKCU," + userKey_ + ",Fresh,S,v",
+        "value,HKXX,Nowhere,X,S,y",
+        "[FILE_TYPES]",
+        extension_ + "," + typeName_ + ",Pixora document,\"%AppDir%\\readme.txt\" %1",
+        "[SHORTCUTS]",
+        "s,%Desktop%\\Pixora,%AppDir%\\readme.txt",
+        "[INI_FILES]",
+        "%AppDir%\\app.ini,Options,Lang,en",
+    });
+  }
+
+  int Run(ScriptConfig& config, InstallWorkerOptions options = {}) {
+    config.SetVariable("Desktop", desktop_.Path());
+    options.paceMilliseconds = 0;
+    InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status(),
+                         std::move(options));
+    worker.Start();
+    const int done = host_.PumpUntilDone(60000);
+    worker.Join();
+    notTakenBack_ = worker.NotTakenBack();
+    failureMessage_ = worker.FailureMessage();
+    return done;
+  }
+
+  ScratchFolder source_;
+  ScratchFolder app_;
+  ScratchFolder shared_;
+  ScratchFolder desktop_;
+  ProgressHost host_;
+  std::string previousFolder_;
+  std::string product_, userKey_, extension_, typeName_, registration_;
+  std::vector<std::string> notTakenBack_;
+  std::string failureMessage_;
+};
+
+TEST_F(RollbackTest, DamagedLastFileFailsTheRunAndLeavesTheMachineAsItWas) {
+  MakeEarlierState();
+  const std::vector<std::string> before = MachineState();
+  ScriptConfig config(FullScript("1,Damaged.bin,%AppDir%\\Bin\\damaged.bin,0,0"), app_.Path());
+  std::vector<std::string> reported;
+  InstallWorkerOptions options;
+  options.reportFailure = [&](const std::string& text, const std::string&) { reported.push_back(text); };
+  EXPECT_EQ(Run(config, options), command::InstallFailed);
+  EXPECT_EQ(MachineState(), before);
+  EXPECT_TRUE(notTakenBack_.empty()) << notTakenBack_.front();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], "Setup could not write the file Damaged.bin.\n\n" + SystemErrorText(ERROR_CRC) +
+                             "\n\nSetup has stopped and undone every change it made. Nothing was installed.");
+}
+
+TEST_F(RollbackTest, LogThatCannotBeWrittenFailsTheRunAndTakesBackEverySection) {
+  MakeEarlierState();
+  // The log's name is taken by a folder, so it cannot be written at the end,
+  // after every section and the registration were carried out.
+  ASSERT_TRUE(::DeleteFileA(app_.Child("setup.log").c_str()));
+  ASSERT_TRUE(::CreateDirectoryA(app_.Child("setup.log").c_str(), nullptr));
+  const std::vector<std::string> before = MachineState();
+  ScriptConfig config(FullScript("1,New.txt,%AppDir%\\new.txt,0,0"), app_.Path());
+  EXPECT_EQ(Run(config), command::InstallFailed);
+  EXPECT_EQ(failureMessage_.rfind("Setup could not write its log " + app_.Child("setup.log") + ".\n\n", 0), 0u)
+      << failureMessage_;
+  EXPECT_EQ(MachineState(), before);
+  EXPECT_TRUE(notTakenBack_.empty()) << notTakenBack_.front();
+}
+
+TEST_F(RollbackTest, CompleteRunKeepsItsChangesAndItsErrorLogIsListedInItsLog) {
+  MakeEarlierState();
+  ScriptConfig config(FullScript("1,New.txt,%AppDir%\\new.txt,0,0"), app_.Path());
+  EXPECT_EQ(Run(config), command::InstallDone);
+  EXPECT_EQ(ReadFileBytes(app_.Child("new.txt")), "new text from the archive\r\n");
+  EXPECT_EQ(ValueOf(HKEY_CURRENT_USER, userKey_, "Mode"), Text("new"));
+  EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, extension_, nullptr), Text(typeName_));
+  EXPECT_EQ(SharedFileCounts::Read(shared_.Child("common.txt")), std::optional<std::uint32_t>(4));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, registration_));
+  EXPECT_EQ(config.SkippedItemsLog(), app_.Child("error.log"));
+  const std::string log = ReadFileBytes(app_.Child("setup.log"));
+  EXPECT_NE(log.find("[APPFILES]\r\n" + app_.Child("error.log") + "\r\n"), std::string::npos) << log;
+  // No temporary file beside the logs or the installed files.
+  for (const std::string& name : FilesIn(app_.Path())) EXPECT_NE(name.rfind("log", 0), 0u) << name;
+}
+
+TEST_F(RollbackTest, CancelBeforeTheLogIsWrittenTakesBackEvenTheLastSection) {
+  MakeEarlierState();
+  const std::vector<std::string> before = MachineState();
+  ScriptConfig config(FullScript("1,New.txt,%AppDir%\\new.txt,0,0"), app_.Path());
+  // Cancel confirmed while the last INI row runs: it is seen before the
+  // logs, and the whole run goes back.
+  InstallWorkerOptions options;
+  config.SetVariable("Desktop", desktop_.Path());
+  // Paced, so that the Cancel lands between the shortcut and the end.
+  options.paceMilliseconds = 300;
+  InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status(), options);
+  worker.Start();
+  const int done = host_.PumpUntilDone(60000, [&] {
+    if (FilesIn(desktop_.Path()).size() == 1) config.SetAbortRequested(true);
+  });
+  worker.Join();
+  EXPECT_EQ(done, command::InstallAborted);
+  EXPECT_EQ(MachineState(), before);
+  EXPECT_TRUE(worker.NotTakenBack().empty());
+}
+
+// Replacements a run scheduled for the restart are unscheduled with it.
+TEST_F(RollbackTest, ReplacementScheduledForTheRestartIsUnscheduled) {
+  const std::string busy = app_.WriteFile("busy.txt", "in use");
+  const std::vector<std::string> renamesBefore = PendingRenames();
+  ScriptConfig config(Lines({"[APPLICATION_FILES]", "1,New.txt,%AppDir%\\busy.txt,0,0",
+                             "1,Damaged.bin,%AppDir%\\damaged.bin,0,0"}),
+                      app_.Path());
+  InstallWorkerOptions options;
+  options.family = SystemFamily::NT;
+  {
+    HeldFile holder(busy);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_EQ(Run(config, options), command::InstallFailed);
+  }
+  EXPECT_EQ(PendingRenames(), renamesBefore);
+  EXPECT_EQ(ReadFileBytes(busy), "in use");
+  EXPECT_EQ(FilesIn(app_.Path()), std::vector<std::string>{"busy.txt"});
+}
+
+}  // namespace
