@@ -82,7 +82,6 @@ void FileInstaller::ApplyRow(const std::string& text) {
     errorLog_.Add(PathTooLongMessage(FitsPathBuffer(row->entryName) ? row->targetPath : row->entryName));
     return;
   }
-  SetStatusText(controls_.statusText, row->targetPath);
   const std::string folder = SplitAtLastBackslash(row->targetPath).folder;
   if (CreateFolderChain(folder))
     uninstallLog_.Add(LogEntryKind::Folder, folder);
