@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr UINT kSettleFocusMessage = WM_APP + 2;
+
 class ReportDialog : public ModalDialog {
 public:
   ReportDialog(const UninstallTexts& texts, const Report& report) : texts_(texts), report_(report) {}
@@ -17,7 +19,6 @@ protected:
     for (const std::string& line : report_.lines) list += line + "\r\n";
     SetControlText(window, kControlReportList, list);
     const HWND yes = ::GetDlgItem(window, IDYES);
-    const HWND no = ::GetDlgItem(window, IDNO);
     if (report_.question.empty()) {
       ::ShowWindow(::GetDlgItem(window, kControlReportQuestion), SW_HIDE);
       ::ShowWindow(yes, SW_HIDE);
@@ -27,9 +28,21 @@ protected:
       SetControlText(window, IDYES, report_.yes);
       SetControlText(window, IDNO, report_.no);
     }
-    // No is the default: nothing as weighty as a restart happens on Enter.
-    ::SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(no), TRUE);
     ::SetForegroundWindow(window);
+    // After the dialog manager has given the list its first focus (which
+    // selects it all and scrolls to its end).
+    ::PostMessageA(window, kSettleFocusMessage, 0, 0);
+  }
+
+  bool OnMessage(HWND window, UINT message, WPARAM, LPARAM) override {
+    if (message != kSettleFocusMessage) return false;
+    const HWND list = ::GetDlgItem(window, kControlReportList);
+    ::SendMessageA(list, EM_SETSEL, 0, 0);
+    ::SendMessageA(list, EM_SCROLLCARET, 0, 0);
+    // No (or Close) is the default: nothing as weighty as a restart
+    // happens on Enter.
+    ::SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(window, IDNO)), TRUE);
+    return true;
   }
 
   bool OnCommand(HWND window, int id) override {
