@@ -95,7 +95,6 @@ void FileInstaller::ApplyRow(const std::string& text) {
     errorLog_.Add(PathTooLongMessage(FitsPathBuffer(row->entryName) ? row->targetPath : row->entryName));
     return;
   }
-  SetStatusText(controls_.statusText, row->targetPath);
   MakeTargetFolder(SplitAtLastBackslash(row->targetPath).folder);
 
   pending_ = false;

@@ -12,6 +12,7 @@
 #include "engine/font_handler.h"
 #include "engine/install_failure.h"
 #include "engine/ini_file_handler.h"
+#include "engine/install_status.h"
 #include "engine/registry_handler.h"
 #include "engine/rollback.h"
 #include "engine/uninstall_log_reader.h"
@@ -231,7 +232,6 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
 
   SetRestartNeeded(state.replacer->RestartNeeded() || config_.GetVariableBool("ForceRestart"));
 
-  SetStatusText(controls_.statusText, "Create registry keys");
   RegistryHandler registry(log, errors, rollback);
   if (!ProcessSection(registry, "REGISTRY_ENTRIES")) return abort();
   FileTypeHandler fileTypes(registry);
@@ -293,17 +293,28 @@ bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) 
   const std::string_view name(section);
   const bool createDesktopIcon = config_.GetVariableBool("CreateDesktopIcon");
   const bool createQuickLaunchIcon = config_.GetVariableBool("CreateQuickLaunchIcon");
+  const InstallStep step = StepOfSection(name);
+  std::string stepText = *step.variable ? config_.GetVariable(step.variable) : std::string();
+  if (stepText.empty()) stepText = step.english;
   for (std::size_t i = 0; i < count; ++i) {
-    // Also polled before each row, so that a Cancel the user confirmed on
-    // the progress page stops even a dry run at the next row.
+    // While the page asks whether to leave, the row waits for the answer;
+    // then a Cancel the user confirmed stops even a dry run here.
+    config_.WaitWhilePauseRequested();
     if (config_.AbortRequested()) return false;
     std::string row;
-    if (!dryRun_ && config_.GetScriptLine(section, i, row)) {
-      if (name == "SHORTCUTS" && IsShortcutRowSkipped(row, createDesktopIcon, createQuickLaunchIcon)) continue;
-      if (name == "SHORTCUT_FOLDERS" && IsShortcutFolderRowSkipped(row, createDesktopIcon)) continue;
+    if (config_.GetScriptLine(section, i, row)) {
+      // A dry run names every row it passes; a real run skips the links
+      // the user declined without a word.
+      const bool skipped =
+          (name == "SHORTCUTS" && IsShortcutRowSkipped(row, createDesktopIcon, createQuickLaunchIcon)) ||
+          (name == "SHORTCUT_FOLDERS" && IsShortcutFolderRowSkipped(row, createDesktopIcon));
+      if (skipped && !dryRun_) continue;
       config_.ExpandVariables(row);
-      handler.ApplyRow(row);
-      if (config_.AbortRequested()) return false;
+      SetStatusText(controls_.statusText, StatusLine(stepText, RowItem(name, row)));
+      if (!dryRun_) {
+        handler.ApplyRow(row);
+        if (config_.AbortRequested()) return false;
+      }
     }
     Pace();
     StepBar(controls_.overallBar);

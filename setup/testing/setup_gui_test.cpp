@@ -55,7 +55,15 @@ const char kLanguage[] =
     "10=Restart\n"
     "11=Restart Windows now?\n"
     "21=Pixora cannot be installed on %1.\n"
-    "22=Pixora has not been tested on %1.\n";
+    "22=Pixora has not been tested on %1.\n"
+    "[PROCESS_DIALOG]\n"
+    "Cancel=Cancel\n"
+    "[FINISH_DIALOG]\n"
+    "Back=< &Back\n"
+    "Finish=&Finish\n"
+    "[EXIT_SETUP_DIALOG]\n"
+    "Resume=&Resume\n"
+    "Exit=&Exit\n";
 
 // The wizard's finish page, when the run shows one, is answered with
 // Finish as it stands; then the end of the run. The progress page ends by
@@ -117,6 +125,47 @@ INSTANTIATE_TEST_SUITE_P(Files, SetupMissingFile,
                          testing::Values(MissingFileCase{"Setup.ini", "Can not open file: \"Setup.ini\""},
                                          MissingFileCase{"English.dat", "Can not open file: \"English.dat\""},
                                          MissingFileCase{"setup.zip", "File not found: \"setup.zip\""}));
+
+// A language file that cannot label the pages is refused before any window,
+// with its own exit code, naming the file and what it lacks.
+struct BadLanguageCase {
+  const char* name;
+  std::string language;
+  std::string text;
+};
+
+void PrintTo(const BadLanguageCase& c, std::ostream* out) { *out << c.name; }
+
+class SetupBadLanguage : public SetupGui, public testing::WithParamInterface<BadLanguageCase> {};
+
+TEST_P(SetupBadLanguage, IsRefusedBeforeAnyWindow) {
+  Script script = BaseScript();
+  AddApplicationStart(script);
+  WriteScript(script);
+  package_.WriteBytes("English.dat", GetParam().language);
+  SetupRun run(package_);
+  const HWND box = run.WaitForWindow(kBoxClass);
+  ASSERT_NE(box, nullptr) << "no message";
+  EXPECT_EQ(MessageBoxText(box), GetParam().text);
+  EXPECT_EQ(WindowText(box), "Error");
+  EXPECT_TRUE(run.Windows(kMainClass).empty());
+  EXPECT_EQ(run.FindDialog(kControlFinish), nullptr);
+  PressButton(box, IDOK);
+  EXPECT_EQ(run.WaitForExit(), 2);
+  EXPECT_FALSE(FileExists(package_.Path("app-started.txt")));
+}
+
+const char kBadLanguageEnd[] = "\n\nSetup has changed nothing. Replace the file with a complete one and start Setup again.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SetupBadLanguage,
+    testing::Values(BadLanguageCase{"empty", "", std::string("The language file \"English.dat\" is empty.") +
+                                                     kBadLanguageEnd},
+                    BadLanguageCase{"no page texts", "[STRINGS]\r\n1=Pixora Setup\r\n",
+                                    std::string("The language file \"English.dat\" lacks texts that the setup "
+                                                "pages need:\n\n[PROCESS_DIALOG] Cancel\n[FINISH_DIALOG] Back, "
+                                                "Finish\n[EXIT_SETUP_DIALOG] Resume, Exit") +
+                                        kBadLanguageEnd}));
 
 // --- Command line ---------------------------------------------------------
 

@@ -518,15 +518,50 @@ std::string RealisticScript(const RunPaths& paths, int afterFlags, const std::st
   });
 }
 
+// How the package's settings files end their lines.
+enum class LineEnds { CrLf, Lf };
+
 // Fills a package with the script, the archive, the languages and the
 // stand-in programs.
-void FillPackage(const TestPackage& package, const RunPaths& paths, int afterFlags, const std::string& afterFolder) {
-  package.CopyFromTestFolder("lang\\English.dat", "English.dat");
+void FillPackage(const TestPackage& package, const RunPaths& paths, int afterFlags, const std::string& afterFolder,
+                 LineEnds ends = LineEnds::CrLf) {
   package.CopyFromTestFolder("wizard_test.zip", "setup.zip");
   package.CopyFromTestFolder("setup_test_program.exe");
   package.CopyFromTestFolder(kProbe);
   package.CopyFromTestFolder("Regsvr32.exe");
-  package.WriteText("Setup.ini", RealisticScript(paths, afterFlags, afterFolder));
+  const std::string script = RealisticScript(paths, afterFlags, afterFolder);
+  if (ends == LineEnds::CrLf) {
+    package.CopyFromTestFolder("lang\\English.dat", "English.dat");
+    package.WriteText("Setup.ini", script);
+    return;
+  }
+  // As a Unix editor saves them: LF alone.
+  std::string language = ReadFileBytes(TestProgramFolder() + "\\lang\\English.dat");
+  language.erase(std::remove(language.begin(), language.end(), '\r'), language.end());
+  package.WriteBytes("English.dat", language);
+  package.WriteBytes("Setup.ini", script);
+}
+
+// Every file and folder under `folder`, by its path relative to it; the
+// files that come from the archive with their sizes (links and logs hold
+// the package's own paths, which differ from run to run).
+void ListTree(const std::string& folder, const std::string& prefix, std::vector<std::string>& listing) {
+  for (const std::string& name : FilesIn(folder)) {
+    const std::string path = folder + "\\" + name;
+    if (FolderExists(path)) {
+      listing.push_back(prefix + name + "\\");
+      ListTree(path, prefix + name + "\\", listing);
+    } else {
+      const bool fromArchive = prefix.rfind("Bin\\", 0) == 0;
+      listing.push_back(prefix + name + (fromArchive ? " " + std::to_string(ReadFileBytes(path).size()) : ""));
+    }
+  }
+}
+
+std::vector<std::string> TreeListing(const std::string& folder) {
+  std::vector<std::string> listing;
+  ListTree(folder, "", listing);
+  return listing;
 }
 
 // Everything a run of the script can leave in the registry, for a clean
@@ -585,8 +620,9 @@ void WalkToTheInstallation(const SetupRun& run, const RunPaths& paths) {
 // --- The realistic run, once for all the checks ----------------------------------
 
 struct RealisticRun {
+  explicit RealisticRun(const char* product = "PixoraFullRun") : paths{package.Folder(), product} {}
   TestPackage package;
-  RunPaths paths{package.Folder(), "PixoraFullRun"};
+  RunPaths paths;
   NoMenuBuilder noMenus;
   std::unique_ptr<ShellFolderRedirect> folders;
   bool walked = false;
@@ -620,12 +656,12 @@ protected:
   }
   void SetUp() override { ASSERT_TRUE(run_->walked) << "the realistic run did not get through the wizard"; }
 
-  static void RunRealisticInstallation(RealisticRun& state) {
+  static void RunRealisticInstallation(RealisticRun& state, LineEnds ends = LineEnds::CrLf) {
     const RunPaths& paths = state.paths;
     ForgetRegistry(paths);
     CreateKey(HKEY_LOCAL_MACHINE, paths.userKey() + "Kept");
     state.folders = std::make_unique<ShellFolderRedirect>(paths.package);
-    FillPackage(state.package, paths, 0, "%AppDir%");
+    FillPackage(state.package, paths, 0, "%AppDir%", ends);
     ProbeRelease release;
     ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
     ScopedEnvironment registrations("PIXORA_REGSVR32_LOG", paths.P("regsvr32.log"));
@@ -970,6 +1006,31 @@ TEST_F(SetupInstallRun, ApplicationFolderHoldsOnlyWhatTheScriptPutThere) {
   EXPECT_EQ(FilesIn(p.app()), (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini",
                                                          "setup.log"}));
   EXPECT_TRUE(FileExists(p.P("before.txt")));
+}
+
+// A script and language file saved with LF alone install exactly what the
+// CR LF ones do: the same files and folders, links, registration and logs.
+TEST_F(SetupInstallRun, SettingsFilesWithLfEndsInstallLikeCrLfOnes) {
+  RealisticRun lf("PixoraLfRun");
+  RunRealisticInstallation(lf, LineEnds::Lf);
+  EXPECT_TRUE(lf.walked);
+  EXPECT_TRUE(lf.sawProgressPage);
+  EXPECT_TRUE(lf.finishShown);
+  EXPECT_EQ(lf.exitCode, 0);
+  const RunPaths& crLf = Paths();
+  EXPECT_FALSE(TreeListing(crLf.app()).empty());
+  EXPECT_EQ(TreeListing(lf.paths.app()), TreeListing(crLf.app()));
+  EXPECT_EQ(TreeListing(lf.paths.menu()), TreeListing(crLf.menu()));
+  EXPECT_EQ(TreeListing(lf.paths.desktop()), TreeListing(crLf.desktop()));
+  const auto lineCount = [](const std::string& path) {
+    const std::string bytes = ReadFileBytes(path);
+    return std::count(bytes.begin(), bytes.end(), '\n');
+  };
+  EXPECT_EQ(lineCount(lf.paths.A("error.log")), lineCount(crLf.A("error.log")));
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, lf.paths.userKey()));
+  EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, lf.paths.registration(), "DisplayName").data,
+            ReadValue(HKEY_LOCAL_MACHINE, crLf.registration(), "DisplayName").data);
+  ForgetRegistry(lf.paths);
 }
 
 // --- A dry run through the same wizard --------------------------------------------

@@ -279,6 +279,128 @@ TEST_F(SetupWizard, CancelAsksResumeKeepsThePageExitEnds) {
   ExpectNothingInstalled();
 }
 
+// --- Destination folder ----------------------------------------------------
+
+constexpr char kMarkKey[] = "SOFTWARE\\PixoraWizardTest";
+constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PixoraWizardTest";
+
+void SetMachineText(const char* path, const char* name, const std::string& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(key);
+}
+
+// The message box (or question) that `page` opened.
+HWND WaitForOwnedBox(const SetupRun& run, HWND page) {
+  HWND box = nullptr;
+  WaitUntil([&] {
+    box = nullptr;
+    for (HWND dialog : run.Windows(kBoxClass))
+      if (::GetWindow(dialog, GW_OWNER) == page && ::IsWindowVisible(dialog)) box = dialog;
+    return box != nullptr;
+  });
+  return box;
+}
+
+std::string Replaced(std::string text, const std::string& pattern, const std::string& by) {
+  const std::size_t at = text.find(pattern);
+  if (at != std::string::npos) text.replace(at, pattern.size(), by);
+  return text;
+}
+
+// A drive letter with no drive behind it.
+std::wstring MissingDrive() {
+  const DWORD drives = ::GetLogicalDrives();
+  for (int letter = 'Y'; letter >= 'D'; --letter)
+    if (!(drives & (1u << (letter - 'A')))) return std::wstring(1, static_cast<wchar_t>(letter));
+  return std::wstring();
+}
+
+struct RefusedFolder {
+  const char* name;
+  std::wstring folder;
+  const char* key;
+};
+
+// Every refused folder gives its own message and leaves the page open with
+// nothing written; a folder that holds other files is asked about, No
+// returning to the page; a folder of an earlier installation of the same
+// product is taken without a question.
+TEST_F(SetupWizard, DestinationPageRefusesBadFoldersAndAsksBeforeAnOccupiedOne) {
+  WriteScript("TargetDirectoryDialog=Yes\nStartDialog=Yes\n", InstallRecords());
+  const std::wstring packageFolder(package_.Folder().begin(), package_.Folder().end());
+  std::vector<RefusedFolder> cases = {
+      {"relative", L"Pixora", "Relative"},
+      {"drive root", L"C:\\", "DriveRoot"},
+      {"bad character", L"C:\\a<b", "BadName"},
+      {"device name", packageFolder + L"\\NUL", "BadName"},
+      {"301 characters", L"C:\\" + std::wstring(200, L'a') + L"\\" + std::wstring(97, L'b'), "TooLong"},
+      {"network", L"\\\\server\\share", "Network"},
+  };
+  if (::GetACP() == 1252) cases.push_back({"outside the code page", L"C:\\\u7167\u7247", "CodePage"});
+  const std::wstring missing = MissingDrive();
+  if (!missing.empty()) cases.push_back({"missing drive", missing + L":\\Pixora", "NoDrive"});
+
+  SetupRun run(package_);
+  const std::string title = LanguageText("English.dat", "TARGET_DIRECTORY_DIALOG", "Dialog_Title");
+  const HWND page = WaitForPage(run, title);
+  ASSERT_NE(page, nullptr);
+  const HWND edit = ::GetDlgItem(page, kControlEdit);
+  for (const RefusedFolder& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.folder.c_str()));
+    PressButton(page, kControlNext);
+    const HWND box = WaitForOwnedBox(run, page);
+    ASSERT_NE(box, nullptr) << "no message";
+    EXPECT_EQ(MessageBoxText(box),
+              Replaced(LanguageText("English.dat", "TARGET_DIRECTORY_DIALOG", c.key), "%ProductName%",
+                       "PixoraWizardTest"));
+    EXPECT_EQ(WindowText(box), title);
+    if (std::string(c.key) == "TooLong") SaveScreenshot(box, "destination-too-long");
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    EXPECT_TRUE(::IsWindowVisible(page)) << "the page must stay";
+    EXPECT_EQ(run.FindDialog(kControlTotalProgress), nullptr);
+  }
+  EXPECT_FALSE(FileExists(package_.Path("Pixora"))) << "a relative folder was made";
+  ExpectNothingInstalled();
+
+  // A folder with another program's file in it: asked, No keeps the page.
+  const std::string occupied = package_.Path("Occupied");
+  ASSERT_TRUE(::CreateDirectoryA(occupied.c_str(), nullptr));
+  package_.WriteText("Occupied\\other.txt", "not ours");
+  TypeInto(page, kControlEdit, occupied);
+  PressButton(page, kControlNext);
+  HWND question = WaitForOwnedBox(run, page);
+  ASSERT_NE(question, nullptr) << "no question";
+  std::string expected = LanguageText("English.dat", "TARGET_DIRECTORY_DIALOG", "NotEmpty");
+  expected = Replaced(Replaced(expected, "%ProductName%", "PixoraWizardTest"), "%1", occupied);
+  for (std::size_t at = expected.find("<br>"); at != std::string::npos; at = expected.find("<br>"))
+    expected.replace(at, 4, "\n\r");
+  EXPECT_EQ(MessageBoxText(question), expected);
+  EXPECT_NE(::GetDlgItem(question, IDYES), nullptr);
+  GUITHREADINFO focus{};
+  focus.cbSize = sizeof focus;
+  ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(question, nullptr), &focus));
+  EXPECT_EQ(focus.hwndFocus, ::GetDlgItem(question, IDNO)) << "No is the default";
+  SaveScreenshot(question, "destination-occupied");
+  PressButton(question, IDNO);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(question); }));
+  EXPECT_TRUE(::IsWindowVisible(page));
+  EXPECT_EQ(FilesIn(occupied), std::vector<std::string>{"other.txt"});
+
+  // The same folder as this product's earlier installation: no question.
+  SetMachineText(kUninstallKey, "UninstallString", "\"" + occupied + "\\uninstall.exe\"");
+  PressButton(page, kControlNext);
+  const HWND start = WaitForPage(run, LanguageText("English.dat", "START_DIALOG", "Dialog_Title"));
+  ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
+  ASSERT_NE(start, nullptr) << "the earlier installation's folder was not taken";
+  EXPECT_NE(ControlText(start, kControlEdit).find(occupied), std::string::npos);
+}
+
 // The finish page's check box decides whether the application starts; a
 // dry run installs nothing and starts nothing, whatever the box says.
 struct FinishCase {
@@ -300,8 +422,14 @@ TEST_P(SetupFinish, CheckBoxAndDryRunDecideTheClosingActions) {
   const HWND finish = run.WaitForDialog(kControlFinish, 20000);
   ASSERT_NE(finish, nullptr) << "no finish page";
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(finish, kControlViewReadme)));
-  ASSERT_TRUE(IsShownAndEnabled(finish, kControlRunApplication));
-  EXPECT_TRUE(IsChecked(finish, kControlRunApplication));
+  // A dry run offers nothing it cannot do: the box shows, unticked and
+  // disabled.
+  const bool dryRun = std::string(GetParam().arguments) == "-i";
+  const HWND runBox = ::GetDlgItem(finish, kControlRunApplication);
+  ASSERT_TRUE(::IsWindowVisible(runBox));
+  EXPECT_EQ(::IsWindowEnabled(runBox) != FALSE, !dryRun);
+  EXPECT_EQ(IsChecked(finish, kControlRunApplication), !dryRun);
+  if (dryRun) SaveScreenshot(finish, "finish-dry-run");
   if (GetParam().untick) {
     ::SendMessageA(::GetDlgItem(finish, kControlRunApplication), BM_SETCHECK, BST_UNCHECKED, 0);
     EXPECT_FALSE(IsChecked(finish, kControlRunApplication));
@@ -328,18 +456,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FinishCase>& param) { return std::string(param.param.name); });
 
 // --- Reinstall prompt ----------------------------------------------------------
-
-constexpr char kMarkKey[] = "SOFTWARE\\PixoraWizardTest";
-constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PixoraWizardTest";
-
-void SetMachineText(const char* path, const char* name, const std::string& value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-  ::RegCloseKey(key);
-}
 
 struct ReinstallCase {
   const char* name;
@@ -504,6 +620,47 @@ TEST_F(SetupWizard, SecondSetupOfTheSameProductRefusesWhileTheFirstRuns) {
   ASSERT_NE(laterConfirm, nullptr);
   PressButton(laterConfirm, kControlExitSetup);
   EXPECT_EQ(later.WaitForExit(), 0);
+}
+
+// The status line names the step and the file being copied; while the exit
+// question is open the worker waits at its next row, Resume lets it go on.
+TEST_F(SetupWizard, ProgressNamesTheFileAndWaitsWhileTheExitQuestionIsOpen) {
+  constexpr int kRows = 150;
+  std::string rows = "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n";
+  for (int i = 0; i < kRows; ++i) rows += "1,Bin/pixora.dat,%AppDir%\\copy" + std::to_string(i) + ".dat,0,0\n";
+  WriteScript("", rows, "EnableUninstaller=Yes\n");
+  SetupRun run(package_);
+  const HWND progress = run.WaitForDialog(kControlTotalProgress, 30000);
+  ASSERT_NE(progress, nullptr);
+  const std::string copying = LanguageText("English.dat", "PROCESS_DIALOG", "StepFiles") + ": " + Installed("copy");
+  std::string status;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        status = ControlText(progress, kControlStatusText);
+        return status.rfind(copying, 0) == 0 && status.size() > copying.size();
+      },
+      30000))
+      << "status line: '" << status << "'";
+  SaveScreenshot(progress, "progress-status");
+
+  PressButton(progress, IDCANCEL);
+  HWND confirm = run.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(confirm, nullptr) << "Cancel asked nothing";
+  // At most the row at hand is finished behind the question.
+  ::Sleep(300);
+  const std::size_t held = FilesIn(Installed()).size();
+  ::Sleep(1000);
+  EXPECT_EQ(FilesIn(Installed()).size(), held) << "the worker carried on behind the question";
+  ASSERT_LT(held, static_cast<std::size_t>(kRows));
+  Leave(confirm, kControlResume);
+  EXPECT_TRUE(WaitUntil([&] { return FilesIn(Installed()).size() > held; }, 20000)) << "Resume did not go on";
+
+  if (run.FindDialog(kControlTotalProgress)) {
+    PressButton(progress, IDCANCEL);
+    confirm = run.WaitForDialog(kControlExitSetup);
+    if (confirm) PressButton(confirm, kControlExitSetup);
+  }
+  run.WaitForExit(30000);
 }
 
 // --- Chinese system ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The dialogs' small rules that need no system: where a dialog is centred,
 // and whether a licence or readme file is streamed as rich text.
 
+#include <string>
 #include <string_view>
 
 struct DialogRect {
@@ -23,3 +24,11 @@ constexpr int kStreamRtf = 2;   // SF_RTF
 // Rich text when the path is at least five characters long and ends in
 // ".rtf" exactly (case-sensitive); plain text otherwise.
 int StreamFormatFor(std::string_view path);
+
+// A control text's access key: the character after a single "&", in upper
+// case for ASCII letters; 0 when the text has none ("&&" is a plain "&").
+char AccessKeyOf(std::string_view text);
+
+// The text without access keys: a single "&" goes, "&&" becomes "&", and an
+// access key written in brackets after the text, "是(&Y)", goes whole.
+std::string WithoutAccessKeys(std::string_view text);

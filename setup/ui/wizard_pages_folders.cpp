@@ -7,6 +7,8 @@
 #include "support/free_disk_space.h"
 #include "support/win_exception.h"
 #include "support/win_handles.h"
+#include "ui/destination_check.h"
+#include "ui/dialog_rules.h"
 #include "ui/exit_setup_dialog.h"
 #include "ui/res/dialog_resources.h"
 #include "ui/result_codes.h"
@@ -49,7 +51,7 @@ int CALLBACK BrowserCallback(HWND browser, UINT message, LPARAM, LPARAM data) {
 
 }  // namespace
 
-std::string ChooseFolder(HWND owner, SetupConfigCore& config) {
+std::wstring ChooseFolder(HWND owner, SetupConfigCore& config) {
   ComPtr<IShellFolder> desktop;
   if (FAILED(::SHGetDesktopFolder(desktop.Receive())) || !desktop) throw WinException("SHGetDesktopFolder failed");
   ComPtr<IMalloc> allocator;
@@ -58,7 +60,7 @@ std::string ChooseFolder(HWND owner, SetupConfigCore& config) {
   ShellItemList root(allocator.Get());
   wchar_t nothing[] = L"";
   if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, nothing, nullptr, root.Receive(), nullptr)))
-    return std::string();
+    return std::wstring();
 
   char displayName[kPathBuffer] = {};
   const std::string title = config.GetVariable("ChooseDirText1");
@@ -72,9 +74,9 @@ std::string ChooseFolder(HWND owner, SetupConfigCore& config) {
   browse.lParam = reinterpret_cast<LPARAM>(&config);
   ShellItemList chosen(allocator.Get());
   *chosen.Receive() = ::SHBrowseForFolderA(&browse);
-  if (!chosen.Get()) return std::string();
-  char path[kPathBuffer] = {};
-  if (!::SHGetPathFromIDListA(chosen.Get(), path)) return std::string();
+  if (!chosen.Get()) return std::wstring();
+  wchar_t path[kPathBuffer] = {};
+  if (!::SHGetPathFromIDListW(chosen.Get(), path)) return std::wstring();
   return path;
 }
 
@@ -150,26 +152,32 @@ void TargetDirDialog::UpdateFreeSpace(const std::string& path) const {
 }
 
 void TargetDirDialog::Browse(HWND window) const {
-  std::string path = ChooseFolder(window, Config());
+  std::wstring path = ChooseFolder(window, Config());
   if (path.empty()) return;
-  if (path.back() != '\\') path += '\\';
-  path += Text("DefaultDirectoryName");
-  // A folder the installer's path buffers cannot hold is not taken.
-  if (path.size() >= kPathBuffer) {
-    ::MessageBeep(MB_ICONWARNING);
-    return;
-  }
-  folder_.SetText(path);
-  UpdateFreeSpace(path);
+  if (path.back() != L'\\') path += L'\\';
+  path += FromCodePage(Text("DefaultDirectoryName"));
+  // A refused folder (too long for the installer's path buffers, a drive
+  // root, a name outside the code page) is explained and not taken.
+  const std::string folder = CheckedDestination(window, path, Config());
+  if (folder.empty()) return;
+  folder_.SetText(folder);
+  UpdateFreeSpace(folder);
 }
 
 bool TargetDirDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
-    case kControlNext:
-      if (folder_.TextLength() < 1) return true;
-      Config().SetAppDir(folder_.GetText());
+    case kControlNext: {
+      // An empty edit keeps the page without a word; a refused folder is
+      // explained and the page stays, with the edit ready for another try.
+      const std::string folder = AcceptDestination(window, DestinationEditText(folder_.Handle()), Config());
+      if (folder.empty()) {
+        ::SetFocus(folder_.Handle());
+        return true;
+      }
+      Config().SetAppDir(folder);
       ::EndDialog(window, result::Next);
       return true;
+    }
     case kControlBack:
       Config().SetAppDir(Config().GetVariable("DefaultInstallationPath"));
       ::EndDialog(window, result::Back);
@@ -266,8 +274,12 @@ bool IconOptionsDialog::OnInitDialog(HWND window) {
   intro_.SetText(Text("IconOptionsText1"));
   desktopQuestion_.SetText(Text("IconOptionsText2"));
   quickLaunchQuestion_.SetText(Text("IconOptionsText3"));
-  for (const Control* yes : {&desktopYes_, &quickLaunchYes_}) yes->SetText(Text("IconOptionsYes"));
-  for (const Control* no : {&desktopNo_, &quickLaunchNo_}) no->SetText(Text("IconOptionsNo"));
+  // Each answer has its own access key: the Quick Launch pair has texts of
+  // its own, or the desktop pair's without their access keys.
+  desktopYes_.SetText(Text("IconOptionsYes"));
+  desktopNo_.SetText(Text("IconOptionsNo"));
+  quickLaunchYes_.SetText(TextOrPlain("IconOptionsYes2", "IconOptionsYes"));
+  quickLaunchNo_.SetText(TextOrPlain("IconOptionsNo2", "IconOptionsNo"));
   back_.SetText(Text("IconOptionsBack"));
   next_.SetText(Text("IconOptionsNext"));
   cancel_.SetText(Text("IconOptionsCancel"));
@@ -286,6 +298,11 @@ bool IconOptionsDialog::OnInitDialog(HWND window) {
   }
   CentreOnDesktop(window);
   return true;
+}
+
+std::string IconOptionsDialog::TextOrPlain(const char* own, const char* shared) const {
+  const std::string text = Text(own);
+  return text.empty() ? WithoutAccessKeys(Text(shared)) : text;
 }
 
 bool IconOptionsDialog::OnCommand(HWND window, int id, int) {

@@ -78,6 +78,9 @@ public:
   void OnDestroy(HWND window) override { pageBitmap_.Detach(); }
 
 private:
+  // The variable `own`, or when it is empty `shared` without access keys.
+  std::string TextOrPlain(const char* own, const char* shared) const;
+
   Control intro_;
   Control desktopQuestion_;
   Control quickLaunchQuestion_;
@@ -94,7 +97,9 @@ private:
 // The system's folder browser over the whole desktop, owned by `owner`:
 // the chosen file-system folder, or the empty text when the user cancelled.
 // Throws WinException when the shell has no desktop folder or allocator.
-std::string ChooseFolder(HWND owner, SetupConfigCore& config);
+// The path comes in UTF-16, so that a name outside the ANSI code page is
+// seen as it is rather than with stand-in characters.
+std::wstring ChooseFolder(HWND owner, SetupConfigCore& config);
 
 // The folders (not files, not names beginning with ".") in `folder`.
 std::vector<std::string> SubfoldersOf(const std::string& folder);

@@ -90,16 +90,25 @@ bool ProcessDialog::OnCommand(HWND window, int id, int) {
     case command::InstallFailed:
       ::EndDialog(window, result::InstallFailed);
       return true;
-    case IDCANCEL:
-      // Leaving during the installation also tells the worker to stop, so
-      // that it does not run on against an installer that is closing. Had
-      // the worker finished while the question was open, the user's answer
-      // still decides: Exit Setup leaves, Resume lets the finish stand.
-      // The run is taken back while the installer closes: it ends as a
-      // cancelled installation.
-      if (!ConfirmExit(window, Config(), result::InstallCancelled)) return false;
-      Config().SetAbortRequested(true);
-      return true;
+    case IDCANCEL: {
+      // The worker waits at its next row while the question is open.
+      // Leaving also tells it to stop, so that it does not run on against
+      // an installer that is closing; Resume lets it go on. Had it finished
+      // its row before the question came, the answer still decides: Exit
+      // Setup leaves, Resume lets the finish stand. The run is taken back
+      // while the installer closes: it ends as a cancelled installation.
+      Config().SetPauseRequested(true);
+      bool leaving = false;
+      try {
+        leaving = ConfirmExit(window, Config(), result::InstallCancelled);
+      } catch (...) {
+        Config().SetPauseRequested(false);
+        throw;
+      }
+      if (leaving) Config().SetAbortRequested(true);
+      Config().SetPauseRequested(false);
+      return leaving;
+    }
     default:
       return false;
   }
@@ -131,6 +140,14 @@ bool FinishDialog::OnInitDialog(HWND window) {
                   Config().ViewReadmeCheckedAtFirst());
   PrepareCheckBox(runApplication_, Config().ShowRunApplicationCheckBox(), Text("FinishCheck2"),
                   Config().RunApplicationCheckedAtFirst());
+  // A dry run installed nothing to start or read: the boxes stay visible
+  // for what the real run would offer, but cannot be ticked.
+  if (Config().GetVariableBool("Imitation")) {
+    for (const Control* box : {&viewReadme_, &runApplication_}) {
+      box->Uncheck();
+      box->Disable();
+    }
+  }
   CentreOnDesktop(window);
   return true;
 }

@@ -56,7 +56,11 @@ bool LanguageDialog::OnCommand(HWND window, int id, int) {
     // With nothing selected there is no language to switch to: the current
     // one stays.
     const std::string chosen = list_.SelectedText(kLanguageNameBuffer);
-    if (!chosen.empty() && chosen != Config().GetVariable("DefaultSetupLanguage")) Config().SelectLanguage(chosen);
+    if (!chosen.empty() && chosen != Config().GetVariable("DefaultSetupLanguage")) {
+      Config().SelectLanguage(chosen);
+      const std::string problem = Config().LanguageFileProblem();
+      if (!problem.empty()) throw LanguageFileRefused(problem);
+    }
     ::EndDialog(window, result::Next);
     return true;
   }

@@ -1,6 +1,6 @@
-// uninstall.exe: the entry point. An ordinary start reads no arguments:
-// the uninstaller finds everything through its own path. The one request it
-// knows comes from itself: the copy that removes it after its end.
+// uninstall.exe: the entry point. The uninstaller finds everything through
+// its own path; the command line only asks for a dry run (-i), or carries
+// the request of the uninstaller's own copy that removes it after its end.
 #include <windows.h>
 
 #include <cstdlib>

@@ -4,6 +4,8 @@
 
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/binary_file.h"
 #include "support/product_lock.h"
@@ -16,9 +18,11 @@
 #include "uninstall/removal_plan.h"
 #include "uninstall/removal_rules.h"
 #include "uninstall/self_removal.h"
+#include "uninstall/report_dialog.h"
 #include "uninstall/shared_file_prompt.h"
 #include "uninstall/system_removal.h"
 #include "uninstall/uninstall_log_check.h"
+#include "uninstall/uninstall_switches.h"
 
 namespace {
 
@@ -62,7 +66,18 @@ void InitialiseProgressBars() {
   ::InitCommonControlsEx(&controls);
 }
 
-int Uninstall(HINSTANCE instance) {
+// A dry run: the plan a real run would carry out, shown and nothing more.
+int ShowDryRun(HINSTANCE instance, const UninstallTexts& texts, const std::vector<RemovalStep>& plan) {
+  Report report;
+  report.heading = "Trial run: nothing has been changed. Removing " +
+                   (texts.applicationName.empty() ? std::string("the program") : texts.applicationName) +
+                   " would carry out these steps:";
+  report.lines = DryRunLines(plan);
+  ShowReport(instance, texts, report);
+  return kExitDryRun;
+}
+
+int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
   const std::string selfPath = RunningProgramPath();
   const std::string folder = SplitAtLastBackslash(selfPath).folder;
   if (folder.empty()) {
@@ -102,6 +117,8 @@ int Uninstall(HINSTANCE instance) {
   }
 
   const UninstallTexts texts = UninstallTextsFromCommon(log.contents->Lines(uninstall_log_format::Section::Common));
+  std::vector<RemovalStep> plan = BuildRemovalPlan(*log.contents, logPath, selfPath);
+  if (switches.dryRun) return ShowDryRun(instance, texts, plan);
   // Held until the end: no setup.exe of the product may install while its
   // files are being removed, nor may this start while one installs.
   const ProductLock productLock = ProductLock::Take(texts.applicationName);
@@ -114,7 +131,7 @@ int Uninstall(HINSTANCE instance) {
   InitialiseProgressBars();
   if (!ConfirmRemoval(instance, texts)) return kExitDeclined;
 
-  PlanRunner runner(BuildRemovalPlan(*log.contents, logPath, selfPath), [&](const std::string& path) {
+  PlanRunner runner(std::move(plan), [&](const std::string& path) {
     return AskAboutSharedFile(instance, ProgressWindow(), texts, path);
   });
   if (!runner.RunBeforeUninstall()) {
@@ -133,8 +150,17 @@ int Uninstall(HINSTANCE instance) {
 int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments) {
   RestrictDllSearchPath();
   try {
+    // The uninstaller's own copy, started to remove it after its end,
+    // carries a request of its own; it is not a user's switch.
     if (RunAfterExitRemoval(arguments)) return kExitRemoved;
-    return Uninstall(instance);
+    // An unknown switch may have been meant as a trial, so nothing at all
+    // happens on it.
+    const UninstallSwitches switches = ParseUninstallSwitches(arguments);
+    if (!switches.unknown.empty()) {
+      ShowProblem(UnknownSwitchesMessage(switches.unknown));
+      return kExitUnknownSwitch;
+    }
+    return Uninstall(instance, switches);
   } catch (const std::exception& failure) {
     ShowProblem(std::string("The removal stopped: ") + failure.what());
   } catch (...) {

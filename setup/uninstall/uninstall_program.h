@@ -1,7 +1,7 @@
 #pragma once
 // uninstall.exe from start to end: reads setup.log from its own folder,
 // asks, runs the before-uninstall program, removes everything the log
-// names and itself last.
+// names and itself last. With -i it only shows what it would remove.
 
 #include <windows.h>
 
@@ -16,10 +16,12 @@ enum UninstallExit : int {
   kExitPreparationFailed = 3,  // the before-uninstall program failed: nothing removed
   kExitNotAll = 4,           // removed, but something stayed or waits for a restart
   kExitAlreadyRunning = 5,   // another uninstaller works on the same log: nothing changed
+  kExitDryRun = 6,           // -i: what would be removed was shown; nothing changed
+  kExitUnknownSwitch = 7,    // a switch the uninstaller does not know: nothing changed
   // kExitAnotherInstallationRuns (1618, support/product_lock.h): setup.exe or
   // another uninstaller of the same product is running: nothing changed
   kExitFailure = -1,         // an unexpected failure, reported in a message box
 };
 
-// `arguments` are those after the program name.
+// `arguments`: the command line after the program name.
 int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments);

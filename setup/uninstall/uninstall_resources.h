@@ -7,6 +7,7 @@
 #define kDialogConfirm 201
 #define kDialogProgress 202
 #define kDialogSharedFile 203
+#define kDialogReport 204
 
 // Confirmation: the question and Yes / No (IDYES, IDNO).
 #define kControlQuestion 1101
@@ -26,3 +27,9 @@
 #define kControlKeep 1304
 #define kControlRemoveAll 1305
 #define kControlKeepAll 1306
+
+// Report: a heading, the list of items, and an optional question with
+// Yes / No (IDYES, IDNO); without a question IDNO is the Close button.
+#define kControlReportHeading 1401
+#define kControlReportList 1402
+#define kControlReportQuestion 1403

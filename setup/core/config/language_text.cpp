@@ -117,7 +117,15 @@ const std::vector<LanguageSectionKeys>& LanguageSectionTable() {
         {"Browse", "TargetDirBrowse"},
         {"Back", "TargetDirBack"},
         {"Next", "TargetDirNext"},
-        {"Cancel", "TargetDirCancel"}}},
+        {"Cancel", "TargetDirCancel"},
+        {"Relative", "TargetDirRelative"},
+        {"Network", "TargetDirNetwork"},
+        {"DriveRoot", "TargetDirDriveRoot"},
+        {"BadName", "TargetDirBadName"},
+        {"TooLong", "TargetDirTooLong"},
+        {"CodePage", "TargetDirCodePage"},
+        {"NoDrive", "TargetDirNoDrive"},
+        {"NotEmpty", "TargetDirNotEmpty"}}},
       {LanguageSection::ChooseDirectory,
        "CHOOSE_DIRECTORY_DIALOG",
        {{"Dialog_Title", "ChooseDirTitle"}, {"Static1", "ChooseDirText1"}}},
@@ -138,6 +146,8 @@ const std::vector<LanguageSectionKeys>& LanguageSectionTable() {
         {"Static3", "IconOptionsText3"},
         {"Yes", "IconOptionsYes"},
         {"No", "IconOptionsNo"},
+        {"Yes2", "IconOptionsYes2"},
+        {"No2", "IconOptionsNo2"},
         {"Back", "IconOptionsBack"},
         {"Next", "IconOptionsNext"},
         {"Cancel", "IconOptionsCancel"}}},
@@ -151,7 +161,17 @@ const std::vector<LanguageSectionKeys>& LanguageSectionTable() {
         {"Back", "StartBack"},
         {"Next", "StartNext"},
         {"Cancel", "StartCancel"}}},
-      {LanguageSection::Process, "PROCESS_DIALOG", {{"Dialog_Title", "ProcessTitle"}, {"Cancel", "ProcessCancel"}}},
+      {LanguageSection::Process,
+       "PROCESS_DIALOG",
+       {{"Dialog_Title", "ProcessTitle"},
+        {"Cancel", "ProcessCancel"},
+        {"StepFolders", "ProcessStepFolders"},
+        {"StepFiles", "ProcessStepFiles"},
+        {"StepFonts", "ProcessStepFonts"},
+        {"StepRegistry", "ProcessStepRegistry"},
+        {"StepFileTypes", "ProcessStepFileTypes"},
+        {"StepShortcuts", "ProcessStepShortcuts"},
+        {"StepIniFiles", "ProcessStepIniFiles"}}},
       {LanguageSection::Finish,
        "FINISH_DIALOG",
        {{"Dialog_Title", "FinishTitle"},
@@ -171,4 +191,26 @@ const std::vector<LanguageSectionKeys>& LanguageSectionTable() {
         {"Exit", "ExitExit"}}},
   };
   return table;
+}
+
+bool IsButtonKey(std::string_view key) {
+  for (const std::string_view button : {"Back", "Next", "Cancel", "Yes", "No", "Browse", "Finish", "Resume", "Exit"})
+    if (key == button) return true;
+  return false;
+}
+
+std::string LanguageFileRefusal(std::string_view fileName, bool fileIsBlank,
+                                const std::vector<std::string>& missing) {
+  std::string text = "The language file \"";
+  text += fileName;
+  if (fileIsBlank) {
+    text += "\" is empty.";
+  } else if (!missing.empty()) {
+    text += "\" lacks texts that the setup pages need:\n";
+    for (const std::string& line : missing) text += "\n" + line;
+  } else {
+    return std::string();
+  }
+  text += "\n\nSetup has changed nothing. Replace the file with a complete one and start Setup again.";
+  return text;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // An entry of a language list holds at most this many characters.
@@ -77,3 +78,28 @@ struct LanguageSectionKeys {
 
 // Every text section with its keys, in reading order.
 const std::vector<LanguageSectionKeys>& LanguageSectionTable();
+
+// Whether a key of a page section labels a button (Next, Back, Yes, ...):
+// a page without those texts cannot be answered knowingly.
+bool IsButtonKey(std::string_view key);
+
+// The exit code of a setup that refuses its language file.
+constexpr int kLanguageFileRefusedExitCode = 2;
+
+// The message of a language file that cannot carry the pages: empty when
+// `missing` is empty and the file is not blank; otherwise it names the
+// file and what it lacks ("[SECTION] Key, Key" per line). Built in and
+// English: the file that should translate it is the one at fault.
+std::string LanguageFileRefusal(std::string_view fileName, bool fileIsBlank,
+                                const std::vector<std::string>& missing);
+
+// Ends the run when the language file cannot carry the pages; the top-level
+// handler shows the message and ends with kLanguageFileRefusedExitCode.
+class LanguageFileRefused {
+public:
+  explicit LanguageFileRefused(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const { return message_; }
+
+private:
+  std::string message_;
+};

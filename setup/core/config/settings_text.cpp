@@ -3,7 +3,9 @@
 namespace {
 
 constexpr auto npos = std::string::npos;
-constexpr std::string_view kLineEnd = "\r\n";
+// A line ends at LF; a CR right before it belongs to the line end, so files
+// saved with CR LF and with LF alone (by any Unix editor) read the same.
+constexpr char kLineFeed = '\n';
 
 // Only the ASCII white space counts: bytes from 128 up are parts of
 // characters in the ANSI code pages these files are written in.
@@ -40,20 +42,21 @@ std::size_t SettingsText::FindSection(std::string_view section) const {
 }
 
 // The start of the first non-blank line after the one holding `position`,
-// or npos. A line needs its CR LF to be reachable, so a final line without
-// one is passed over like a blank line.
+// or npos. A line needs its line end to be reachable, so a final line
+// without one is passed over like a blank line.
 std::size_t SettingsText::NextLine(std::size_t position) const {
   for (;;) {
-    const std::size_t lineEnd = bytes_.find(kLineEnd, position);
-    if (lineEnd == npos || lineEnd + kLineEnd.size() == bytes_.size()) return npos;
-    const std::size_t start = lineEnd + kLineEnd.size();
+    const std::size_t lineFeed = bytes_.find(kLineFeed, position);
+    if (lineFeed == npos || lineFeed + 1 == bytes_.size()) return npos;
+    const std::size_t start = lineFeed + 1;
     if (!IsBlankLine(start)) return start;
     position = start;
   }
 }
 
+// A CR before the LF is white space, so it needs no special case here.
 bool SettingsText::IsBlankLine(std::size_t start) const {
-  const std::size_t end = bytes_.find(kLineEnd, start);
+  const std::size_t end = bytes_.find(kLineFeed, start);
   if (end == npos) return true;
   for (std::size_t i = start; i < end; ++i)
     if (!IsWhiteSpace(static_cast<unsigned char>(bytes_[i]))) return false;
@@ -61,8 +64,10 @@ bool SettingsText::IsBlankLine(std::size_t start) const {
 }
 
 std::string_view SettingsText::LineAt(std::size_t start) const {
-  const std::size_t end = bytes_.find(kLineEnd, start);
-  return std::string_view(bytes_).substr(start, end == npos ? npos : end - start);
+  std::size_t end = bytes_.find(kLineFeed, start);
+  if (end == npos) end = bytes_.size();
+  else if (end > start && bytes_[end - 1] == '\r') --end;
+  return std::string_view(bytes_).substr(start, end - start);
 }
 
 // Calls visit(line) for each line of the section in order, until it returns

@@ -2,7 +2,8 @@
 // SettingsText: the lookups of the installer's INI-style files (the script
 // Setup.ini and the language files) over the file's bytes, kept exactly as
 // stored. The syntax is deliberately simple and unforgiving:
-//  - lines end with CR LF only; text after the last CR LF is unreachable;
+//  - lines end with CR LF or with LF alone, mixed freely; a bare CR ends no
+//    line; text after the last line end is unreachable;
 //  - lines of white space only (bytes 9-13 and 32) are skipped everywhere;
 //  - a section starts after the line holding the first "[name]" anywhere in
 //    the text, and ends before the first line starting with "[";
@@ -33,7 +34,7 @@ public:
   // The number of non-blank lines of the section; 0 when it is missing.
   std::size_t CountLines(std::string_view section) const;
   // The section's line at `index` (counting non-blank lines from 0) without
-  // its CR LF. False, with `line` emptied, when there is no such line.
+  // its line end. False, with `line` emptied, when there is no such line.
   bool GetLine(std::string_view section, std::size_t index, bool expandEscapes, std::string& line) const;
 
   const std::string& Bytes() const { return bytes_; }

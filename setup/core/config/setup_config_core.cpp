@@ -282,6 +282,56 @@ void SetupConfigCore::LoadLanguageFile(const std::string& fileName) {
   // usable language behind.
   SettingsText loaded = environment_->LoadSettings(environment_->ProgramFolder(), fileName);
   language_ = std::move(loaded);
+  languageFileName_ = fileName;
+}
+
+// The button texts of every page the run shows, the progress page and the
+// exit question included; the prompts that only some runs meet (reinstall,
+// file in use) keep their own fallbacks.
+std::string SetupConfigCore::LanguageFileProblem() {
+  if (!language_) return std::string();
+  const std::string& bytes = language_->Bytes();
+  const bool blank = bytes.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+  bool anyPageSwitch = false;
+  for (int number = 1; number <= kPageCount; ++number)
+    if (const char* variable = PageSwitchVariable(static_cast<SetupPage>(number)))
+      anyPageSwitch = GetVariableBool(variable) || anyPageSwitch;
+
+  std::vector<std::string> missing;
+  for (const LanguageSectionKeys& section : LanguageSectionTable()) {
+    if (section.section == LanguageSection::Reinstall || section.section == LanguageSection::FileInUse) continue;
+    const SetupPage page = SectionPage(section.section);
+    if (page != SetupPage::None && !GetVariableBool(PageSwitchVariable(page))) continue;
+    if (section.section == LanguageSection::ExitSetup && !anyPageSwitch) continue;
+    std::string keys;
+    for (const TextKey& key : section.keys) {
+      std::string value;
+      if (!IsButtonKey(key.key) || language_->GetValue(section.name, key.key, "", value) > 0) continue;
+      keys += keys.empty() ? " " : ", ";
+      keys += key.key;
+    }
+    if (!keys.empty()) missing.push_back(std::string("[") + section.name + "]" + keys);
+  }
+  return LanguageFileRefusal(languageFileName_, blank, missing);
+}
+
+std::size_t SetupConfigCore::LongestPathBelowAppDir() const {
+  constexpr std::string_view kAppDir = "%AppDir%";
+  std::size_t longest = 0;
+  if (!script_) return longest;
+  for (const char* section : {"APPLICATION_FOLDERS", "APPLICATION_FILES", "SHARED_FOLDERS", "SHARED_FILES",
+                              "SYSTEM_FOLDERS", "SYSTEM_FILES", "FONT_FILES", "INI_FILES"}) {
+    std::string row;
+    for (std::size_t i = 0; script_->GetLine(section, i, true, row); ++i) {
+      for (std::size_t at = row.find(kAppDir); at != std::string::npos; at = row.find(kAppDir, at + 1)) {
+        const std::size_t start = at + kAppDir.size();
+        std::string below = row.substr(start, row.find(',', start) - start);
+        ExpandVariables(below);
+        if (below.size() > longest) longest = below.size();
+      }
+    }
+  }
+  return longest;
 }
 
 void SetupConfigCore::ReadLanguageTextsAtLoad() {

@@ -29,6 +29,7 @@
 #include "core/config/settings_text.h"
 #include "core/config/setup_environment.h"
 #include "core/config/variable_store.h"
+#include "core/config/worker_gate.h"
 
 class SetupConfigCore {
 public:
@@ -92,9 +93,14 @@ public:
   const std::string& SkippedItemsLog() const { return skippedItemsLog_; }
   void SetSkippedItemsLog(std::string path) { skippedItemsLog_ = std::move(path); }
 
-  // Set by the file-in-use prompt on the installation thread, polled there.
-  bool AbortRequested() const { return abortRequested_.load(); }
-  void SetAbortRequested(bool abort) { abortRequested_.store(abort); }
+  // Set by the file-in-use prompt on the installation thread, or by the
+  // progress page; polled by the worker before each row.
+  bool AbortRequested() const { return workerGate_.AbortRequested(); }
+  void SetAbortRequested(bool abort) { workerGate_.SetAbortRequested(abort); }
+  // Held by the progress page while its exit question is open: the worker
+  // waits before its next row until then (or until an abort).
+  void SetPauseRequested(bool pause) { workerGate_.SetPauseRequested(pause); }
+  void WaitWhilePauseRequested() { workerGate_.WaitWhilePaused(); }
 
   // Programs around the installation, as row texts for the engine's
   // ProgramRun. The before-install row is expanded at load (and kept even
@@ -115,6 +121,13 @@ public:
   // over the old ones. A missing file throws FileException naming it; the
   // old language stays current then.
   bool SelectLanguage(const std::string& name);
+  // Why the current language file cannot carry the pages that this run
+  // shows (see LanguageFileRefusal); empty when it can.
+  std::string LanguageFileProblem();
+  // The length of the longest path that the script's file, folder and INI
+  // rows put below %AppDir%, counted from the folder's end with the
+  // backslash ("%AppDir%\Bin\a.dll" gives 10); 0 without such rows.
+  std::size_t LongestPathBelowAppDir() const;
 
 protected:
   // Loads everything in its fixed order; throws FileException for a
@@ -143,10 +156,11 @@ private:
   bool ScriptFlag(const char* section, const char* key) const;
 
   std::unique_ptr<SetupEnvironment> environment_;
-  std::atomic<bool> abortRequested_{false};
+  WorkerGate workerGate_;
   mutable std::mutex variablesLock_;
   std::optional<SettingsText> script_;
   std::optional<SettingsText> language_;
+  std::string languageFileName_;
   VariableStore variables_;
   std::optional<std::string> beforeInstall_;
   std::optional<std::string> afterInstall_;

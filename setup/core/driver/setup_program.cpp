@@ -5,7 +5,10 @@
 
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
+#include "core/config/language_text.h"
 #include "core/config/module_instance.h"
 #include "core/config/setup_config.h"
 #include "core/config/setup_config_pointer.h"
@@ -136,6 +139,9 @@ public:
 
 int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun& run) {
   run.config = std::make_unique<SetupConfig>();
+  // Before any window: pages with blank buttons cannot be answered.
+  if (std::string problem = run.config->LanguageFileProblem(); !problem.empty())
+    throw LanguageFileRefused(std::move(problem));
   if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) throw WinException("Couldn't initialize COM");
   run.comReady = true;
   InitialiseCommonControls();
@@ -179,6 +185,13 @@ int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
     const int code = Run(instance, arguments, run);
     run.TearDown();
     return code;
+  } catch (const LanguageFileRefused& refused) {
+    try {
+      run.TearDown();
+    } catch (...) {
+    }
+    ::MessageBoxA(nullptr, refused.Message().c_str(), "Error", MB_ICONWARNING);
+    return kLanguageFileRefusedExitCode;
   } catch (...) {
     failure = std::current_exception();
   }

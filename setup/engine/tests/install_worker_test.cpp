@@ -122,13 +122,17 @@ TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
             (std::vector<std::string>{App("Desktop"), shared.Child("Sub")}));
 
   const std::vector<std::string>& texts = host_.StatusTexts();
+  // Every row names its step and item.
   const std::vector<std::string> expected = {"",
-                                             App("readme.txt"),
-                                             App("bin\\main.dll"),
-                                             shared.Child("common.txt"),
-                                             system.Child("system.txt"),
-                                             "Create registry keys",
+                                             "Creating folders: " + App("Data\\Cache"),
+                                             "Copying files: " + App("readme.txt"),
+                                             "Copying files: " + App("bin\\main.dll"),
+                                             "Creating folders: " + shared.Child("Sub"),
+                                             "Copying files: " + shared.Child("common.txt"),
+                                             "Copying files: " + system.Child("system.txt"),
+                                             "Writing registry entries: HKLM\\SOFTWARE\\PixoraEngineTest",
                                              "Create shortcuts",
+                                             "Creating shortcuts: " + App("Desktop\\App"),
                                              "",
                                              ""};
   EXPECT_EQ(texts, expected);
@@ -168,7 +172,11 @@ TEST_F(WorkerTest, DryRunStepsAndPacesEveryRowButWritesNothing) {
   EXPECT_LT(elapsed, 13u * 50u + 5000u);
   EXPECT_EQ(FilesIn(app_.Path()), std::vector<std::string>{});
   const std::vector<std::string>& texts = host_.StatusTexts();
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Create registry keys"), texts.end());
+  // A dry run names the rows it passes, too.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Copying files: " + app_.Child("Product") + "\\file9.txt"),
+            texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Writing registry entries: HKLM\\SOFTWARE\\PixoraEngineTest2"),
+            texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Create shortcuts"), texts.end());
 }
 

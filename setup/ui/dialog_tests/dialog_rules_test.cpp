@@ -63,3 +63,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, StreamFormatTest,
                                          FormatCase{"", kStreamText}));
 
 }  // namespace
+
+struct AccessKeyCase {
+  const char* text;
+  char key;
+  const char* plain;
+};
+
+TEST(AccessKeys, FoundAndRemovedAsTheControlsReadThem) {
+  const AccessKeyCase cases[] = {
+      {"&Yes", 'Y', "Yes"},
+      {"N&o", 'O', "No"},
+      {"No, &thanks", 'T', "No, thanks"},
+      {"< &Back", 'B', "< Back"},
+      {"Cancel", 0, "Cancel"},
+      {"Fish && &Chips", 'C', "Fish & Chips"},
+      {"A&&B", 0, "A&B"},
+      {"\xCA\xC7(&Y)", 'Y', "\xCA\xC7"},  // 是(&Y) in code page 936
+      {"(&E)xit", 'E', "xit"},
+      {"end&", 0, "end"},
+      {"", 0, ""},
+  };
+  for (const AccessKeyCase& c : cases) {
+    EXPECT_EQ(AccessKeyOf(c.text), c.key) << c.text;
+    EXPECT_EQ(WithoutAccessKeys(c.text), c.plain) << c.text;
+  }
+}

@@ -8,10 +8,12 @@
 #include <richedit.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "dialog_test_support.h"
 #include "page_factories.h"
+#include "ui/dialog_rules.h"
 #include "ui/res/dialog_resources.h"
 #include "ui/wizard_pages_install.h"
 
@@ -94,6 +96,17 @@ protected:
         EXPECT_FALSE(expected.empty()) << key << " has no text";
         EXPECT_EQ(ControlText(dialog, id), expected) << key;
         ExpectTextFits(dialog, id, key);
+      }
+      // Every visible control that has an access key has its own: a key
+      // shared by two controls reaches only the first of them.
+      std::map<char, int> keyOwners;
+      for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child) || !HasText(child)) continue;
+        const char key = AccessKeyOf(WindowText(child));
+        if (key == 0) continue;
+        const auto [owner, added] = keyOwners.emplace(key, ::GetDlgCtrlID(child));
+        EXPECT_TRUE(added) << "access key " << key << " of control " << ::GetDlgCtrlID(child)
+                           << " is taken by control " << owner->second;
       }
       // The dialog and every control use fonts of the language's character set.
       for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {

@@ -158,16 +158,16 @@ TEST_F(PagesTest, DestinationPageKeepsATypedFolderOnlyGoingForward) {
                                        TypeInto(page, kControlEdit, "");
                                        PressAndWait(page, kControlNext);
                                        EXPECT_TRUE(::IsWindowVisible(page));
-                                       TypeInto(page, kControlEdit, "D:\\Tools\\Pixora");
+                                       TypeInto(page, kControlEdit, "C:\\Tools\\Pixora");
                                        Press(page, kControlNext);
                                      }),
             result::Next);
-  EXPECT_EQ(Config().GetVariable("AppDir"), "D:\\Tools\\Pixora");
+  EXPECT_EQ(Config().GetVariable("AppDir"), "C:\\Tools\\Pixora");
 
   EXPECT_EQ(RunPage<TargetDirDialog>(Config(), kDialogTargetDir,
                                      [](HWND page) {
-                                       EXPECT_EQ(ControlText(page, kControlEdit), "D:\\Tools\\Pixora");
-                                       TypeInto(page, kControlEdit, "E:\\Elsewhere");
+                                       EXPECT_EQ(ControlText(page, kControlEdit), "C:\\Tools\\Pixora");
+                                       TypeInto(page, kControlEdit, "C:\\Elsewhere");
                                        Press(page, kControlBack);
                                      }),
             result::Back);

@@ -180,9 +180,9 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
 // folder.
 class UninstallRun {
 public:
-  explicit UninstallRun(const std::string& folder) {
+  explicit UninstallRun(const std::string& folder, const std::string& arguments = std::string()) {
     const std::string program = folder + "\\uninstall.exe";
-    std::string commandLine = "\"" + program + "\"";
+    std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     started_ = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -576,6 +576,59 @@ TEST_F(Uninstaller, AFailingBeforeUninstallProgramStopsTheRemoval) {
   ExpectInstalled();
   EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
   EXPECT_TRUE(PendingRemovals().empty());
+}
+
+// -i is a dry run: no question, a list of what a real run would remove,
+// and nothing changes.
+TEST_F(Uninstaller, DryRunShowsWhatWouldGoAndChangesNothing) {
+  Install(false);
+  const std::string log = ReadFileBytes(App("setup.log"));
+  UninstallRun run(App(), "-i");
+  const HWND report = run.WaitForDialog(kControlReportList);
+  ASSERT_NE(report, nullptr) << "no list";
+  EXPECT_EQ(run.WaitForDialog(kControlQuestion, 200), nullptr) << "a dry run asked to remove";
+  EXPECT_EQ(ControlText(report, kControlReportHeading).rfind("Trial run: nothing has been changed.", 0), 0u);
+  // The whole list: longer than the usual control text.
+  const HWND listBox = ::GetDlgItem(report, kControlReportList);
+  std::string list(static_cast<std::size_t>(::SendMessageA(listBox, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+  list.resize(static_cast<std::size_t>(
+      ::SendMessageA(listBox, WM_GETTEXT, list.size(), reinterpret_cast<LPARAM>(list.data()))));
+  EXPECT_NE(list.find("Remove file: " + App("app.txt") + "\r\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("Remove uninstaller: " + App("uninstall.exe")), std::string::npos) << list;
+  EXPECT_NE(list.find("Remove registry key if empty: HKLM\\" + std::string(kUninstallKey)), std::string::npos)
+      << list;
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(report, IDYES))) << "a dry run has nothing to restart for";
+  EXPECT_EQ(ControlText(report, IDNO), LanguageText("English.dat", "Close"));
+  SaveScreenshot(report, "uninstall-dry-run");
+  PressButton(report, IDNO);
+  EXPECT_EQ(run.WaitForExit(), 6);
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
+  EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+  EXPECT_TRUE(PendingRemovals().empty());
+}
+
+// A switch the uninstaller does not know is refused before anything is
+// read, with the list of those it knows.
+TEST_F(Uninstaller, AnUnknownSwitchIsRefusedAndChangesNothing) {
+  Install(false);
+  const std::string log = ReadFileBytes(App("setup.log"));
+  for (const std::string& arguments : {std::string("-x"), std::string("/I"), std::string("-i -quiet")}) {
+    SCOPED_TRACE(arguments);
+    UninstallRun run(App(), arguments);
+    const HWND box = run.WaitForDialog(0xFFFF);
+    ASSERT_NE(box, nullptr) << "no message";
+    const std::string text = MessageBoxText(box);
+    EXPECT_NE(text.find("does not know"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  -i   dry run"), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing has been changed."), std::string::npos) << text;
+    EXPECT_EQ(run.WaitForDialog(kControlQuestion, 200), nullptr) << "asked although the switch is unknown";
+    if (arguments == "-x") SaveScreenshot(box, "uninstall-unknown-switch");
+    PressButton(box, IDOK);
+    EXPECT_EQ(run.WaitForExit(), 7);
+  }
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
 }
 
 // A damaged or foreign log: a message, and nothing changes.

@@ -2,7 +2,9 @@
 // sections are read at load and after a switch, and in which order.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/config/setup_config_core.h"
 #include "fake_environment.h"
@@ -196,6 +198,66 @@ TEST(LanguageTexts, LanguageListFollowsTheCommaRules) {
   EXPECT_TRUE(unsetConfig.GetLanguageName(0, name)) << "an empty list has one empty entry";
   EXPECT_EQ(name, "");
   EXPECT_FALSE(unsetConfig.GetLanguageName(1, name));
+}
+
+// The page texts a run cannot do without: the buttons of each page it
+// shows, of the progress page and of the exit question.
+struct RefusalCase {
+  const char* name;
+  std::vector<const char*> dialogs;
+  std::string language;
+  std::string expected;  // the whole message, or empty when accepted
+};
+
+const char kRefusalEnd[] = "\n\nSetup has changed nothing. Replace the file with a complete one and start Setup again.";
+
+std::string Lf(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + "\n";
+  return text;
+}
+
+TEST(LanguageTexts, FileWithoutThePageButtonTextsIsRefused) {
+  const std::initializer_list<const char*> licenceFile = {
+      "[LICENSE_DIALOG]", "Back=< &Back", "Yes=&Yes", "No=&No", "[PROCESS_DIALOG]", "Cancel=Cancel",
+      "[EXIT_SETUP_DIALOG]", "Resume=&Resume", "Exit=&Exit"};
+  const RefusalCase cases[] = {
+      {"complete", {"LicenseDialog=yes"}, CrLf(licenceFile), ""},
+      {"complete with LF ends", {"LicenseDialog=yes"}, Lf(licenceFile), ""},
+      {"empty", {"LicenseDialog=yes"}, "", std::string("The language file \"English.dat\" is empty.") + kRefusalEnd},
+      {"blank lines only", {}, "\r\n \t\r\n\n", std::string("The language file \"English.dat\" is empty.") + kRefusalEnd},
+      {"licence buttons missing",
+       {"LicenseDialog=yes"},
+       CrLf({"[LICENSE_DIALOG]", "Dialog_Title=Licence", "Back=< &Back", "Yes=", "[PROCESS_DIALOG]", "Cancel=Cancel",
+             "[EXIT_SETUP_DIALOG]", "Resume=&Resume", "Exit=&Exit"}),
+       std::string("The language file \"English.dat\" lacks texts that the setup pages need:\n\n"
+                   "[LICENSE_DIALOG] Yes, No") +
+           kRefusalEnd},
+      {"page that is off needs nothing", {"WelcomeDialog=no"}, CrLf({"[PROCESS_DIALOG]", "Cancel=Cancel"}), ""},
+      {"texts only, no buttons",
+       {"WelcomeDialog=yes"},
+       CrLf({"[WELCOME_DIALOG]", "Dialog_Title=Welcome", "Static1=Hello"}),
+       std::string("The language file \"English.dat\" lacks texts that the setup pages need:\n\n"
+                   "[WELCOME_DIALOG] Back, Next, Cancel\n[PROCESS_DIALOG] Cancel\n[EXIT_SETUP_DIALOG] Resume, Exit") +
+           kRefusalEnd},
+  };
+  for (const RefusalCase& c : cases) {
+    FakeSystem system;
+    std::string dialogs = "[DIALOGS]\r\n";
+    for (const char* line : c.dialogs) dialogs += std::string(line) + "\r\n";
+    system.files["Setup.ini"] = CrLf({"[GENERAL_INFO]", "ProductName=Pixora"}) + dialogs;
+    system.files["English.dat"] = c.language;
+    LoadedConfig config(system);
+    EXPECT_EQ(config.LanguageFileProblem(), c.expected) << c.name;
+  }
+}
+
+TEST(LanguageTexts, RefusalNamesTheFileSwitchedTo) {
+  FakeSystem system = LanguageSystem(CrLf({"[DIALOGS]", "LicenseDialog=yes"}));
+  system.files["German.dat"] = "";
+  LoadedConfig config(system);
+  ASSERT_TRUE(config.SelectLanguage("German"));
+  EXPECT_EQ(config.LanguageFileProblem(), std::string("The language file \"German.dat\" is empty.") + kRefusalEnd);
 }
 
 }  // namespace

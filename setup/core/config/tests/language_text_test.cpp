@@ -70,7 +70,7 @@ TEST(LanguageSectionTable, EveryVariableIsFilledByOneKeyOnly) {
       EXPECT_TRUE(variables.insert(key.variable).second) << key.variable;
       ++keys;
     }
-  EXPECT_EQ(keys, 96u);
+  EXPECT_EQ(keys, 113u);
   EXPECT_EQ(variables.count("StartEText2"), 1u);
   EXPECT_EQ(variables.count("TargetDirText6"), 0u) << "there is no key Static6";
 }

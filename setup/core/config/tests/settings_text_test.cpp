@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string Value(const SettingsText& text, const char* section, const char* key, const char* fallback = "<default>") {
@@ -90,18 +94,49 @@ TEST(SettingsText, BlankLinesAreSkippedAndOnlyALeadingBracketEndsASection) {
   EXPECT_EQ(text.CountLines("MISSING"), 0u);
 }
 
-TEST(SettingsText, OnlyCrLfEndsALineAndTheLastLineNeedsOne) {
-  const SettingsText unixEnds("[S]\nKey=v\nOther=w\n");
-  EXPECT_EQ(Value(unixEnds, "S", "Key"), "<default>");
-  EXPECT_EQ(unixEnds.CountLines("S"), 0u);
+// Files saved by Windows and by Unix editors read alike, also when one file
+// mixes both line ends; a bare CR ends no line.
+TEST(SettingsText, CrLfAndLfEndLinesAlike) {
+  const std::string lines[] = {"[S]", "Key=v", "", "  ", "Row,a", "[T]", "Other=w"};
+  struct LineEnds {
+    const char* name;
+    const char* ends[7];
+  };
+  const LineEnds cases[] = {
+      {"CR LF", {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}},
+      {"LF", {"\n", "\n", "\n", "\n", "\n", "\n", "\n"}},
+      {"mixed", {"\n", "\r\n", "\n", "\r\n", "\n", "\r\n", "\n"}},
+  };
+  for (const LineEnds& lineEnds : cases) {
+    std::string bytes;
+    for (std::size_t i = 0; i < std::size(lines); ++i) bytes += lines[i] + lineEnds.ends[i];
+    const SettingsText text(bytes);
+    EXPECT_EQ(Value(text, "S", "Key"), "v") << lineEnds.name;
+    EXPECT_EQ(Lines(text, "S"), (std::vector<std::string>{"Key=v", "Row,a"})) << lineEnds.name;
+    EXPECT_EQ(Value(text, "T", "Other"), "w") << lineEnds.name;
+    EXPECT_EQ(Value(text, "S", "Other"), "<default>") << lineEnds.name;
+  }
+}
 
+TEST(SettingsText, OnlyTheCrRightBeforeTheLfBelongsToTheLineEnd) {
   const SettingsText bareCr("[S]\r\nKey=v\rmore\r\n");
   EXPECT_EQ(Value(bareCr, "S", "Key"), "v\rmore");
 
-  const SettingsText unterminated("[S]\r\nFirst=1\r\nLast=2");
-  EXPECT_EQ(Value(unterminated, "S", "First"), "1");
-  EXPECT_EQ(Value(unterminated, "S", "Last"), "<default>");
-  EXPECT_EQ(unterminated.CountLines("S"), 1u);
+  const SettingsText doubleCr("[S]\nKey=v\r\r\n");
+  EXPECT_EQ(Value(doubleCr, "S", "Key"), "v\r");
+
+  const SettingsText crOnly("[S]\rKey=v\rOther=w\r");
+  EXPECT_EQ(Value(crOnly, "S", "Key"), "<default>");
+  EXPECT_EQ(crOnly.CountLines("S"), 0u);
+}
+
+TEST(SettingsText, TheLastLineNeedsALineEnd) {
+  for (const char* lineEnd : {"\r\n", "\n"}) {
+    const SettingsText unterminated(std::string("[S]") + lineEnd + "First=1" + lineEnd + "Last=2");
+    EXPECT_EQ(Value(unterminated, "S", "First"), "1") << lineEnd[0];
+    EXPECT_EQ(Value(unterminated, "S", "Last"), "<default>") << lineEnd[0];
+    EXPECT_EQ(unterminated.CountLines("S"), 1u) << lineEnd[0];
+  }
 
   const SettingsText headerOnly("[S]");
   EXPECT_EQ(headerOnly.CountLines("S"), 0u);

@@ -1,0 +1,70 @@
+#include "uninstall/report_dialog.h"
+
+#include "dialog_binding.h"
+#include "uninstall_resources.h"
+
+namespace {
+
+constexpr UINT kSettleFocusMessage = WM_APP + 2;
+
+class ReportDialog : public ModalDialog {
+public:
+  ReportDialog(const UninstallTexts& texts, const Report& report) : texts_(texts), report_(report) {}
+
+protected:
+  void OnInit(HWND window) override {
+    SetText(window, texts_.title);
+    SetControlText(window, kControlReportHeading, report_.heading);
+    std::string list;
+    for (const std::string& line : report_.lines) list += line + "\r\n";
+    SetControlText(window, kControlReportList, list);
+    const HWND yes = ::GetDlgItem(window, IDYES);
+    if (report_.question.empty()) {
+      ::ShowWindow(::GetDlgItem(window, kControlReportQuestion), SW_HIDE);
+      ::ShowWindow(yes, SW_HIDE);
+      SetControlText(window, IDNO, texts_.close);
+    } else {
+      SetControlText(window, kControlReportQuestion, report_.question);
+      SetControlText(window, IDYES, report_.yes);
+      SetControlText(window, IDNO, report_.no);
+    }
+    ::SetForegroundWindow(window);
+    // After the dialog manager has given the list its first focus (which
+    // selects it all and scrolls to its end).
+    ::PostMessageA(window, kSettleFocusMessage, 0, 0);
+  }
+
+  bool OnMessage(HWND window, UINT message, WPARAM, LPARAM) override {
+    if (message != kSettleFocusMessage) return false;
+    const HWND list = ::GetDlgItem(window, kControlReportList);
+    ::SendMessageA(list, EM_SETSEL, 0, 0);
+    ::SendMessageA(list, EM_SCROLLCARET, 0, 0);
+    // No (or Close) is the default: nothing as weighty as a restart
+    // happens on Enter.
+    ::SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(window, IDNO)), TRUE);
+    return true;
+  }
+
+  bool OnCommand(HWND window, int id) override {
+    if (id == IDYES && !report_.question.empty()) {
+      End(window, IDYES);
+      return true;
+    }
+    if (id == IDNO || id == IDCANCEL || id == IDOK) {
+      End(window, IDNO);
+      return true;
+    }
+    return false;
+  }
+
+private:
+  const UninstallTexts& texts_;
+  const Report& report_;
+};
+
+}  // namespace
+
+bool ShowReport(HINSTANCE instance, const UninstallTexts& texts, const Report& report) {
+  ReportDialog dialog(texts, report);
+  return dialog.RunModal(instance, kDialogReport, nullptr) == IDYES;
+}
