@@ -1,18 +1,18 @@
 #include "uninstall/report_dialog.h"
 
-#include "dialog_binding.h"
+#include "dialog_texts.h"
+#include "support/dialog_base.h"
 #include "uninstall_resources.h"
 
 namespace {
 
 constexpr UINT kSettleFocusMessage = WM_APP + 2;
 
-class ReportDialog : public ModalDialog {
+class ReportDialog : public Dialog {
 public:
   ReportDialog(const UninstallTexts& texts, const Report& report) : texts_(texts), report_(report) {}
 
-protected:
-  void OnInit(HWND window) override {
+  bool OnInitDialog(HWND window) override {
     SetText(window, texts_.title);
     SetControlText(window, kControlReportHeading, report_.heading);
     std::string list;
@@ -32,10 +32,11 @@ protected:
     // After the dialog manager has given the list its first focus (which
     // selects it all and scrolls to its end).
     ::PostMessageA(window, kSettleFocusMessage, 0, 0);
+    return true;
   }
 
-  bool OnMessage(HWND window, UINT message, WPARAM, LPARAM) override {
-    if (message != kSettleFocusMessage) return false;
+  bool OnUserMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != kSettleFocusMessage) return Dialog::OnUserMessage(window, message, wParam, lParam);
     const HWND list = ::GetDlgItem(window, kControlReportList);
     ::SendMessageA(list, EM_SETSEL, 0, 0);
     ::SendMessageA(list, EM_SCROLLCARET, 0, 0);
@@ -45,13 +46,13 @@ protected:
     return true;
   }
 
-  bool OnCommand(HWND window, int id) override {
+  bool OnCommand(HWND window, int id, int) override {
     if (id == IDYES && !report_.question.empty()) {
-      End(window, IDYES);
+      ::EndDialog(window, IDYES);
       return true;
     }
     if (id == IDNO || id == IDCANCEL || id == IDOK) {
-      End(window, IDNO);
+      ::EndDialog(window, IDNO);
       return true;
     }
     return false;
@@ -66,5 +67,5 @@ private:
 
 bool ShowReport(HINSTANCE instance, const UninstallTexts& texts, const Report& report) {
   ReportDialog dialog(texts, report);
-  return dialog.RunModal(instance, kDialogReport, nullptr) == IDYES;
+  return RunDialog(dialog, kDialogReport, nullptr, instance) == IDYES;
 }
