@@ -14,8 +14,8 @@ namespace {
 std::optional<std::string> NarrowReportingSubstitutes(std::wstring_view text, UINT codePage, bool& refused) {
   BOOL usedDefault = FALSE;
   const int wideLength = static_cast<int>(text.size());
-  const int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), wideLength, nullptr, 0,
-                                         nullptr, &usedDefault);
+  const int length =
+      WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), wideLength, nullptr, 0, nullptr, &usedDefault);
   if (length <= 0) {
     const DWORD error = GetLastError();
     refused = error == ERROR_INVALID_FLAGS || error == ERROR_INVALID_PARAMETER;
@@ -24,7 +24,8 @@ std::optional<std::string> NarrowReportingSubstitutes(std::wstring_view text, UI
   if (usedDefault) return std::nullopt;
   std::string out(static_cast<std::size_t>(length), '\0');
   if (WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), wideLength, out.data(), length, nullptr,
-                          &usedDefault) != length || usedDefault) {
+                          &usedDefault) != length ||
+      usedDefault) {
     return std::nullopt;
   }
   return out;
@@ -73,9 +74,7 @@ std::optional<std::uint8_t> AnsiSingleByte(wchar_t c) {
   return static_cast<std::uint8_t>((*bytes)[0]);
 }
 
-PasswordKey MakeAnsiPasswordKey(std::wstring_view password) {
-  return MakePasswordKey(password, AnsiSingleByte);
-}
+PasswordKey MakeAnsiPasswordKey(std::wstring_view password) { return MakePasswordKey(password, AnsiSingleByte); }
 
 std::optional<std::string> NarrowPathFor(const std::wstring& path) {
   if (std::optional<std::string> exact = ExactAnsi(path)) return exact;

@@ -24,8 +24,6 @@ std::wstring WithJpegExtension(const std::wstring& path) {
   return path + L".jpg";
 }
 
-int JpegQualityForSetting(int setting) {
-  return std::clamp(setting, 1, 10) * 5 + 50;
-}
+int JpegQualityForSetting(int setting) { return std::clamp(setting, 1, 10) * 5 + 50; }
 
 }  // namespace pixora::format

@@ -33,8 +33,8 @@ DWORD WriteAll(HANDLE file, ByteView bytes) {
 // Writes the temporary file completely and closes it, so that the move
 // below only ever publishes a whole file.
 DWORD WriteTemporary(const std::wstring& temp, ByteView bytes) {
-  win::FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::FileHandle file(
+      CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return GetLastError();
   if (const DWORD error = WriteAll(file.get(), bytes)) return error;
   if (!FlushFileBuffers(file.get())) return GetLastError();
@@ -71,8 +71,8 @@ SaveOutcome SavePictureBytes(const std::wstring& chosenPath, ByteView jpegFileBy
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path) {
-  win::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::FileHandle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > std::numeric_limits<std::int32_t>::max()) {
@@ -103,8 +103,8 @@ std::optional<std::wstring> CreatePrivateWorkFile(const std::wstring& folder) {
 
 bool RemoveWorkFile(const std::wstring& path) {
   if (DeleteFileIfPresent(path)) return true;
-  win::FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::FileHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return false;
 }
 

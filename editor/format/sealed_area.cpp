@@ -111,8 +111,8 @@ std::optional<SecretBytes> DeriveSealKey(ByteView password, const SealHeader& he
   return key;
 }
 
-std::optional<std::vector<std::uint8_t>> BuildSealedAreaFile(
-    ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area, const SealHeader& header, const SecretBytes& key) {
+std::optional<std::vector<std::uint8_t>> BuildSealedAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,
+                                                             const SealHeader& header, const SecretBytes& key) {
   if (!SodiumReady() || key.size() != kSealKeySize) return std::nullopt;
   if (!StartsWithJfifSignature(viewJpeg) || !StartsWithJfifSignature(areaJpeg) || !FitsTrailer(area))
     return std::nullopt;

@@ -84,8 +84,8 @@ std::optional<SecretBytes> DeriveSealKey(ByteView password, const SealHeader& he
 // View JPEG, sealed area, trailer with kind 0xF3. Empty when either JPEG does
 // not start with the JFIF signature, the rectangle does not fit the trailer,
 // or the key is not kSealKeySize bytes.
-std::optional<std::vector<std::uint8_t>> BuildSealedAreaFile(
-    ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area, const SealHeader& header, const SecretBytes& key);
+std::optional<std::vector<std::uint8_t>> BuildSealedAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,
+                                                             const SealHeader& header, const SecretBytes& key);
 
 // The area JPEG of a sealed file, once the tag proves that the key is right
 // and that nothing in the area, the trailer or the picture changed. Empty

@@ -16,13 +16,13 @@ bool FitsTrailer(const AreaRect& a) {
 }
 
 bool CanStore(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area) {
-  return StartsWithJfifSignature(viewJpeg) && StartsWithJfifSignature(areaJpeg) &&
-         FitsTrailer(area) && areaJpeg.size <= std::numeric_limits<std::uint32_t>::max();
+  return StartsWithJfifSignature(viewJpeg) && StartsWithJfifSignature(areaJpeg) && FitsTrailer(area) &&
+         areaJpeg.size <= std::numeric_limits<std::uint32_t>::max();
 }
 
 // View JPEG, then the already transformed area bytes, then the trailer.
-std::vector<std::uint8_t> Assemble(ByteView viewJpeg, const std::vector<std::uint8_t>& storedArea,
-                                   const AreaRect& area, FileKind kind) {
+std::vector<std::uint8_t> Assemble(ByteView viewJpeg, const std::vector<std::uint8_t>& storedArea, const AreaRect& area,
+                                   FileKind kind) {
   Trailer trailer;
   trailer.area = area;
   trailer.areaSize = static_cast<std::uint32_t>(storedArea.size());
@@ -46,16 +46,16 @@ RandomPrefix DrawRandomPrefix(std::mt19937& rng) {
   return prefix;
 }
 
-std::optional<std::vector<std::uint8_t>> BuildOpenAreaFile(
-    ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area, const RandomPrefix& prefix) {
+std::optional<std::vector<std::uint8_t>> BuildOpenAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,
+                                                           const RandomPrefix& prefix) {
   if (!CanStore(viewJpeg, areaJpeg, area)) return std::nullopt;
   std::vector<std::uint8_t> stored(areaJpeg.data, areaJpeg.data + areaJpeg.size);
   std::copy(prefix.begin(), prefix.end(), stored.begin());
   return Assemble(viewJpeg, stored, area, FileKind::OpenArea);
 }
 
-std::optional<std::vector<std::uint8_t>> BuildLockedAreaFile(
-    ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area, const std::vector<std::uint8_t>& key) {
+std::optional<std::vector<std::uint8_t>> BuildLockedAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,
+                                                             const std::vector<std::uint8_t>& key) {
   if (!CanStore(viewJpeg, areaJpeg, area)) return std::nullopt;
   if (key.empty() || key.size() > kMaxPasswordLength) return std::nullopt;
   return Assemble(viewJpeg, XorWithKey(areaJpeg, key), area, FileKind::LockedArea);
@@ -88,9 +88,9 @@ FileInspection InspectFile(ByteView file) {
   }
   result.trailer = *trailer;
   switch (*kind) {
-  case FileKind::OpenArea: result.verdict = OpenVerdict::OpenArea; break;
-  case FileKind::LockedArea: result.verdict = OpenVerdict::LockedArea; break;
-  default: result.verdict = OpenVerdict::SealedArea; break;
+    case FileKind::OpenArea: result.verdict = OpenVerdict::OpenArea; break;
+    case FileKind::LockedArea: result.verdict = OpenVerdict::LockedArea; break;
+    default: result.verdict = OpenVerdict::SealedArea; break;
   }
   return result;
 }
@@ -111,8 +111,8 @@ std::optional<std::vector<std::uint8_t>> ExtractOpenArea(ByteView file, const Tr
   return area;
 }
 
-std::optional<std::vector<std::uint8_t>> UnlockArea(
-    ByteView file, const Trailer& trailer, const std::vector<std::uint8_t>& key) {
+std::optional<std::vector<std::uint8_t>> UnlockArea(ByteView file, const Trailer& trailer,
+                                                    const std::vector<std::uint8_t>& key) {
   if (key.empty()) return std::nullopt;
   const ByteView stored = StoredAreaBytes(file, trailer);
   if (stored.size < kJfifSignature.size()) return std::nullopt;

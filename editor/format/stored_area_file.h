@@ -24,13 +24,13 @@ RandomPrefix DrawRandomPrefix(std::mt19937& rng);
 // `prefix`, trailer with kind 0xF1. Empty when either JPEG does not start
 // with the JFIF signature (the reader could not rebuild or check it), or the
 // rectangle does not fit the trailer's 16-bit fields.
-std::optional<std::vector<std::uint8_t>> BuildOpenAreaFile(
-    ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area, const RandomPrefix& prefix);
+std::optional<std::vector<std::uint8_t>> BuildOpenAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,
+                                                           const RandomPrefix& prefix);
 
 // Locked kind: as above, but every byte of the area JPEG is XORed with the
 // password key and the kind is 0xF0. Empty also for an empty or too long key.
-std::optional<std::vector<std::uint8_t>> BuildLockedAreaFile(
-    ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area, const std::vector<std::uint8_t>& key);
+std::optional<std::vector<std::uint8_t>> BuildLockedAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,
+                                                             const std::vector<std::uint8_t>& key);
 
 // What the program should do with the bytes of a file it opens, in the
 // order the checks are made: too short to classify, plain picture, written by
@@ -58,7 +58,7 @@ std::optional<std::vector<std::uint8_t>> ExtractOpenArea(ByteView file, const Tr
 
 // Locked kind: the area XORed with the key. Empty when the key is empty or
 // wrong, i.e. the result does not start with the JFIF signature.
-std::optional<std::vector<std::uint8_t>> UnlockArea(
-    ByteView file, const Trailer& trailer, const std::vector<std::uint8_t>& key);
+std::optional<std::vector<std::uint8_t>> UnlockArea(ByteView file, const Trailer& trailer,
+                                                    const std::vector<std::uint8_t>& key);
 
 }  // namespace pixora::format

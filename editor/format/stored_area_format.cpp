@@ -5,9 +5,7 @@
 namespace pixora::format {
 namespace {
 
-std::uint32_t ReadBigEndian16(ByteView b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 8) | b[at + 1];
-}
+std::uint32_t ReadBigEndian16(ByteView b, std::size_t at) { return (std::uint32_t{b[at]} << 8) | b[at + 1]; }
 
 std::uint32_t ReadBigEndian32(ByteView b, std::size_t at) {
   return (ReadBigEndian16(b, at) << 16) | ReadBigEndian16(b, at + 2);
@@ -25,17 +23,16 @@ void WriteBigEndian32(std::uint8_t* out, std::uint32_t value) {
 
 std::uint8_t KindByte(FileKind kind) {
   switch (kind) {
-  case FileKind::LockedArea: return kLockedKindByte;
-  case FileKind::SealedArea: return kSealedKindByte;
-  default: return kOpenKindByte;
+    case FileKind::LockedArea: return kLockedKindByte;
+    case FileKind::SealedArea: return kSealedKindByte;
+    default: return kOpenKindByte;
   }
 }
 
 }  // namespace
 
 bool StartsWithJfifSignature(ByteView bytes) {
-  return bytes.size >= kJfifSignature.size() &&
-         std::equal(kJfifSignature.begin(), kJfifSignature.end(), bytes.data);
+  return bytes.size >= kJfifSignature.size() && std::equal(kJfifSignature.begin(), kJfifSignature.end(), bytes.data);
 }
 
 std::optional<FileKind> ClassifyFile(ByteView file) {

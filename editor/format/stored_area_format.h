@@ -14,8 +14,8 @@ namespace pixora::format {
 // Every JPEG that Pixora writes starts with these bytes: SOI, APP0 of length
 // 16, and "JFIF". The open kind rebuilds the hidden area's start from them,
 // the locked kind checks a password against them.
-inline constexpr std::array<std::uint8_t, 10> kJfifSignature = {
-    0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46};
+inline constexpr std::array<std::uint8_t, 10> kJfifSignature = {0xFF, 0xD8, 0xFF, 0xE0, 0x00,
+                                                                0x10, 0x4A, 0x46, 0x49, 0x46};
 
 inline constexpr std::size_t kTrailerSize = 21;
 inline constexpr std::uint8_t kOpenKindByte = 0xF1;
@@ -35,9 +35,7 @@ constexpr std::uint8_t VersionByte(int major, int minor, int revision) {
 inline constexpr std::uint8_t kProgramVersionByte = VersionByte(1, 2, 0);
 
 // A file written by a later Pixora may use a layout this one cannot read.
-constexpr bool IsWrittenByNewerProgram(std::uint8_t versionByte) {
-  return versionByte > kProgramVersionByte;
-}
+constexpr bool IsWrittenByNewerProgram(std::uint8_t versionByte) { return versionByte > kProgramVersionByte; }
 
 enum class FileKind { Plain, OpenArea, LockedArea, SealedArea };
 

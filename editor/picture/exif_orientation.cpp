@@ -18,9 +18,12 @@ public:
 
     bool readByteOrder() {
         if (size_ < 8) return false;
-        if (data_[0] == 'I' && data_[1] == 'I') bigEndian_ = false;
-        else if (data_[0] == 'M' && data_[1] == 'M') bigEndian_ = true;
-        else return false;
+        if (data_[0] == 'I' && data_[1] == 'I')
+            bigEndian_ = false;
+        else if (data_[0] == 'M' && data_[1] == 'M')
+            bigEndian_ = true;
+        else
+            return false;
         std::uint16_t magic = 0;
         return u16(2, magic) && magic == 42;
     }
@@ -28,7 +31,8 @@ public:
     bool u16(std::size_t at, std::uint16_t& value) const {
         if (at > size_ || size_ - at < 2) return false;
         const std::uint8_t* p = data_ + at;
-        value = bigEndian_ ? static_cast<std::uint16_t>(p[0] << 8 | p[1]) : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
+        value = bigEndian_ ? static_cast<std::uint16_t>(p[0] << 8 | p[1])
+                           : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
         return true;
     }
 

@@ -193,7 +193,7 @@ bool JpegDecoder::decodeInto(std::uint32_t* target, std::ptrdiff_t stride) {
         int got = 0;
         while (got < wanted) {
             const int n = static_cast<int>(
-                jpeg_read_scanlines(&s.cinfo, s.rows + got, static_cast<JDIMENSION>(wanted - got)));
+                    jpeg_read_scanlines(&s.cinfo, s.rows + got, static_cast<JDIMENSION>(wanted - got)));
             if (n <= 0) {
                 error_ = "no rows decoded";
                 return false;

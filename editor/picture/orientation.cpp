@@ -16,21 +16,20 @@ Size UprightSize(Size stored, Orientation orientation) {
 
 Point UprightPosition(Point p, Size s, Orientation orientation) {
     switch (orientation) {
-    case Orientation::Upright: return p;
-    case Orientation::Mirrored: return {s.width - 1 - p.x, p.y};
-    case Orientation::UpsideDown: return {s.width - 1 - p.x, s.height - 1 - p.y};
-    case Orientation::Flipped: return {p.x, s.height - 1 - p.y};
-    case Orientation::Transposed: return {p.y, p.x};
-    case Orientation::TurnedLeft: return {s.height - 1 - p.y, p.x};
-    case Orientation::Transversed: return {s.height - 1 - p.y, s.width - 1 - p.x};
-    case Orientation::TurnedRight: return {p.y, s.width - 1 - p.x};
+        case Orientation::Upright: return p;
+        case Orientation::Mirrored: return {s.width - 1 - p.x, p.y};
+        case Orientation::UpsideDown: return {s.width - 1 - p.x, s.height - 1 - p.y};
+        case Orientation::Flipped: return {p.x, s.height - 1 - p.y};
+        case Orientation::Transposed: return {p.y, p.x};
+        case Orientation::TurnedLeft: return {s.height - 1 - p.y, p.x};
+        case Orientation::Transversed: return {s.height - 1 - p.y, s.width - 1 - p.x};
+        case Orientation::TurnedRight: return {p.y, s.width - 1 - p.x};
     }
     return p;
 }
 
 int UprightRow(int row, int storedHeight, Orientation orientation) {
-    return orientation == Orientation::UpsideDown || orientation == Orientation::Flipped ? storedHeight - 1 - row
-                                                                                          : row;
+    return orientation == Orientation::UpsideDown || orientation == Orientation::Flipped ? storedHeight - 1 - row : row;
 }
 
 void PlaceRows(const std::uint32_t* const* rows, int firstRow, int count, Size storedSize, Orientation orientation,

@@ -11,14 +11,14 @@ namespace pixora::picture {
 // The TIFF orientation values: how the stored rows and columns lie in the
 // upright picture.
 enum class Orientation : std::uint8_t {
-    Upright = 1,            // row 0 at the top, column 0 at the left
-    Mirrored = 2,           // row 0 at the top, column 0 at the right
-    UpsideDown = 3,         // row 0 at the bottom, column 0 at the right
-    Flipped = 4,            // row 0 at the bottom, column 0 at the left
-    Transposed = 5,         // row 0 at the left, column 0 at the top
-    TurnedLeft = 6,         // row 0 at the right, column 0 at the top: turn clockwise
-    Transversed = 7,        // row 0 at the right, column 0 at the bottom
-    TurnedRight = 8,        // row 0 at the left, column 0 at the bottom: turn anticlockwise
+    Upright = 1,      // row 0 at the top, column 0 at the left
+    Mirrored = 2,     // row 0 at the top, column 0 at the right
+    UpsideDown = 3,   // row 0 at the bottom, column 0 at the right
+    Flipped = 4,      // row 0 at the bottom, column 0 at the left
+    Transposed = 5,   // row 0 at the left, column 0 at the top
+    TurnedLeft = 6,   // row 0 at the right, column 0 at the top: turn clockwise
+    Transversed = 7,  // row 0 at the right, column 0 at the bottom
+    TurnedRight = 8,  // row 0 at the left, column 0 at the bottom: turn anticlockwise
 };
 
 // An EXIF value as an orientation; anything outside 1 to 8 means upright.

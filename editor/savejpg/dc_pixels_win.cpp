@@ -79,7 +79,9 @@ class BgrxBuffer {
 class BandCopy : public RowSource {
  public:
   BandCopy(HDC source, int width)
-      : source_(source), width_(width), stride_(static_cast<std::size_t>(width) * kBytesPerPixel),
+      : source_(source),
+        width_(width),
+        stride_(static_cast<std::size_t>(width) * kBytesPerPixel),
         band_(source, width, kBandRows) {}
 
   bool ready() const { return band_.ready(); }
@@ -156,8 +158,8 @@ RowOrder ProbeRowOrder(HDC dc, const DIBSECTION& section) {
     if (!BitBlt(probe.dc(), 0, 0, width, 1, dc, 0, y, SRCCOPY)) return RowOrder::Unknown;
     GdiFlush();
     topDownFits = topDownFits && SameColours(probe.bits(), memory + stride * static_cast<std::size_t>(y), width);
-    bottomUpFits = bottomUpFits &&
-                   SameColours(probe.bits(), memory + stride * static_cast<std::size_t>(height - 1 - y), width);
+    bottomUpFits =
+        bottomUpFits && SameColours(probe.bits(), memory + stride * static_cast<std::size_t>(height - 1 - y), width);
   }
   if (topDownFits == bottomUpFits) return RowOrder::Unknown;
   return topDownFits ? RowOrder::TopDown : RowOrder::BottomUp;

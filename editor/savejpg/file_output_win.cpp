@@ -62,7 +62,8 @@ PublishResult PublishFile(const char* path, const std::function<bool(ByteSink&)>
   // A read-only target is protected by its owner: never replace it, even
   // where the file system would let a move go over it.
   const DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return PublishResult::WriteFailed;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return PublishResult::WriteFailed;
   char temp[MAX_PATH];
   if (!GetTempFileNameA(FolderOf(path).c_str(), "sjp", 0, temp)) return PublishResult::WriteFailed;
   PublishResult result = PublishResult::WriteFailed;

@@ -21,9 +21,7 @@ struct ErrorManager {
   std::jmp_buf jump;
 };
 
-void JumpOnError(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
+void JumpOnError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
 
 void IgnoreMessage(j_common_ptr) {}
 
@@ -85,8 +83,7 @@ bool Compress(RowSource& source, int width, int height, int quality, SinkDestina
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     const int wanted = static_cast<int>(cinfo.image_height - cinfo.next_scanline);
-    const int count = source.Rows(static_cast<int>(cinfo.next_scanline), band,
-                                  wanted < kBandRows ? wanted : kBandRows);
+    const int count = source.Rows(static_cast<int>(cinfo.next_scanline), band, wanted < kBandRows ? wanted : kBandRows);
     if (count <= 0) {
       jpeg_destroy_compress(&cinfo);
       return false;

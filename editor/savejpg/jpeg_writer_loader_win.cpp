@@ -26,8 +26,8 @@ std::wstring FolderOfModule(HMODULE module) {
 }
 
 bool CanOpenForReading(const std::wstring& path) {
-  win::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::FileHandle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(file);
 }
 
@@ -69,8 +69,8 @@ JpegWriter JpegWriter::Load(const std::wstring& programFolder, const std::wstrin
     const std::wstring path = JoinPath(*folder, kJpegWriterFileName);
     const HMODULE module = LoadByFullPath(path);
     if (!module) continue;
-    const auto save = reinterpret_cast<DCSavetoJPEGProc>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DCSavetoJPEG")));
+    const auto save =
+        reinterpret_cast<DCSavetoJPEGProc>(reinterpret_cast<void*>(GetProcAddress(module, "DCSavetoJPEG")));
     if (save) return JpegWriter(module, save, path);
     FreeLibrary(module);  // a foreign DLL of that name: try the next folder
   }

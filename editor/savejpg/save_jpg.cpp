@@ -34,8 +34,7 @@ LONG SaveDc(HDC dc, LONG width, LONG height, LPCSTR path, BYTE quality) {
 
 }  // namespace
 
-extern "C" LONG WINAPI DCSavetoJPEG(HDC dc, LONG width, LONG height, LPCSTR path, BYTE quality,
-                                    DWORD /*reserved*/) {
+extern "C" LONG WINAPI DCSavetoJPEG(HDC dc, LONG width, LONG height, LPCSTR path, BYTE quality, DWORD /*reserved*/) {
   // No C++ exception may leave the DLL: callers may not even be C++.
   try {
     return SaveDc(dc, width, height, path, quality);

@@ -21,8 +21,8 @@ std::string AsciiLower(std::string text) {
 }
 
 UniqueHandle CreateOutputFile(const std::string& path) {
-  return UniqueHandle(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  return UniqueHandle(
+      ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // The entry's DOS date and time are local time; the file system keeps UTC.

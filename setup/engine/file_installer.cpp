@@ -21,7 +21,9 @@
 
 namespace {
 
-bool FileOrFolderExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileOrFolderExists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool IsFolder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -102,12 +104,8 @@ void FileInstaller::ApplyRow(const std::string& text) {
   bool installed = false;
   switch (RouteForTarget(row->mode, FileOrFolderExists(row->targetPath))) {
     case InstallRoute::ExtractToTarget:
-    case InstallRoute::ReplaceAlways:
-      installed = InstallReplacing(row->entryName, row->targetPath, ask);
-      break;
-    case InstallRoute::Compare:
-      installed = InstallCompared(row->entryName, row->targetPath, row->mode, ask);
-      break;
+    case InstallRoute::ReplaceAlways: installed = InstallReplacing(row->entryName, row->targetPath, ask); break;
+    case InstallRoute::Compare: installed = InstallCompared(row->entryName, row->targetPath, row->mode, ask); break;
     case InstallRoute::LeaveExisting:
       // A file the user or another program had there stays theirs, and the
       // uninstaller leaves it; one that an earlier installation of this
@@ -135,8 +133,8 @@ void FileInstaller::MakeTargetFolder(const std::string& folder) {
         if (IsFolder(step)) rollback_->FolderMade(step);
     if (made) uninstallLog_.Add(LogEntryKind::Folder, folder);
     if (IsFolder(folder)) return;
-    replacer_.RetryOrFail(folder, error == ERROR_SUCCESS || error == ERROR_ALREADY_EXISTS ? ERROR_PATH_NOT_FOUND
-                                                                                          : error);
+    replacer_.RetryOrFail(folder,
+                          error == ERROR_SUCCESS || error == ERROR_ALREADY_EXISTS ? ERROR_PATH_NOT_FOUND : error);
   }
 }
 

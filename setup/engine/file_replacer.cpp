@@ -77,7 +77,8 @@ bool FileReplacer::CopyReplace(const std::string& temporary, const std::string& 
     config_.SetVariable("InUseFilePathname", target);
     const InUseAnswer answer = prompt_->Ask(target);
     if (answer == InUseAnswer::Retry) continue;
-    if (answer == InUseAnswer::Abort) throw InstallFailure(InstallFailure::FileNotWritten, target, SystemErrorText(error));
+    if (answer == InUseAnswer::Abort)
+      throw InstallFailure(InstallFailure::FileNotWritten, target, SystemErrorText(error));
     break;
   }
   switch (family_) {
@@ -90,8 +91,7 @@ bool FileReplacer::CopyReplace(const std::string& temporary, const std::string& 
       lastCopyScheduled_ = true;
       ReplaceOnRestart9x(temporary, target, windowsFolder_, rollback_);
       break;
-    case SystemFamily::Other:
-      break;
+    case SystemFamily::Other: break;
   }
   return false;
 }

@@ -73,8 +73,7 @@ private:
 // scheduled for the restart instead. Failures are not reported. True when
 // `temporary` is still needed for the restart (false: it was used up and
 // deleted).
-bool ReplaceOnRestartNT(const std::string& temporary, const std::string& target,
-                        InstallRollback* rollback = nullptr);
+bool ReplaceOnRestartNT(const std::string& temporary, const std::string& target, InstallRollback* rollback = nullptr);
 
 // Adds "<target>=<temporary>" to the [Rename] section of WinInit.Ini in
 // `windowsFolder`. The file is opened without sharing; when it cannot be,

@@ -32,8 +32,8 @@ enum FileRowFlag : std::uint32_t {
 // Application, shared and system file rows. Field 1 is not read. Numbers
 // are read like atoi: leading digits, 0 when empty or not a number.
 struct FileRow {
-  std::string entryName;   // field 2, "&comma;" replaced
-  std::string targetPath;  // field 3, "&comma;" replaced
+  std::string entryName;         // field 2, "&comma;" replaced
+  std::string targetPath;        // field 3, "&comma;" replaced
   std::uint32_t flags = 0;       // field 4
   std::int32_t mode = 0;         // field 5, the overwrite mode
   std::uint32_t attributes = 0;  // field 6
@@ -60,7 +60,6 @@ struct FontRow {
 };
 std::optional<FontRow> ParseFontRow(std::string_view row);
 bool FitsPathBuffers(const FontRow& row);
-
 
 using PathExists = std::function<bool(const std::string& path)>;
 

@@ -10,7 +10,9 @@
 namespace {
 constexpr UINT kFontChangeTimeoutMs = 5000;
 
-bool FileOrFolderExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileOrFolderExists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 }  // namespace
 
 void BroadcastFontChange() {

@@ -27,9 +27,9 @@
 namespace {
 
 constexpr std::array<const char*, 12> kRecordSections = {
-    "APPLICATION_FOLDERS", "SHARED_FOLDERS",   "SYSTEM_FOLDERS", "APPLICATION_FILES",
-    "SHARED_FILES",        "SYSTEM_FILES",     "FONT_FILES",     "REGISTRY_ENTRIES",
-    "FILE_TYPES",          "SHORTCUTS",        "INI_FILES",      "SHORTCUT_FOLDERS",
+    "APPLICATION_FOLDERS", "SHARED_FOLDERS", "SYSTEM_FOLDERS", "APPLICATION_FILES",
+    "SHARED_FILES",        "SYSTEM_FILES",   "FONT_FILES",     "REGISTRY_ENTRIES",
+    "FILE_TYPES",          "SHORTCUTS",      "INI_FILES",      "SHORTCUT_FOLDERS",
 };
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
@@ -209,11 +209,10 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   state.replacer.emplace(config_, options_.inUsePrompt, family,
                          options_.windowsFolder.empty() ? WindowsFolder() : options_.windowsFolder, rollback);
   try {
-    state.files = std::make_unique<FileInstaller>(
-        log, errors, controls_, *state.replacer, options_.archivePath, options_.regsvr32Path, rollback);
+    state.files = std::make_unique<FileInstaller>(log, errors, controls_, *state.replacer, options_.archivePath,
+                                                  options_.regsvr32Path, rollback);
   } catch (const FileException&) {
-    throw InstallFailure(InstallFailure::ArchiveNotOpened, options_.archivePath,
-                         SystemErrorText(ERROR_FILE_NOT_FOUND));
+    throw InstallFailure(InstallFailure::ArchiveNotOpened, options_.archivePath, SystemErrorText(ERROR_FILE_NOT_FOUND));
   }
   FolderHandler folders(log, rollback);
   FontHandler fonts(*state.files, log, errors, family == SystemFamily::NT, rollback);

@@ -33,7 +33,6 @@
 
 class SetupConfigCore;
 
-
 struct InstallWorkerOptions {
   // The pause after every row, so that even a short script shows its
   // progress. Only the benchmark turns it off.

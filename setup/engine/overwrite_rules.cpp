@@ -41,12 +41,9 @@ bool TimeTestPasses(std::int32_t mode, const OverwriteFacts& facts) {
 OverwriteAction DecideOverwrite(std::int32_t mode, bool targetExists, const OverwriteFacts& facts) {
   switch (RouteForTarget(mode, targetExists)) {
     case InstallRoute::ExtractToTarget:
-    case InstallRoute::ReplaceAlways:
-      return OverwriteAction::Copy;
-    case InstallRoute::LeaveExisting:
-      return OverwriteAction::Keep;
-    case InstallRoute::Compare:
-      break;
+    case InstallRoute::ReplaceAlways: return OverwriteAction::Copy;
+    case InstallRoute::LeaveExisting: return OverwriteAction::Keep;
+    case InstallRoute::Compare: break;
   }
   if (ModeUsesVersions(mode) && VersionTestPasses(mode, facts)) return OverwriteAction::Copy;
   if (ModeUsesTimes(mode) && TimeTestPasses(mode, facts)) return OverwriteAction::Copy;

@@ -40,10 +40,10 @@ enum class OverwriteAction { Copy, Keep };
 
 // How a file row goes on, decided before anything is extracted.
 enum class InstallRoute {
-  ExtractToTarget,    // no file there: extract straight to the target
-  ReplaceAlways,      // mode 0: extract aside, then copy over the file
-  Compare,            // modes 1 to 6: extract aside, decide, copy or not
-  LeaveExisting,      // any other mode: the file stays, the row succeeds
+  ExtractToTarget,  // no file there: extract straight to the target
+  ReplaceAlways,    // mode 0: extract aside, then copy over the file
+  Compare,          // modes 1 to 6: extract aside, decide, copy or not
+  LeaveExisting,    // any other mode: the file stays, the row succeeds
 };
 InstallRoute RouteForTarget(std::int32_t mode, bool targetExists);
 

@@ -16,13 +16,13 @@ struct ProgramRow {
   static constexpr std::int32_t kNoWait = 1;
   static constexpr std::int32_t kCheckExitCode = 2;
 
-  std::string program;        // program or document path
+  std::string program;  // program or document path
   std::string arguments;
-  std::string workingFolder;  // used only when the program is started directly
+  std::string workingFolder;     // used only when the program is started directly
   std::int32_t showCommand = 0;  // an SW_ value; 0 hides the window
   std::int32_t field5 = 0;       // read, not used
   std::int32_t flags = 0;
-  std::string field7;            // read, not used
+  std::string field7;  // read, not used
 };
 
 ProgramRow ParseProgramRow(std::string_view row);

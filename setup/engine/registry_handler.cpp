@@ -62,20 +62,16 @@ void RegistryHandler::ApplyRow(const std::string& rowText) {
   if (OpenKey(root, row.subkey, key)) {
     const RegistryValueData value = ConvertRegistryValue(row.valueType, row.data);
     switch (value.outcome) {
-      case ValueConversion::NothingToWrite:
-        written = true;
-        break;
+      case ValueConversion::NothingToWrite: written = true; break;
       case ValueConversion::Write:
         if (rollback_) rollback_->BeforeValueWrite(*row.root, row.subkey, row.ApiValueName());
         written = SetValue(key, row.ApiValueName(), value.type, value.bytes);
         break;
-      case ValueConversion::BadType:
-        break;
+      case ValueConversion::BadType: break;
     }
   }
   if (written)
-    uninstallLog_.Add(LogEntryKind::RegistryValue,
-                      fmt::RegistryValueRecord(row.rootText, row.subkey, row.valueName));
+    uninstallLog_.Add(LogEntryKind::RegistryValue, fmt::RegistryValueRecord(row.rootText, row.subkey, row.valueName));
   else
     errorLog_.Add(CannotCreateValueMessage(row.subkey, row.valueName, row.valueType, row.data));
 }

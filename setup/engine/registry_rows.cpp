@@ -123,9 +123,7 @@ RegistryValueData ConvertRegistryValue(std::string_view valueType, std::string_v
       value.type = kRegBinary;
       value.bytes = ReadHexBytes(data);
       break;
-    default:
-      value.outcome = ValueConversion::BadType;
-      return value;
+    default: value.outcome = ValueConversion::BadType; return value;
   }
   value.outcome = ValueConversion::Write;
   return value;

@@ -16,12 +16,12 @@ enum class RegistryRecordType { Key, Value };
 
 // A REGISTRY_ENTRIES row (also the form of the uninstall registration rows).
 struct RegistryRow {
-  std::string typeText;   // field 1: "key" or "value"
-  std::string rootText;   // field 2, as written (it is recorded that way)
-  std::string subkey;     // field 3
-  std::string valueName;  // field 4 (value rows)
-  std::string valueType;  // field 5 (value rows): only its first character counts
-  std::string data;       // field 6 (value rows)
+  std::string typeText;                    // field 1: "key" or "value"
+  std::string rootText;                    // field 2, as written (it is recorded that way)
+  std::string subkey;                      // field 3
+  std::string valueName;                   // field 4 (value rows)
+  std::string valueType;                   // field 5 (value rows): only its first character counts
+  std::string data;                        // field 6 (value rows)
   std::optional<RegistryHive> root;        // nothing for an unknown root name
   std::optional<RegistryRecordType> type;  // nothing for an unknown record type
 

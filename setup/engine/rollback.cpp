@@ -91,26 +91,17 @@ bool Unregister(const std::string& path, const std::string& program) {
 
 bool UndoOnMachine(const UndoAction& action) {
   switch (action.kind) {
-    case UndoKind::DeleteFile:
-      return RemoveFile(action.path);
-    case UndoKind::RestoreFile:
-      return RestoreFile(action.path, action.backup);
-    case UndoKind::MoveBack:
-      return MoveBack(action.path, action.backup);
+    case UndoKind::DeleteFile: return RemoveFile(action.path);
+    case UndoKind::RestoreFile: return RestoreFile(action.path, action.backup);
+    case UndoKind::MoveBack: return MoveBack(action.path, action.backup);
     case UndoKind::RemoveFolder:
       // Only an empty folder goes: what someone else put there meanwhile stays.
       return ::RemoveDirectoryA(action.path.c_str()) || !IsFolder(action.path);
-    case UndoKind::DeleteKey:
-      return DeleteKeyTree(HiveKey(action.hive), action.path);
-    case UndoKind::DeleteValue:
-      return DeleteValue(action);
-    case UndoKind::RestoreValue:
-      return RestoreValue(action);
-    case UndoKind::Unregister:
-      return Unregister(action.path, action.backup);
-    case UndoKind::RemoveFont:
-      ::RemoveFontResourceA(action.path.c_str());
-      return true;
+    case UndoKind::DeleteKey: return DeleteKeyTree(HiveKey(action.hive), action.path);
+    case UndoKind::DeleteValue: return DeleteValue(action);
+    case UndoKind::RestoreValue: return RestoreValue(action);
+    case UndoKind::Unregister: return Unregister(action.path, action.backup);
+    case UndoKind::RemoveFont: ::RemoveFontResourceA(action.path.c_str()); return true;
   }
   return false;
 }

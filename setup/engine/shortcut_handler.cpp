@@ -17,8 +17,7 @@ namespace {
 // has to be linked for them.
 constexpr GUID kClsidShellLink = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr GUID kIidShellLinkA = {0x000214EE, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-constexpr GUID kClsidInternetShortcut = {
-    0xFBF23B40, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
+constexpr GUID kClsidInternetShortcut = {0xFBF23B40, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
 constexpr GUID kIidUniformResourceLocatorA = {
     0xFBF23B80, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
 constexpr GUID kIidPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -40,11 +39,7 @@ bool DriveExists(const std::string& root) {
 
 ShortcutHandler::ShortcutHandler(SetupConfigCore& config, UninstallLog& uninstallLog, ErrorLog& errorLog,
                                  HWND statusText, InstallRollback* rollback)
-    : config_(config),
-      uninstallLog_(uninstallLog),
-      errorLog_(errorLog),
-      statusText_(statusText),
-      rollback_(rollback) {
+    : config_(config), uninstallLog_(uninstallLog), errorLog_(errorLog), statusText_(statusText), rollback_(rollback) {
   SetStatusText(statusText_, "Create shortcuts");
   // S_FALSE (already initialised here) also takes a reference to give back.
   comInitialised_ = SUCCEEDED(::CoInitialize(nullptr));
@@ -69,15 +64,9 @@ void ShortcutHandler::ApplyRow(const std::string& text) {
 
   const ShortcutKind kind = row.Kind();
   switch (kind) {
-    case ShortcutKind::ProgramLink:
-      MakeProgramLink(row, ShortcutFilePath(kind, linkPath));
-      break;
-    case ShortcutKind::InternetShortcut:
-      MakeInternetShortcut(row, ShortcutFilePath(kind, linkPath));
-      break;
-    case ShortcutKind::Unknown:
-      errorLog_.Add(UnknownLinkTypeMessage(row.linkType));
-      break;
+    case ShortcutKind::ProgramLink: MakeProgramLink(row, ShortcutFilePath(kind, linkPath)); break;
+    case ShortcutKind::InternetShortcut: MakeInternetShortcut(row, ShortcutFilePath(kind, linkPath)); break;
+    case ShortcutKind::Unknown: errorLog_.Add(UnknownLinkTypeMessage(row.linkType)); break;
   }
 }
 

@@ -14,13 +14,10 @@ bool HasDriveLetter(std::string_view path) { return path.size() >= 2 && IsAsciiL
 ShortcutKind ShortcutRow::Kind() const {
   if (linkType.empty()) return ShortcutKind::Unknown;
   switch (linkType.front()) {
-    case 's':
-      return ShortcutKind::ProgramLink;
+    case 's': return ShortcutKind::ProgramLink;
     case 'i':
-    case 'w':
-      return ShortcutKind::InternetShortcut;
-    default:
-      return ShortcutKind::Unknown;
+    case 'w': return ShortcutKind::InternetShortcut;
+    default: return ShortcutKind::Unknown;
   }
 }
 
@@ -41,12 +38,9 @@ ShortcutRow ParseShortcutRow(std::string_view text) {
 
 std::string ShortcutFilePath(ShortcutKind kind, std::string_view linkPath) {
   switch (kind) {
-    case ShortcutKind::ProgramLink:
-      return std::string(linkPath) + ".lnk";
-    case ShortcutKind::InternetShortcut:
-      return std::string(linkPath) + ".url";
-    case ShortcutKind::Unknown:
-      break;
+    case ShortcutKind::ProgramLink: return std::string(linkPath) + ".lnk";
+    case ShortcutKind::InternetShortcut: return std::string(linkPath) + ".url";
+    case ShortcutKind::Unknown: break;
   }
   return std::string();
 }

@@ -12,14 +12,14 @@
 enum class ShortcutKind { ProgramLink, InternetShortcut, Unknown };
 
 struct ShortcutRow {
-  std::string linkType;   // field 1: by its first, lower-case letter
-  std::string linkPath;   // field 2, without extension
-  std::string target;     // field 3: the program, or the Internet address
-  std::string arguments;  // field 4; empty: not set
-  std::string iconFile;   // field 5; empty: no icon is set
-  std::int32_t iconIndex = 0;              // field 6, decimal
+  std::string linkType;                     // field 1: by its first, lower-case letter
+  std::string linkPath;                     // field 2, without extension
+  std::string target;                       // field 3: the program, or the Internet address
+  std::string arguments;                    // field 4; empty: not set
+  std::string iconFile;                     // field 5; empty: no icon is set
+  std::int32_t iconIndex = 0;               // field 6, decimal
   std::optional<std::int32_t> showCommand;  // field 7, decimal; nothing when empty
-  std::string workingFolder;               // field 8; empty: not set
+  std::string workingFolder;                // field 8; empty: not set
 
   // s: program link; i or w: Internet shortcut; anything else (an upper-case
   // letter, an empty field) is unknown.

@@ -17,24 +17,18 @@ std::string UndoIdentity(const UndoAction& action) {
   const std::string hive = std::to_string(static_cast<int>(action.hive));
   switch (action.kind) {
     case UndoKind::DeleteFile:
-    case UndoKind::RestoreFile:
-      return "file:" + Lower(action.path);
-    case UndoKind::MoveBack:
-      return "moved:" + Lower(action.backup);
-    case UndoKind::RemoveFolder:
-      return "folder:" + Lower(action.path);
-    case UndoKind::DeleteKey:
-      return "key:" + hive + ':' + Lower(action.path);
+    case UndoKind::RestoreFile: return "file:" + Lower(action.path);
+    case UndoKind::MoveBack: return "moved:" + Lower(action.backup);
+    case UndoKind::RemoveFolder: return "folder:" + Lower(action.path);
+    case UndoKind::DeleteKey: return "key:" + hive + ':' + Lower(action.path);
     case UndoKind::DeleteValue:
     case UndoKind::RestoreValue:
       // The registry compares key and value names without case; the line
       // break keeps a key's default value (empty name) apart from the
       // values of a key whose name runs on.
       return "value:" + hive + ':' + Lower(action.path) + '\n' + Lower(action.name);
-    case UndoKind::Unregister:
-      return "registered:" + Lower(action.path);
-    case UndoKind::RemoveFont:
-      return "font:" + Lower(action.path);
+    case UndoKind::Unregister: return "registered:" + Lower(action.path);
+    case UndoKind::RemoveFont: return "font:" + Lower(action.path);
   }
   return std::string();
 }

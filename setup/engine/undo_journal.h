@@ -21,15 +21,15 @@
 #include "support/registry_rules.h"
 
 enum class UndoKind {
-  DeleteFile,      // path: a file the run made
-  RestoreFile,     // path, backup: a file the run replaced, put back from its copy
-  MoveBack,        // path, backup: the run moved `path` aside to `backup`; the file there goes back
-  RemoveFolder,    // path: a folder the run made
-  DeleteKey,       // hive, path: a key the run made, with everything below it
-  DeleteValue,     // hive, path, name: a value the run made
-  RestoreValue,    // hive, path, name, type, data: a value the run changed
-  Unregister,      // path: a file the run self-registered, backup: the registering program
-  RemoveFont,      // path: a font file the run added to the system's font table
+  DeleteFile,    // path: a file the run made
+  RestoreFile,   // path, backup: a file the run replaced, put back from its copy
+  MoveBack,      // path, backup: the run moved `path` aside to `backup`; the file there goes back
+  RemoveFolder,  // path: a folder the run made
+  DeleteKey,     // hive, path: a key the run made, with everything below it
+  DeleteValue,   // hive, path, name: a value the run made
+  RestoreValue,  // hive, path, name, type, data: a value the run changed
+  Unregister,    // path: a file the run self-registered, backup: the registering program
+  RemoveFont,    // path: a font file the run added to the system's font table
 };
 
 struct UndoAction {

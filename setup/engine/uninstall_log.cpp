@@ -88,18 +88,12 @@ UninstallLog::Section UninstallLog::SectionFor(LogEntryKind kind) const {
       if (group_ == FileGroup::System) return Section::StdFiles;
       if (group_ == FileGroup::Shared) return Section::SharedFiles;
       return Section::AppFiles;
-    case LogEntryKind::Folder:
-      return group_ == FileGroup::Application ? Section::AppDir : Section::AppFolders;
-    case LogEntryKind::RegisteredFile:
-      return Section::RegDlls;
-    case LogEntryKind::Font:
-      return Section::Fonts;
-    case LogEntryKind::RegistryKey:
-      return Section::RegEntry;
-    case LogEntryKind::RegistryValue:
-      return Section::RegValues;
-    case LogEntryKind::UninstallCommand:
-      break;
+    case LogEntryKind::Folder: return group_ == FileGroup::Application ? Section::AppDir : Section::AppFolders;
+    case LogEntryKind::RegisteredFile: return Section::RegDlls;
+    case LogEntryKind::Font: return Section::Fonts;
+    case LogEntryKind::RegistryKey: return Section::RegEntry;
+    case LogEntryKind::RegistryValue: return Section::RegValues;
+    case LogEntryKind::UninstallCommand: break;
   }
   return Section::RunApps;
 }

@@ -61,9 +61,8 @@ constexpr std::size_t kSectionCount = 11;
 
 // The sections in the order they are written.
 constexpr std::array<Section, kSectionCount> kSectionOrder = {
-    Section::Common,    Section::SharedFiles, Section::StdFiles, Section::AppFiles,
-    Section::AppFolders, Section::Fonts,      Section::AppDir,   Section::RegValues,
-    Section::RegEntry,  Section::RegDlls,     Section::RunApps,
+    Section::Common, Section::SharedFiles, Section::StdFiles, Section::AppFiles, Section::AppFolders, Section::Fonts,
+    Section::AppDir, Section::RegValues,   Section::RegEntry, Section::RegDlls,  Section::RunApps,
 };
 
 constexpr std::string_view SectionName(Section section) {

@@ -22,9 +22,7 @@ std::string TextOrEmpty(const char* text) { return text ? text : ""; }
 
 BinaryFile::BinaryFile(const char* folder, const char* name, int mode) { Open(folder, name, mode); }
 
-BinaryFile::BinaryFile(const std::string& folder, const std::string& name, int mode) {
-  Open(folder, name, mode);
-}
+BinaryFile::BinaryFile(const std::string& folder, const std::string& name, int mode) { Open(folder, name, mode); }
 
 bool BinaryFile::Open(const char* path, int mode) { return Open(TextOrEmpty(path), mode); }
 
@@ -61,8 +59,8 @@ bool BinaryFile::OpenHandle(const std::string& path, DWORD access, DWORD disposi
     ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
-  handle_.Reset(::CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  handle_.Reset(
+      ::CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
   return handle_.IsValid();
 }
 

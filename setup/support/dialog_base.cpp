@@ -72,13 +72,9 @@ INT_PTR Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!binding) return FALSE;
   Dialog* object = binding->object;
   switch (message) {
-    case WM_COMMAND:
-      return object->OnCommand(window, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-    case WM_NOTIFY:
-      return object->OnNotify(window, wParam, lParam) ? TRUE : FALSE;
-    case WM_TIMER:
-      object->OnTimer(window, wParam);
-      return TRUE;
+    case WM_COMMAND: return object->OnCommand(window, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_NOTIFY: return object->OnNotify(window, wParam, lParam) ? TRUE : FALSE;
+    case WM_TIMER: object->OnTimer(window, wParam); return TRUE;
     case WM_CTLCOLORSTATIC: {
       // A static control with an object of its own answers for itself.
       const HWND control = reinterpret_cast<HWND>(lParam);
@@ -86,11 +82,8 @@ INT_PTR Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return static_cast<INT_PTR>(::SendMessageA(control, message, wParam, lParam));
       return FALSE;
     }
-    case WM_DESTROY:
-      DestroyDialog(window, binding);
-      return FALSE;
-    default:
-      break;
+    case WM_DESTROY: DestroyDialog(window, binding); return FALSE;
+    default: break;
   }
   if (message >= WM_USER && !IsDialogManagerMessage(message))
     return object->OnUserMessage(window, message, wParam, lParam) ? TRUE : FALSE;

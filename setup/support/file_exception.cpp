@@ -2,8 +2,7 @@
 
 #include <utility>
 
-FileException::FileException(std::string name, std::int32_t code)
-    : name_(std::move(name)), code_(code) {}
+FileException::FileException(std::string name, std::int32_t code) : name_(std::move(name)), code_(code) {}
 
 const char* FileException::Message() const {
   static const char* const kMessages[] = {

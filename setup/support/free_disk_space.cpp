@@ -18,8 +18,7 @@ DiskFreeSpaceEx FindDiskFreeSpaceEx() {
 
 std::uint64_t FreeBytesByClusters(const std::string& root) {
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
-  if (!::GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
-    return 0;
+  if (!::GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) return 0;
   return std::uint64_t{sectorsPerCluster} * bytesPerSector * freeClusters;
 }
 

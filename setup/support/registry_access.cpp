@@ -40,16 +40,16 @@ bool OpenKey(RegistryRoot root, const std::string& key, REGSAM access, RegKey& o
 bool OpenOrCreateKey(RegistryRoot root, const std::string& key, RegKey& opened) {
   if (OpenKey(root, key, KEY_ALL_ACCESS, opened)) return true;
   char emptyClass[] = "";
-  return ::RegCreateKeyExA(RootKey(root), key.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, opened.Receive(), nullptr) == ERROR_SUCCESS;
+  return ::RegCreateKeyExA(RootKey(root), key.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                           opened.Receive(), nullptr) == ERROR_SUCCESS;
 }
 
 bool WriteValue(RegistryRoot root, std::string_view path, DWORD type, const void* bytes, DWORD length) {
   const auto where = Locate(root, path);
   RegKey key;
   if (!where || !OpenOrCreateKey(root, where->key, key)) return false;
-  return ::RegSetValueExA(key.Get(), where->name.c_str(), 0, type, static_cast<const BYTE*>(bytes),
-                          length) == ERROR_SUCCESS;
+  return ::RegSetValueExA(key.Get(), where->name.c_str(), 0, type, static_cast<const BYTE*>(bytes), length) ==
+         ERROR_SUCCESS;
 }
 
 // Reads a value into `buffer` of `size` bytes; `size` becomes the stored length.
@@ -57,14 +57,12 @@ bool ReadValue(RegistryRoot root, std::string_view path, DWORD& type, void* buff
   const auto where = Locate(root, path);
   RegKey key;
   if (!where || !OpenKey(root, where->key, KEY_READ, key)) return false;
-  return ::RegQueryValueExA(key.Get(), where->name.c_str(), nullptr, &type, static_cast<BYTE*>(buffer),
-                            &size) == ERROR_SUCCESS;
+  return ::RegQueryValueExA(key.Get(), where->name.c_str(), nullptr, &type, static_cast<BYTE*>(buffer), &size) ==
+         ERROR_SUCCESS;
 }
 
 // A stored string need not carry its NUL; never read past what was stored.
-std::string StoredText(const char* data, DWORD size) {
-  return std::string(data, ::strnlen(data, size));
-}
+std::string StoredText(const char* data, DWORD size) { return std::string(data, ::strnlen(data, size)); }
 
 }  // namespace
 
@@ -77,8 +75,7 @@ bool RegistryAccess::SetValueNumber(RegistryRoot root, std::string_view path, st
   return SetValueText(root, path, std::to_string(number));
 }
 
-bool RegistryAccess::SetValueBinary(RegistryRoot root, std::string_view path, const void* bytes,
-                                    std::uint32_t length) {
+bool RegistryAccess::SetValueBinary(RegistryRoot root, std::string_view path, const void* bytes, std::uint32_t length) {
   return WriteValue(root, path, REG_BINARY, bytes, length);
 }
 
@@ -97,21 +94,15 @@ bool RegistryAccess::GetValueText(RegistryRoot root, std::string_view path, std:
 
   switch (type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
-      text = StoredText(data.data(), size);
-      return true;
+    case REG_EXPAND_SZ: text = StoredText(data.data(), size); return true;
     case REG_DWORD: {
       DWORD number = 0;
       std::memcpy(&number, data.data(), sizeof number);
       text = std::to_string(static_cast<std::int32_t>(number));
       return true;
     }
-    case REG_BINARY:
-      text = "Binary data";
-      return false;
-    default:
-      text = "Can't convert to string";
-      return false;
+    case REG_BINARY: text = "Binary data"; return false;
+    default: text = "Can't convert to string"; return false;
   }
 }
 
@@ -122,8 +113,7 @@ bool RegistryAccess::GetValueNumber(RegistryRoot root, std::string_view path, st
   return true;
 }
 
-bool RegistryAccess::GetValueBinary(RegistryRoot root, std::string_view path, void* buffer,
-                                    std::uint32_t size) {
+bool RegistryAccess::GetValueBinary(RegistryRoot root, std::string_view path, void* buffer, std::uint32_t size) {
   DWORD type = REG_NONE;
   DWORD stored = size;
   return ReadValue(root, path, type, buffer, stored);
@@ -141,8 +131,8 @@ bool RegistryAccess::SetValueNumber(RegistryRoot root, std::string_view key, std
   return path && SetValueNumber(root, *path, number);
 }
 
-bool RegistryAccess::SetValueBinary(RegistryRoot root, std::string_view key, std::string_view name,
-                                    const void* bytes, std::uint32_t length) {
+bool RegistryAccess::SetValueBinary(RegistryRoot root, std::string_view key, std::string_view name, const void* bytes,
+                                    std::uint32_t length) {
   const auto path = root == RootUser ? BuildPath(root, key, name) : std::nullopt;
   return path && SetValueBinary(root, *path, bytes, length);
 }
@@ -152,8 +142,7 @@ bool RegistryAccess::HasKey(RegistryRoot root, std::string_view key, std::string
   return path && HasKey(root, *path);
 }
 
-bool RegistryAccess::GetValueText(RegistryRoot root, std::string_view key, std::string_view name,
-                                  std::string& text) {
+bool RegistryAccess::GetValueText(RegistryRoot root, std::string_view key, std::string_view name, std::string& text) {
   const auto path = BuildPath(root, key, name);
   return path && GetValueText(root, *path, text);
 }
@@ -164,8 +153,8 @@ bool RegistryAccess::GetValueNumber(RegistryRoot root, std::string_view key, std
   return path && GetValueNumber(root, *path, number);
 }
 
-bool RegistryAccess::GetValueBinary(RegistryRoot root, std::string_view key, std::string_view name,
-                                    void* buffer, std::uint32_t size) {
+bool RegistryAccess::GetValueBinary(RegistryRoot root, std::string_view key, std::string_view name, void* buffer,
+                                    std::uint32_t size) {
   const auto path = root == RootUser ? BuildPath(root, key, name) : std::nullopt;
   return path && GetValueBinary(root, *path, buffer, size);
 }

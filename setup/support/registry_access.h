@@ -27,8 +27,7 @@ public:
   static bool SetValueText(RegistryRoot root, std::string_view path, std::string_view text);
   // Numbers are stored as their decimal text.
   static bool SetValueNumber(RegistryRoot root, std::string_view path, std::int32_t number);
-  static bool SetValueBinary(RegistryRoot root, std::string_view path, const void* bytes,
-                             std::uint32_t length);
+  static bool SetValueBinary(RegistryRoot root, std::string_view path, const void* bytes, std::uint32_t length);
   // True when the key part of the path can be opened; the value is not looked at.
   static bool HasKey(RegistryRoot root, std::string_view path);
   // REG_SZ and REG_EXPAND_SZ give their text (not expanded), REG_DWORD its
@@ -39,20 +38,15 @@ public:
   // The number at the start of the value's text; `number` is untouched on false.
   static bool GetValueNumber(RegistryRoot root, std::string_view path, std::int32_t& number);
   // Reads the raw value into the caller's buffer; true when it fits.
-  static bool GetValueBinary(RegistryRoot root, std::string_view path, void* buffer,
-                             std::uint32_t size);
+  static bool GetValueBinary(RegistryRoot root, std::string_view path, void* buffer, std::uint32_t size);
 
-  static bool SetValueText(RegistryRoot root, std::string_view key, std::string_view name,
-                           std::string_view text);
-  static bool SetValueNumber(RegistryRoot root, std::string_view key, std::string_view name,
-                             std::int32_t number);
-  static bool SetValueBinary(RegistryRoot root, std::string_view key, std::string_view name,
-                             const void* bytes, std::uint32_t length);
+  static bool SetValueText(RegistryRoot root, std::string_view key, std::string_view name, std::string_view text);
+  static bool SetValueNumber(RegistryRoot root, std::string_view key, std::string_view name, std::int32_t number);
+  static bool SetValueBinary(RegistryRoot root, std::string_view key, std::string_view name, const void* bytes,
+                             std::uint32_t length);
   static bool HasKey(RegistryRoot root, std::string_view key, std::string_view name);
-  static bool GetValueText(RegistryRoot root, std::string_view key, std::string_view name,
-                           std::string& text);
-  static bool GetValueNumber(RegistryRoot root, std::string_view key, std::string_view name,
-                             std::int32_t& number);
-  static bool GetValueBinary(RegistryRoot root, std::string_view key, std::string_view name,
-                             void* buffer, std::uint32_t size);
+  static bool GetValueText(RegistryRoot root, std::string_view key, std::string_view name, std::string& text);
+  static bool GetValueNumber(RegistryRoot root, std::string_view key, std::string_view name, std::int32_t& number);
+  static bool GetValueBinary(RegistryRoot root, std::string_view key, std::string_view name, void* buffer,
+                             std::uint32_t size);
 };

@@ -39,8 +39,8 @@ bool SharedFileCounts::Write(const std::string& path, std::uint32_t count) {
   const RegKey key = OpenSharedCounts(KEY_SET_VALUE);
   if (!key.Get()) return false;
   const DWORD value = count;
-  return ::RegSetValueExA(key.Get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                          sizeof value) == ERROR_SUCCESS;
+  return ::RegSetValueExA(key.Get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+         ERROR_SUCCESS;
 }
 
 void SharedFileCounts::Forget(const std::string& path) {

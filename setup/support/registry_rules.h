@@ -29,7 +29,7 @@ constexpr std::string_view kSharedDllsKeyPath = "SOFTWARE\\Microsoft\\Windows\\C
 std::string_view FontsKeyPath(bool isNT);
 
 struct ValuePath {
-  std::string key;   // empty: the value lies directly in the root key
+  std::string key;  // empty: the value lies directly in the root key
   std::string name;
 };
 

@@ -10,8 +10,8 @@ bool RestrictDllSearchPath() {
   using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCSTR);
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
   // An empty text removes the current folder from the search order.
-  if (auto setDllDirectory =
-          reinterpret_cast<SetDllDirectoryFunction>(reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDllDirectoryA"))))
+  if (auto setDllDirectory = reinterpret_cast<SetDllDirectoryFunction>(
+          reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDllDirectoryA"))))
     setDllDirectory("");
   auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
       reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDefaultDllDirectories")));

@@ -3,9 +3,7 @@
 #include <limits>
 
 namespace {
-bool Is(const OsVersion& v, std::uint32_t major, std::uint32_t minor) {
-  return v.major == major && v.minor == minor;
-}
+bool Is(const OsVersion& v, std::uint32_t major, std::uint32_t minor) { return v.major == major && v.minor == minor; }
 }  // namespace
 
 bool IsNT(const OsVersion& v) { return v.platform == kPlatformWindowsNT; }

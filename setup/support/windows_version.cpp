@@ -13,8 +13,7 @@ bool QueryVersion(OSVERSIONINFOEXA& info, DWORD recordSize) {
 WindowsVersion::WindowsVersion() {
   extended_ = QueryVersion(info_, sizeof(OSVERSIONINFOEXA));
   // Systems before NT 4 SP6 and Windows 2000 know only the plain record.
-  if (!extended_ && !QueryVersion(info_, sizeof(OSVERSIONINFOA)))
-    throw WinException("Couldn't check Windows version");
+  if (!extended_ && !QueryVersion(info_, sizeof(OSVERSIONINFOA))) throw WinException("Couldn't check Windows version");
 }
 
 OsVersion WindowsVersion::Version() const {

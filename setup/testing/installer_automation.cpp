@@ -89,7 +89,8 @@ ScreenPixels ReadScreen(const RECT& rect) {
   const auto* p = static_cast<const std::uint32_t*>(bits);
   const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
   out.values.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) out.values.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+  for (std::size_t i = 0; i < count; ++i)
+    out.values.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
   ::SelectObject(memory, old);
   ::DeleteObject(section);
   ::DeleteDC(memory);
@@ -131,8 +132,8 @@ TestPackage::TestPackage() {
   ::GetTempPathA(MAX_PATH, temp);
   static int counter = 0;
   for (;;) {
-    folder_ = std::string(temp) + "setup-gui-" + std::to_string(::GetCurrentProcessId()) + "-" +
-              std::to_string(++counter);
+    folder_ =
+        std::string(temp) + "setup-gui-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
     if (::CreateDirectoryA(folder_.c_str(), nullptr)) break;
     if (::GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + folder_);
   }
@@ -164,8 +165,7 @@ void TestPackage::CopyFromTestFolder(const std::string& name, const std::string&
     throw std::runtime_error("cannot copy " + from);
 }
 
-SetupRun::SetupRun(const TestPackage& package, const std::string& arguments)
-    : SetupRun(package.Folder(), arguments) {}
+SetupRun::SetupRun(const TestPackage& package, const std::string& arguments) : SetupRun(package.Folder(), arguments) {}
 
 SetupRun::SetupRun(const std::string& folder, const std::string& arguments) {
   const std::string program = folder + "\\setup.exe";

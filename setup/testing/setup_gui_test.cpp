@@ -43,10 +43,9 @@ Script BaseScript() {
 void AddApplicationStart(Script& script, std::vector<std::string> dialogs = {}) {
   dialogs.push_back("FinishDialog=Yes");
   script.push_back({"DIALOGS", dialogs});
-  script.push_back(
-      {"FINISH_DIALOG",
-       {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
-        "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt"}});
+  script.push_back({"FINISH_DIALOG",
+                    {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
+                     "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt"}});
 }
 
 const char kLanguage[] =
@@ -155,12 +154,13 @@ TEST_P(SetupBadLanguage, IsRefusedBeforeAnyWindow) {
   EXPECT_FALSE(FileExists(package_.Path("app-started.txt")));
 }
 
-const char kBadLanguageEnd[] = "\n\nSetup has changed nothing. Replace the file with a complete one and start Setup again.";
+const char kBadLanguageEnd[] =
+    "\n\nSetup has changed nothing. Replace the file with a complete one and start Setup again.";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SetupBadLanguage,
-    testing::Values(BadLanguageCase{"empty", "", std::string("The language file \"English.dat\" is empty.") +
-                                                     kBadLanguageEnd},
+    testing::Values(BadLanguageCase{"empty", "",
+                                    std::string("The language file \"English.dat\" is empty.") + kBadLanguageEnd},
                     BadLanguageCase{"no page texts", "[STRINGS]\r\n1=Pixora Setup\r\n",
                                     std::string("The language file \"English.dat\" lacks texts that the setup "
                                                 "pages need:\n\n[PROCESS_DIALOG] Cancel\n[FINISH_DIALOG] Back, "
@@ -206,16 +206,18 @@ TEST_P(SetupCommandLine, DryRunAndSourceFolder) {
   EXPECT_FALSE(FileExists(unexpected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, SetupCommandLine,
-    testing::Values(CommandLineCase{"none", "", true, false}, CommandLineCase{"dry_run", "-i", false, false},
-                    CommandLineCase{"dry_run_upper", "-I", false, false},
-                    CommandLineCase{"unknown_switch", "-x", true, false},
-                    CommandLineCase{"silent_switch", "-s", true, false},
-                    CommandLineCase{"source_folder", "-d <other>", true, true},
-                    CommandLineCase{"source_folder_upper", "-D <other> -S", true, true},
-                    CommandLineCase{"d_last", "-d", true, false}),
-    [](const testing::TestParamInfo<CommandLineCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, SetupCommandLine,
+                         testing::Values(CommandLineCase{"none", "", true, false},
+                                         CommandLineCase{"dry_run", "-i", false, false},
+                                         CommandLineCase{"dry_run_upper", "-I", false, false},
+                                         CommandLineCase{"unknown_switch", "-x", true, false},
+                                         CommandLineCase{"silent_switch", "-s", true, false},
+                                         CommandLineCase{"source_folder", "-d <other>", true, true},
+                                         CommandLineCase{"source_folder_upper", "-D <other> -S", true, true},
+                                         CommandLineCase{"d_last", "-d", true, false}),
+                         [](const testing::TestParamInfo<CommandLineCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // --- Application start through the shell --------------------------------------
 
@@ -229,9 +231,9 @@ TEST_F(SetupGui, ApplicationWithoutLowerCaseExeIsOpenedThroughTheShell) {
         {"%SourceDir%\\SETUP_TEST_PROGRAM.EXE", "viewer-started.txt"}}) {
     Script script = BaseScript();
     script.push_back({"DIALOGS", {"FinishDialog=Yes"}});
-    script.push_back({"FINISH_DIALOG",
-                      {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
-                       "Application_Pathname=" + pathname}});
+    script.push_back(
+        {"FINISH_DIALOG",
+         {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes", "Application_Pathname=" + pathname}});
     WriteScript(script);
     SetupRun run(package_);
     EXPECT_EQ(FinishAndWait(run), 0) << pathname;
@@ -250,10 +252,10 @@ TEST_F(SetupGui, DashDTakesTheNextArgumentEvenWhenItLooksLikeASwitch) {
   package_.Remove("setup_test_program.exe");
   Script script = BaseScript();
   script.push_back({"DIALOGS", {"FinishDialog=Yes"}});
-  script.push_back({"FINISH_DIALOG",
-                    {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
-                     "Application_Pathname=%SourceDir%\\setup_test_program.exe touch " +
-                         package_.Path("app-started.txt")}});
+  script.push_back(
+      {"FINISH_DIALOG",
+       {"Show_RunApplication_CheckBox=Yes", "Show_RunApplication_Checked=Yes",
+        "Application_Pathname=%SourceDir%\\setup_test_program.exe touch " + package_.Path("app-started.txt")}});
   WriteScript(script);
   SetupRun run(package_, "-d -i");
   EXPECT_EQ(FinishAndWait(run), 0);
@@ -264,7 +266,8 @@ TEST_F(SetupGui, DashDTakesTheNextArgumentEvenWhenItLooksLikeASwitch) {
 
 TEST_F(SetupGui, FailingRunBeforeInstallProgramExitsOneBeforeAnyWindow) {
   Script script = BaseScript();
-  script.push_back({"RUNAPPS", {"RunBeforeInstall=Yes", "BeforeInstall=%SetupDir%\\setup_test_program.exe,exit 3,,0,,2,"}});
+  script.push_back(
+      {"RUNAPPS", {"RunBeforeInstall=Yes", "BeforeInstall=%SetupDir%\\setup_test_program.exe,exit 3,,0,,2,"}});
   script.push_back({"DIALOGS", {"SetupWindow=Yes"}});
   WriteScript(script);
   SetupRun run(package_);
@@ -279,7 +282,8 @@ TEST_F(SetupGui, FailingRunBeforeInstallProgramExitsOneBeforeAnyWindow) {
 
 TEST_F(SetupGui, SucceedingRunBeforeInstallProgramLetsTheSetupGoOn) {
   Script script = BaseScript();
-  script.push_back({"RUNAPPS", {"RunBeforeInstall=Yes", "BeforeInstall=%SetupDir%\\setup_test_program.exe,exit 0,,0,,2,"}});
+  script.push_back(
+      {"RUNAPPS", {"RunBeforeInstall=Yes", "BeforeInstall=%SetupDir%\\setup_test_program.exe,exit 0,,0,,2,"}});
   AddApplicationStart(script);
   WriteScript(script);
   SetupRun run(package_);
@@ -373,12 +377,12 @@ RECT ExtentOf(const ScreenPixels& pixels, COLORREF colour, int top, int bottom) 
 TEST_F(SetupGui, BackgroundShowsGradientAndThreeLinesAndClosingWaitsForTheReadme) {
   Script script = BaseScript();
   script.push_back({"DIALOGS", {"SetupWindow=Yes", "FinishDialog=Yes"}});
-  script.push_back({"SETUP_WINDOW",
-                    {"WindowTitle=Pixora Setup", "GradientFill=Yes", "ColorFrom=2080C0", "ColorTo=0xF01000",
-                     "Heading=Pixora 1.2", "HeadingFont=Arial,-40,700,", "HeadingColor=FFFFFF", "Heading3D=Yes",
-                     "Subheading=Photo mosaic tool", "SubheadingFont=Arial,-20,400,", "SubheadingColor=00FFFF",
-                     "SubheadingAlignment=1", "Footer=Copyright Pixora", "FooterFont=Arial,-16,700,",
-                     "FooterColor=00FF00", "FooterAlignment=2"}});
+  script.push_back(
+      {"SETUP_WINDOW",
+       {"WindowTitle=Pixora Setup", "GradientFill=Yes", "ColorFrom=2080C0", "ColorTo=0xF01000", "Heading=Pixora 1.2",
+        "HeadingFont=Arial,-40,700,", "HeadingColor=FFFFFF", "Heading3D=Yes", "Subheading=Photo mosaic tool",
+        "SubheadingFont=Arial,-20,400,", "SubheadingColor=00FFFF", "SubheadingAlignment=1", "Footer=Copyright Pixora",
+        "FooterFont=Arial,-16,700,", "FooterColor=00FF00", "FooterAlignment=2"}});
   script.push_back({"FINISH_DIALOG",
                     {"Show_ViewReadme_CheckBox=Yes", "Show_ViewReadme_Checked=Yes",
                      "Readme_Pathname=%SourceDir%\\setup_test_program.exe", "Show_RunApplication_CheckBox=Yes",
@@ -402,7 +406,8 @@ TEST_F(SetupGui, BackgroundShowsGradientAndThreeLinesAndClosingWaitsForTheReadme
   const auto fills = background::Background(width, height, true, kFrom, kTo);
   std::vector<COLORREF> expectedRows(static_cast<std::size_t>(height));
   for (const auto& fill : fills)
-    for (int y = fill.y; y < fill.y + fill.height && y < height; ++y) expectedRows[static_cast<std::size_t>(y)] = fill.colour;
+    for (int y = fill.y; y < fill.y + fill.height && y < height; ++y)
+      expectedRows[static_cast<std::size_t>(y)] = fill.colour;
   // Column 5 carries no text; every row there is the background's.
   const bool painted = WaitUntil([&] {
     shown = ReadScreen(area);
@@ -619,8 +624,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RequirementCase{"win98_warning", "win98", {"Windows98=No"}, "Pixora has not been tested on Windows 98.", false},
         RequirementCase{"winxp_warning_by_default", "winxp", {}, "Pixora has not been tested on Windows XP.", false},
-        RequirementCase{"win2k_abort", "win2k", {"AbortInstallation=Yes"}, "Pixora cannot be installed on Windows 2000.",
-                        true},
+        RequirementCase{
+            "win2k_abort", "win2k", {"AbortInstallation=Yes"}, "Pixora cannot be installed on Windows 2000.", true},
         RequirementCase{"nt4_allowed", "nt40", {"WindowsNT4=Yes", "AbortInstallation=Yes"}, nullptr, false},
         RequirementCase{"any_windows", "win95", {"AnyWindows=Yes", "AbortInstallation=Yes"}, nullptr, false},
         RequirementCase{"later_windows_pass", "win7", {"AbortInstallation=Yes"}, nullptr, false}),

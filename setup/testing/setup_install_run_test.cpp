@@ -167,8 +167,8 @@ private:
   };
   static void Write(const char* name, DWORD type, const std::string& data) {
     HKEY key = nullptr;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                          nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
       return;
     ::RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
     ::RegCloseKey(key);
@@ -881,9 +881,9 @@ TEST_F(SetupInstallRun, ErrorLogHasOneLineForEachRowThatCouldNotBeCarriedOut) {
 
 TEST_F(SetupInstallRun, FinishPageSaysThatSomeItemsWereNotInstalledAndWhereTheyAreListed) {
   EXPECT_NE(run_->finishText.find(LanguageText("FINISH_DIALOG", "Static2")), std::string::npos) << run_->finishText;
-  EXPECT_NE(run_->finishText.find("Some items could not be installed. They are listed in " + Paths().A("error.log") +
-                                  "."),
-            std::string::npos)
+  EXPECT_NE(
+      run_->finishText.find("Some items could not be installed. They are listed in " + Paths().A("error.log") + "."),
+      std::string::npos)
       << run_->finishText;
 }
 
@@ -993,8 +993,7 @@ TEST_F(SetupInstallRun, AfterInstallRunsOnceThePageIsHiddenAndTheEndWaitsForIt) 
   // Started directly with its expanded row: quoted program, arguments,
   // working folder and show command.
   const std::string record = ReadFileBytes(p.P("after.txt"));
-  EXPECT_NE(record.find("cmdline=\"" + p.P(kProbe) + "\" after \"" + p.app() + "\"\r\n"), std::string::npos)
-      << record;
+  EXPECT_NE(record.find("cmdline=\"" + p.P(kProbe) + "\" after \"" + p.app() + "\"\r\n"), std::string::npos) << record;
   EXPECT_NE(record.find("cwd=" + p.app() + "\r\n"), std::string::npos) << record;
   EXPECT_NE(record.find("show=1\r\n"), std::string::npos) << record;
 }
@@ -1003,8 +1002,8 @@ TEST_F(SetupInstallRun, ApplicationFolderHoldsOnlyWhatTheScriptPutThere) {
   const RunPaths& p = Paths();
   // The application folder holds the installed files, the INI file and the
   // two logs; the run-before-install program's marker is in the package.
-  EXPECT_EQ(FilesIn(p.app()), (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini",
-                                                         "setup.log"}));
+  EXPECT_EQ(FilesIn(p.app()),
+            (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini", "setup.log"}));
   EXPECT_TRUE(FileExists(p.P("before.txt")));
 }
 
@@ -1110,8 +1109,7 @@ TEST_P(SetupBeforeInstall, FlagsDecideWaitingAndWhetherTheExitCodeEndsTheSetup) 
                                      "[RUNAPPS]",
                                      "RunBeforeInstall=Yes",
                                      "BeforeInstall=%SetupDir%\\" + std::string(kProbe) +
-                                         ",before %ProductName%,%SetupDir%\\Work,7,,"
-                                         + std::to_string(c.flags) + ",",
+                                         ",before %ProductName%,%SetupDir%\\Work,7,," + std::to_string(c.flags) + ",",
                                  }));
   ProbeRelease release;
   ScopedEnvironment record("PROBE_RECORD", package.Path("before.txt"));
@@ -1139,8 +1137,7 @@ TEST_P(SetupBeforeInstall, FlagsDecideWaitingAndWhetherTheExitCodeEndsTheSetup) 
   }
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(package.Path("before.txt")) != kMissing; }));
   const std::string probe = ReadFileBytes(package.Path("before.txt"));
-  EXPECT_NE(probe.find("cmdline=\"" + package.Path(kProbe) + "\" before PixoraBefore\r\n"), std::string::npos)
-      << probe;
+  EXPECT_NE(probe.find("cmdline=\"" + package.Path(kProbe) + "\" before PixoraBefore\r\n"), std::string::npos) << probe;
   EXPECT_NE(probe.find("cwd=" + package.Path("Work") + "\r\n"), std::string::npos) << probe;
   EXPECT_NE(probe.find("show=7\r\n"), std::string::npos) << probe;
 
@@ -1159,15 +1156,15 @@ TEST_P(SetupBeforeInstall, FlagsDecideWaitingAndWhetherTheExitCodeEndsTheSetup) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, SetupBeforeInstall,
-    testing::Values(BeforeInstallCase{"waited_exit_code_not_checked", 0, 3, true, true},
-                    BeforeInstallCase{"not_waited", 1, 0, false, true},
-                    BeforeInstallCase{"checked_failure_ends_with_one", 2, 3, true, false},
-                    BeforeInstallCase{"checked_success_goes_on", 2, 0, true, true},
-                    BeforeInstallCase{"not_waited_so_not_checked", 3, 3, false, true}),
-    [](const testing::TestParamInfo<BeforeInstallCase>& param) { return std::string(param.param.name); });
-
+INSTANTIATE_TEST_SUITE_P(Flags, SetupBeforeInstall,
+                         testing::Values(BeforeInstallCase{"waited_exit_code_not_checked", 0, 3, true, true},
+                                         BeforeInstallCase{"not_waited", 1, 0, false, true},
+                                         BeforeInstallCase{"checked_failure_ends_with_one", 2, 3, true, false},
+                                         BeforeInstallCase{"checked_success_goes_on", 2, 0, true, true},
+                                         BeforeInstallCase{"not_waited_so_not_checked", 3, 3, false, true}),
+                         [](const testing::TestParamInfo<BeforeInstallCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // --- A run that cannot be completed is taken back ---------------------------------
 
@@ -1229,11 +1226,10 @@ std::vector<std::string> MachineSnapshot() {
   std::vector<std::string> lines;
   ListTree("C:", "C:\\", lines);
   const std::string own = TestProgramFolder() + "\\";
-  lines.erase(std::remove_if(lines.begin(), lines.end(),
-                             [&own](const std::string& line) {
-                               return _strnicmp(line.c_str(), own.c_str(), own.size()) == 0;
-                             }),
-              lines.end());
+  lines.erase(
+      std::remove_if(lines.begin(), lines.end(),
+                     [&own](const std::string& line) { return _strnicmp(line.c_str(), own.c_str(), own.size()) == 0; }),
+      lines.end());
   ListKeys(HKEY_CURRENT_USER, "Software", lines);
   ListKeys(HKEY_LOCAL_MACHINE, "Software", lines);
   ListKeys(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", lines);
@@ -1338,8 +1334,7 @@ TEST(SetupRollback, CancelConfirmedHalfwayThroughAnUpgradeLeavesTheEarlierVersio
   FillPackage(package, paths, 0, "%AppDir%");
   // Many large files, the earlier version's among them.
   std::string rows;
-  for (int i = 0; i < 80; ++i)
-    rows += "1,Bin/pixora.dat,%AppDir%\\Bin\\part" + std::to_string(i) + ".dat,0,0\n";
+  for (int i = 0; i < 80; ++i) rows += "1,Bin/pixora.dat,%AppDir%\\Bin\\part" + std::to_string(i) + ".dat,0,0\n";
   std::string script = RealisticScript(paths, 0, "%AppDir%");
   const std::string firstFile = "1,Docs/ReadMe.txt,%AppDir%\\Docs\\readme.txt,0,0\n";
   ASSERT_NE(script.find(firstFile), std::string::npos);

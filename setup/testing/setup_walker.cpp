@@ -82,8 +82,7 @@ public:
         std::printf("setup shows: %s\n", MessageBoxText(dialog).c_str());
         PressAndWaitGone(dialog, IDOK);
         return false;
-      default:
-        break;
+      default: break;
     }
     SaveScreen(PageName(page));
     return PressAndWaitGone(dialog, ForwardButton(page), 20000);

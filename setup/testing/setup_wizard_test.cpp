@@ -64,10 +64,14 @@ struct Page {
   int next;
 };
 const Page kPages[] = {
-    {"WELCOME_DIALOG", kControlNext},           {"LICENSE_DIALOG", kControlLicenseYes},
-    {"README_DIALOG", kControlNext},            {"USER_INFO_DIALOG", kControlNext},
-    {"TARGET_DIRECTORY_DIALOG", kControlNext},  {"PROGRAM_GROUP_DIALOG", kControlNext},
-    {"PROGRAM_ICON_OPTIONS_DIALOG", kControlNext}, {"START_DIALOG", kControlNext},
+    {"WELCOME_DIALOG", kControlNext},
+    {"LICENSE_DIALOG", kControlLicenseYes},
+    {"README_DIALOG", kControlNext},
+    {"USER_INFO_DIALOG", kControlNext},
+    {"TARGET_DIRECTORY_DIALOG", kControlNext},
+    {"PROGRAM_GROUP_DIALOG", kControlNext},
+    {"PROGRAM_ICON_OPTIONS_DIALOG", kControlNext},
+    {"START_DIALOG", kControlNext},
 };
 
 constexpr char kFontsKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
@@ -115,18 +119,22 @@ protected:
                        "ProductVersion=1.2\n[SETUP_INFO]\nDefaultInstallationPath=" +
                            Installed() +
                            "\nDefaultDirectoryName=Pixora\nDefaultShortcutFolderName=Pixora\n"
-                           "DefaultSetupLanguage=" + language_ + "\nSetupLanguages=English,Chinese\n" +
-                           setupInfo + "[DIALOGS]\n" + dialogs + records);
+                           "DefaultSetupLanguage=" +
+                           language_ + "\nSetupLanguages=English,Chinese\n" + setupInfo + "[DIALOGS]\n" + dialogs +
+                           records);
   }
 
   // Folders, application, shared and system files and a font.
   std::string InstallRecords() const {
     return "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n[APPLICATION_FILES]\n"
            "1,Docs/ReadMe.txt,%AppDir%\\Docs\\readme.txt,0,0\n1,bin/PIXORA.DAT,%AppDir%\\pixora.dat,0,0\n"
-           "[SHARED_FOLDERS]\n" + package_.Path("Shared") + "\n[SHARED_FILES]\n1,Shared/common.txt," +
-           package_.Path("Shared") + "\\common.txt,4,0\n[SYSTEM_FOLDERS]\n" + package_.Path("System") +
-           "\n[SYSTEM_FILES]\n1,System/pixsys.txt," + package_.Path("System") + "\\pixsys.txt,0,0\n"
-           "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\pixtest.ttf,0,,," + std::string(kFontDisplayName) + "\n";
+           "[SHARED_FOLDERS]\n" +
+           package_.Path("Shared") + "\n[SHARED_FILES]\n1,Shared/common.txt," + package_.Path("Shared") +
+           "\\common.txt,4,0\n[SYSTEM_FOLDERS]\n" + package_.Path("System") + "\n[SYSTEM_FILES]\n1,System/pixsys.txt," +
+           package_.Path("System") +
+           "\\pixsys.txt,0,0\n"
+           "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\pixtest.ttf,0,,," +
+           std::string(kFontDisplayName) + "\n";
   }
 
   void ExpectInstalled() const {
@@ -159,7 +167,8 @@ HWND WaitForPage(const SetupRun& run, const std::string& caption) {
     return found != nullptr;
   });
   if (!found)
-    for (HWND window : run.Windows()) ADD_FAILURE() << "looking for '" << caption << "', shown: '" << WindowText(window) << "'";
+    for (HWND window : run.Windows())
+      ADD_FAILURE() << "looking for '" << caption << "', shown: '" << WindowText(window) << "'";
   return found;
 }
 
@@ -355,9 +364,8 @@ TEST_F(SetupWizard, DestinationPageRefusesBadFoldersAndAsksBeforeAnOccupiedOne) 
     PressButton(page, kControlNext);
     const HWND box = WaitForOwnedBox(run, page);
     ASSERT_NE(box, nullptr) << "no message";
-    EXPECT_EQ(MessageBoxText(box),
-              Replaced(LanguageText("English.dat", "TARGET_DIRECTORY_DIALOG", c.key), "%ProductName%",
-                       "PixoraWizardTest"));
+    EXPECT_EQ(MessageBoxText(box), Replaced(LanguageText("English.dat", "TARGET_DIRECTORY_DIALOG", c.key),
+                                            "%ProductName%", "PixoraWizardTest"));
     EXPECT_EQ(WindowText(box), title);
     if (std::string(c.key) == "TooLong") SaveScreenshot(box, "destination-too-long");
     PressButton(box, IDOK);
@@ -414,10 +422,11 @@ struct FinishCase {
 class SetupFinish : public SetupWizard, public testing::WithParamInterface<FinishCase> {};
 
 TEST_P(SetupFinish, CheckBoxAndDryRunDecideTheClosingActions) {
-  WriteScript("FinishDialog=Yes\n[FINISH_DIALOG]\nShow_ViewReadme_CheckBox=No\n"
-              "Show_RunApplication_CheckBox=Yes\nShow_RunApplication_Checked=Yes\n"
-              "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt\n",
-              InstallRecords());
+  WriteScript(
+      "FinishDialog=Yes\n[FINISH_DIALOG]\nShow_ViewReadme_CheckBox=No\n"
+      "Show_RunApplication_CheckBox=Yes\nShow_RunApplication_Checked=Yes\n"
+      "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt\n",
+      InstallRecords());
   SetupRun run(package_, GetParam().arguments);
   const HWND finish = run.WaitForDialog(kControlFinish, 20000);
   ASSERT_NE(finish, nullptr) << "no finish page";
@@ -449,11 +458,11 @@ TEST_P(SetupFinish, CheckBoxAndDryRunDecideTheClosingActions) {
     ExpectNothingInstalled();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, SetupFinish,
-    testing::Values(FinishCase{"ticked", "", false, true, true}, FinishCase{"unticked", "", true, false, true},
-                    FinishCase{"dry_run", "-i", false, false, false}),
-    [](const testing::TestParamInfo<FinishCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, SetupFinish,
+                         testing::Values(FinishCase{"ticked", "", false, true, true},
+                                         FinishCase{"unticked", "", true, false, true},
+                                         FinishCase{"dry_run", "-i", false, false, false}),
+                         [](const testing::TestParamInfo<FinishCase>& param) { return std::string(param.param.name); });
 
 // --- Reinstall prompt ----------------------------------------------------------
 
@@ -568,7 +577,8 @@ TEST_F(SetupWizard, CancelDuringALongInstallationStopsTheWorkerCleanly) {
 // setup.exe of another product runs alongside; once the first has ended,
 // the second can run.
 TEST_F(SetupWizard, SecondSetupOfTheSameProductRefusesWhileTheFirstRuns) {
-  WriteScript("WelcomeDialog=Yes\n", "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,0\n");
+  WriteScript("WelcomeDialog=Yes\n",
+              "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,0\n");
   SetupRun first(package_);
   const std::string welcomeTitle = LanguageText("English.dat", "WELCOME_DIALOG", "Dialog_Title");
   const HWND welcome = WaitForPage(first, welcomeTitle);

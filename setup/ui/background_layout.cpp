@@ -56,12 +56,9 @@ Placement Place(Line line, Align align, int width, int height, int headingHeight
   if (align == Align::Centre) x = width >> 1;
   if (align == Align::Right) x = width - 20;
   switch (line) {
-    case Line::Heading:
-      return {x, 10, align, false};
-    case Line::Subheading:
-      return {x, headingHeight + 20, align, false};
-    case Line::Footer:
-      break;
+    case Line::Heading: return {x, 10, align, false};
+    case Line::Subheading: return {x, headingHeight + 20, align, false};
+    case Line::Footer: break;
   }
   return {x, height - 10, align, true};
 }

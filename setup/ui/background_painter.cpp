@@ -13,12 +13,9 @@ void FillRect(HDC dc, const background::Fill& fill) {
 UINT TextAlignFlags(const background::Placement& placement) {
   UINT flags = placement.bottom ? TA_BOTTOM : TA_TOP;
   switch (placement.align) {
-    case background::Align::Centre:
-      return flags | TA_CENTER;
-    case background::Align::Right:
-      return flags | TA_RIGHT;
-    case background::Align::Left:
-      break;
+    case background::Align::Centre: return flags | TA_CENTER;
+    case background::Align::Right: return flags | TA_RIGHT;
+    case background::Align::Left: break;
   }
   return flags | TA_LEFT;
 }
@@ -94,8 +91,9 @@ void BackgroundPainter::DrawLines(HDC dc, int width, int height) const {
   for (const auto& entry : rest) {
     UniqueFont font(::CreateFontIndirectA(&entry.line.font));
     SelectionGuard selected(dc, font.Get());
-    DrawLine(dc, entry.line,
-             background::Place(entry.kind, background::AlignmentOf(entry.line.alignment), width, height, headingHeight));
+    DrawLine(
+        dc, entry.line,
+        background::Place(entry.kind, background::AlignmentOf(entry.line.alignment), width, height, headingHeight));
   }
 }
 

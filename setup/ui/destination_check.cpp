@@ -59,9 +59,8 @@ std::optional<std::string> MachineText(const std::string& path, const char* name
 // folder of the uninstaller its registration names ("\"C:\App\uninstall.exe\""),
 // and the folder its reinstall key records.
 bool IsEarlierInstallation(const std::string& folder, SetupConfigCore& config) {
-  const std::optional<std::string> command =
-      MachineText("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + config.ProductName(),
-                  "UninstallString");
+  const std::optional<std::string> command = MachineText(
+      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + config.ProductName(), "UninstallString");
   if (command && command->size() > 2 && command->front() == '"' && command->back() == '"' &&
       EqualFolders(SplitAtLastBackslash(std::string_view(*command).substr(1, command->size() - 2)).folder, folder))
     return true;
@@ -111,14 +110,9 @@ DestinationVerdict CheckDestination(std::string_view typed, std::size_t longestI
   switch (::GetDriveTypeA(root)) {
     case DRIVE_FIXED:
     case DRIVE_REMOVABLE:
-    case DRIVE_RAMDISK:
-      break;
-    case DRIVE_REMOTE:
-      verdict.fault = DestinationFault::Network;
-      return verdict;
-    default:
-      verdict.fault = DestinationFault::NoDrive;
-      return verdict;
+    case DRIVE_RAMDISK: break;
+    case DRIVE_REMOTE: verdict.fault = DestinationFault::Network; return verdict;
+    default: verdict.fault = DestinationFault::NoDrive; return verdict;
   }
   verdict.folder = NormalisedDestination(typed);
   return verdict;

@@ -27,14 +27,9 @@ bool ExitSetupDialog::OnInitDialog(HWND window) {
 bool ExitSetupDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
     case kControlExitSetup:
-    case IDCANCEL:
-      ::EndDialog(window, result::Exit);
-      return true;
-    case kControlResume:
-      ::EndDialog(window, result::Resume);
-      return true;
-    default:
-      return false;
+    case IDCANCEL: ::EndDialog(window, result::Exit); return true;
+    case kControlResume: ::EndDialog(window, result::Resume); return true;
+    default: return false;
   }
 }
 

@@ -23,18 +23,11 @@ bool ReinstallDialog::OnInitDialog(HWND window) {
 
 bool ReinstallDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
-    case kControlReinstallYes:
-      ::EndDialog(window, result::ReinstallYes);
-      return true;
-    case kControlReinstallNo:
-      ::EndDialog(window, result::ReinstallNo);
-      return true;
+    case kControlReinstallYes: ::EndDialog(window, result::ReinstallYes); return true;
+    case kControlReinstallNo: ::EndDialog(window, result::ReinstallNo); return true;
     case kControlReinstallCancel:
-    case IDCANCEL:
-      ::EndDialog(window, result::ReinstallCancel);
-      return true;
-    default:
-      return false;
+    case IDCANCEL: ::EndDialog(window, result::ReinstallCancel); return true;
+    default: return false;
   }
 }
 
@@ -65,16 +58,9 @@ bool InUseDialog::OnInitDialog(HWND window) {
 
 bool InUseDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
-    case kControlInUseRetry:
-      ::EndDialog(window, result::Retry);
-      return true;
-    case kControlInUseCancel:
-      ::EndDialog(window, result::Cancel);
-      return true;
-    case kControlInUseAbort:
-      ::EndDialog(window, result::Abort);
-      return true;
-    default:
-      return false;
+    case kControlInUseRetry: ::EndDialog(window, result::Retry); return true;
+    case kControlInUseCancel: ::EndDialog(window, result::Cancel); return true;
+    case kControlInUseAbort: ::EndDialog(window, result::Abort); return true;
+    default: return false;
   }
 }

@@ -5,11 +5,11 @@
 // message of that number.
 
 namespace result {
-constexpr int Resume = 1025;           // exit confirmation: Resume
-constexpr int Exit = 1026;             // a page after Exit Setup; an aborted installation
-constexpr int Next = 1028;             // Next, licence Yes, Finish, a finished installation
-constexpr int Back = 1029;             // Back
-constexpr int ReinstallYes = 1047;     // reinstall prompt
+constexpr int Resume = 1025;        // exit confirmation: Resume
+constexpr int Exit = 1026;          // a page after Exit Setup; an aborted installation
+constexpr int Next = 1028;          // Next, licence Yes, Finish, a finished installation
+constexpr int Back = 1029;          // Back
+constexpr int ReinstallYes = 1047;  // reinstall prompt
 constexpr int ReinstallNo = 1048;
 constexpr int ReinstallCancel = 1049;  // also Esc
 constexpr int Retry = 1050;            // file-in-use prompt

@@ -8,9 +8,9 @@ bool SplashWindow::Create(const char* className, HWND owner, HINSTANCE instance,
   const SIZE size = picture_.SizeInPixels();
   RECT frame{0, 0, size.cx, size.cy};
   ::AdjustWindowRectEx(&frame, WS_POPUP, FALSE, WS_EX_DLGMODALFRAME);
-  const HWND window = ::CreateWindowExA(WS_EX_DLGMODALFRAME, className, "", WS_POPUP, frame.left, frame.top,
-                                        frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, instance,
-                                        this);
+  const HWND window =
+      ::CreateWindowExA(WS_EX_DLGMODALFRAME, className, "", WS_POPUP, frame.left, frame.top, frame.right - frame.left,
+                        frame.bottom - frame.top, owner, nullptr, instance, this);
   if (!window) {
     picture_.Release();
     return false;

@@ -69,26 +69,13 @@ LRESULT WindowObject::Dispatch(WindowObject* object, HWND window, UINT message, 
       ForgetObject(window);
       object->OnDestroy();
       return 0;
-    case WM_SIZE:
-      object->OnSize(LOWORD(lParam), HIWORD(lParam));
-      return 0;
-    case WM_PAINT:
-      object->OnPaint();
-      return 0;
-    case WM_ERASEBKGND:
-      object->OnEraseBackground();
-      return 1;
-    case WM_NOTIFY:
-      object->OnNotify(wParam, lParam);
-      return 0;
-    case WM_COMMAND:
-      object->OnCommand(LOWORD(wParam), 0, 0);
-      return 0;
-    case WM_TIMER:
-      object->OnTimer();
-      return 0;
-    default:
-      break;
+    case WM_SIZE: object->OnSize(LOWORD(lParam), HIWORD(lParam)); return 0;
+    case WM_PAINT: object->OnPaint(); return 0;
+    case WM_ERASEBKGND: object->OnEraseBackground(); return 1;
+    case WM_NOTIFY: object->OnNotify(wParam, lParam); return 0;
+    case WM_COMMAND: object->OnCommand(LOWORD(wParam), 0, 0); return 0;
+    case WM_TIMER: object->OnTimer(); return 0;
+    default: break;
   }
   // The main window's commands and the dialogs' results arrive as message
   // numbers of their own.

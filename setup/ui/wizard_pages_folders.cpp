@@ -182,13 +182,9 @@ bool TargetDirDialog::OnCommand(HWND window, int id, int) {
       Config().SetAppDir(Config().GetVariable("DefaultInstallationPath"));
       ::EndDialog(window, result::Back);
       return true;
-    case kControlBrowse:
-      Browse(window);
-      return false;
-    case IDCANCEL:
-      return ConfirmExit(window, Config());
-    default:
-      return false;
+    case kControlBrowse: Browse(window); return false;
+    case IDCANCEL: return ConfirmExit(window, Config());
+    default: return false;
   }
 }
 
@@ -247,10 +243,8 @@ bool ProgramGroupDialog::OnCommand(HWND window, int id, int notification) {
       Config().SetOutputProgramGroup(Config().GetVariable("DefaultShortcutFolderName"));
       ::EndDialog(window, result::Back);
       return true;
-    case IDCANCEL:
-      return ConfirmExit(window, Config());
-    default:
-      return false;
+    case IDCANCEL: return ConfirmExit(window, Config());
+    default: return false;
   }
 }
 
@@ -309,19 +303,10 @@ bool IconOptionsDialog::OnCommand(HWND window, int id, int) {
   // A click sets its variable at once and is left unhandled, so that the
   // buttons' own check marks move as usual.
   switch (id) {
-    case kControlDesktopYes:
-      Config().SetVariable("CreateDesktopIcon", "Yes");
-      return false;
-    case kControlDesktopNo:
-      Config().SetVariable("CreateDesktopIcon", "No");
-      return false;
-    case kControlQuickLaunchYes:
-      Config().SetVariable("CreateQuickLaunchIcon", "Yes");
-      return false;
-    case kControlQuickLaunchNo:
-      Config().SetVariable("CreateQuickLaunchIcon", "No");
-      return false;
-    default:
-      return EndPageOnButton(window, id, Config());
+    case kControlDesktopYes: Config().SetVariable("CreateDesktopIcon", "Yes"); return false;
+    case kControlDesktopNo: Config().SetVariable("CreateDesktopIcon", "No"); return false;
+    case kControlQuickLaunchYes: Config().SetVariable("CreateQuickLaunchIcon", "Yes"); return false;
+    case kControlQuickLaunchNo: Config().SetVariable("CreateQuickLaunchIcon", "No"); return false;
+    default: return EndPageOnButton(window, id, Config());
   }
 }

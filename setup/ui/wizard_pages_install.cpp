@@ -48,8 +48,7 @@ bool StartDialog::OnInitDialog(HWND window) {
   back_.SetText(Text("StartBack"));
   next_.SetText(Text("StartNext"));
   cancel_.SetText(Text("StartCancel"));
-  summary_.SetText(
-      StartSummary(Text("StartEText1"), Text("AppDir"), Text("StartEText2"), Text("OutputProgramGroup")));
+  summary_.SetText(StartSummary(Text("StartEText1"), Text("AppDir"), Text("StartEText2"), Text("OutputProgramGroup")));
   CentreOnDesktop(window);
   return true;
 }
@@ -81,15 +80,9 @@ bool ProcessDialog::OnInitDialog(HWND window) {
 
 bool ProcessDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
-    case command::InstallDone:
-      ::EndDialog(window, result::Next);
-      return true;
-    case command::InstallAborted:
-      ::EndDialog(window, result::InstallCancelled);
-      return true;
-    case command::InstallFailed:
-      ::EndDialog(window, result::InstallFailed);
-      return true;
+    case command::InstallDone: ::EndDialog(window, result::Next); return true;
+    case command::InstallAborted: ::EndDialog(window, result::InstallCancelled); return true;
+    case command::InstallFailed: ::EndDialog(window, result::InstallFailed); return true;
     case IDCANCEL: {
       // The worker waits at its next row while the question is open.
       // Leaving also tells it to stop, so that it does not run on against
@@ -109,8 +102,7 @@ bool ProcessDialog::OnCommand(HWND window, int id, int) {
       Config().SetPauseRequested(false);
       return leaving;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -17,16 +17,10 @@ constexpr std::size_t kLanguageNameBuffer = 512;
 
 bool EndPageOnButton(HWND window, int id, SetupConfigCore& config) {
   switch (id) {
-    case kControlNext:
-      ::EndDialog(window, result::Next);
-      return true;
-    case kControlBack:
-      ::EndDialog(window, result::Back);
-      return true;
-    case IDCANCEL:
-      return ConfirmExit(window, config);
-    default:
-      return false;
+    case kControlNext: ::EndDialog(window, result::Next); return true;
+    case kControlBack: ::EndDialog(window, result::Back); return true;
+    case IDCANCEL: return ConfirmExit(window, config);
+    default: return false;
   }
 }
 
@@ -124,18 +118,13 @@ bool LicenseDialog::OnInitDialog(HWND window) {
 
 bool LicenseDialog::OnCommand(HWND window, int id, int) {
   switch (id) {
-    case kControlLicenseYes:
-      ::EndDialog(window, result::Next);
-      return true;
-    case kControlBack:
-      ::EndDialog(window, result::Back);
-      return true;
+    case kControlLicenseYes: ::EndDialog(window, result::Next); return true;
+    case kControlBack: ::EndDialog(window, result::Back); return true;
     case kControlLicenseNo:
     case IDCANCEL:
       // Declining asks whether to leave; Resume comes back to the licence.
       return ConfirmExit(window, Config());
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -30,15 +30,9 @@ void PlanRunner::Run(const RemovalStep& step) {
     case StepKind::RunBeforeUninstall:
       // Run before the first step by RunBeforeUninstall.
       break;
-    case StepKind::Unregister:
-      UnregisterFile(step.path);
-      break;
-    case StepKind::RemoveFont:
-      Note(RemoveFont(step.path, step.name, schedule_));
-      break;
-    case StepKind::ReleaseSharedFile:
-      ReleaseSharedFile(step.path);
-      break;
+    case StepKind::Unregister: UnregisterFile(step.path); break;
+    case StepKind::RemoveFont: Note(RemoveFont(step.path, step.name, schedule_)); break;
+    case StepKind::ReleaseSharedFile: ReleaseSharedFile(step.path); break;
     case StepKind::RemoveFile:
       // Any file row may ask for a shared count, and the log does not say
       // which did: a file that is counted is let go of like a shared file,
@@ -48,20 +42,14 @@ void PlanRunner::Run(const RemovalStep& step) {
       else
         Note(DeleteFileOrSchedule(step.path, schedule_));
       break;
-    case StepKind::DeleteLog:
-      Note(DeleteFileOrSchedule(step.path, schedule_));
-      break;
+    case StepKind::DeleteLog: Note(DeleteFileOrSchedule(step.path, schedule_)); break;
     case StepKind::RemoveSelf:
       // A running program cannot delete its own file: it goes once the
       // uninstaller has ended. This is expected and not reported.
       schedule_.ScheduleAfterExit(step.path);
       break;
-    case StepKind::DeleteValue:
-      Note(DeleteRegistryValue(step.hive, step.key, step.name));
-      break;
-    case StepKind::DeleteKey:
-      Note(DeleteRegistryKeyIfEmpty(step.hive, step.key));
-      break;
+    case StepKind::DeleteValue: Note(DeleteRegistryValue(step.hive, step.key, step.name)); break;
+    case StepKind::DeleteKey: Note(DeleteRegistryKeyIfEmpty(step.hive, step.key)); break;
     case StepKind::RemoveFolder: {
       // A folder that goes later holds only what goes then too (the
       // uninstaller itself, or files in use that were reported already).

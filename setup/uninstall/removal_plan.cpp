@@ -105,7 +105,8 @@ std::vector<RemovalStep> BuildRemovalPlan(const UninstallLogContents& log, std::
   // same file is deleted later with the others.
   std::vector<std::string> registered;
   for (const std::string& file : log.Lines(Section::RegDlls)) {
-    if (std::any_of(registered.begin(), registered.end(), [&](const std::string& seen) { return SamePath(seen, file); }))
+    if (std::any_of(registered.begin(), registered.end(),
+                    [&](const std::string& seen) { return SamePath(seen, file); }))
       continue;
     registered.push_back(file);
     RemovalStep step;
@@ -142,13 +143,9 @@ std::vector<RemovalStep> BuildRemovalPlan(const UninstallLogContents& log, std::
 
 std::string DescribeStep(const RemovalStep& step) {
   switch (step.kind) {
-    case StepKind::RunBeforeUninstall:
-      return step.text;
-    case StepKind::DeleteValue:
-      return step.root + "\\" + step.key + "\\" + step.name;
-    case StepKind::DeleteKey:
-      return step.root + "\\" + step.key;
-    default:
-      return step.path;
+    case StepKind::RunBeforeUninstall: return step.text;
+    case StepKind::DeleteValue: return step.root + "\\" + step.key + "\\" + step.name;
+    case StepKind::DeleteKey: return step.root + "\\" + step.key;
+    default: return step.path;
   }
 }

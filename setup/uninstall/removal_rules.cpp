@@ -78,8 +78,8 @@ std::string RunLockName(std::string_view logPath) {
 
 std::string AfterExitCommandLine(std::string_view copyPath, std::uint64_t processHandle,
                                  const std::vector<std::string>& paths) {
-  std::string line = "\"" + std::string(copyPath) + "\" " + std::string(kRemoveAfterExitSwitch) + " " +
-                     std::to_string(processHandle);
+  std::string line =
+      "\"" + std::string(copyPath) + "\" " + std::string(kRemoveAfterExitSwitch) + " " + std::to_string(processHandle);
   // A backslash before the closing quote would escape it.
   for (const std::string& path : paths) line += " \"" + std::string(WithoutTrailingSlash(path)) + "\"";
   return line;

@@ -46,8 +46,8 @@ std::string MakePrivateFolder() {
 // Starts the copy with an inheritable handle of this process to wait for.
 bool StartCopy(const std::string& copyPath, const std::vector<std::string>& paths) {
   HANDLE self = nullptr;
-  if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE,
-                         TRUE, 0))
+  if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE, TRUE,
+                         0))
     return false;
   const UniqueHandle selfHandle(self);
   std::string commandLine =

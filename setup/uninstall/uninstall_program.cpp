@@ -111,8 +111,7 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
   }
   const CheckedLog log = CheckUninstallLog(std::move(bytes));
   if (!log.contents) {
-    ShowProblem("The uninstall log " + logPath + " cannot be used: " + log.problem +
-                ".\n\nNothing has been changed.");
+    ShowProblem("The uninstall log " + logPath + " cannot be used: " + log.problem + ".\n\nNothing has been changed.");
     return kExitUnusableLog;
   }
 
@@ -135,8 +134,7 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
     return AskAboutSharedFile(instance, ProgressWindow(), texts, path);
   });
   if (!runner.RunBeforeUninstall()) {
-    ::MessageBoxA(nullptr,
-                  "The program that prepares the removal reported a failure. Nothing has been removed.",
+    ::MessageBoxA(nullptr, "The program that prepares the removal reported a failure. Nothing has been removed.",
                   texts.title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return kExitPreparationFailed;
   }

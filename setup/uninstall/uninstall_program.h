@@ -10,17 +10,17 @@
 
 // Exit codes of uninstall.exe.
 enum UninstallExit : int {
-  kExitRemoved = 0,          // everything is gone (the uninstaller itself just after its end)
-  kExitDeclined = 1,         // the user answered No: nothing changed
-  kExitUnusableLog = 2,      // setup.log missing, damaged or foreign: nothing changed
+  kExitRemoved = 0,            // everything is gone (the uninstaller itself just after its end)
+  kExitDeclined = 1,           // the user answered No: nothing changed
+  kExitUnusableLog = 2,        // setup.log missing, damaged or foreign: nothing changed
   kExitPreparationFailed = 3,  // the before-uninstall program failed: nothing removed
-  kExitNotAll = 4,           // removed, but something stayed or waits for a restart
-  kExitAlreadyRunning = 5,   // another uninstaller works on the same log: nothing changed
-  kExitDryRun = 6,           // -i: what would be removed was shown; nothing changed
-  kExitUnknownSwitch = 7,    // a switch the uninstaller does not know: nothing changed
+  kExitNotAll = 4,             // removed, but something stayed or waits for a restart
+  kExitAlreadyRunning = 5,     // another uninstaller works on the same log: nothing changed
+  kExitDryRun = 6,             // -i: what would be removed was shown; nothing changed
+  kExitUnknownSwitch = 7,      // a switch the uninstaller does not know: nothing changed
   // kExitAnotherInstallationRuns (1618, support/product_lock.h): setup.exe or
   // another uninstaller of the same product is running: nothing changed
-  kExitFailure = -1,         // an unexpected failure, reported in a message box
+  kExitFailure = -1,  // an unexpected failure, reported in a message box
 };
 
 // `arguments`: the command line after the program name.

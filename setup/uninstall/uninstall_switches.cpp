@@ -52,8 +52,8 @@ UninstallSwitches ParseUninstallSwitches(const std::vector<std::string>& argumen
 }
 
 std::string UnknownSwitchesMessage(const std::vector<std::string>& unknown) {
-  std::string text = unknown.size() == 1 ? "The uninstaller does not know this switch:" :
-                                           "The uninstaller does not know these switches:";
+  std::string text = unknown.size() == 1 ? "The uninstaller does not know this switch:"
+                                         : "The uninstaller does not know these switches:";
   for (const std::string& argument : unknown) text += "\n  " + argument;
   text += "\n\nIt knows:";
   for (const KnownSwitch& known : kKnownSwitches) {

@@ -8,14 +8,14 @@
 
 struct UninstallTexts {
   std::string applicationName;
-  std::string title;           // caption of every window
-  std::string question;        // the confirmation
+  std::string title;     // caption of every window
+  std::string question;  // the confirmation
   std::string yes;
   std::string no;
-  std::string removing;        // while the removal runs
-  std::string done;            // everything went
-  std::string notAll;          // something stayed or waits for a restart
-  std::string sharedTitle;     // the shared-file question
+  std::string removing;     // while the removal runs
+  std::string done;         // everything went
+  std::string notAll;       // something stayed or waits for a restart
+  std::string sharedTitle;  // the shared-file question
   std::string sharedQuestion;
   std::string remove;
   std::string keep;

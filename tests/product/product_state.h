@@ -13,13 +13,13 @@ namespace product {
 
 // Where the package installs, as the installer resolves its variables.
 struct ProductPlaces {
-  std::string appDir;          // %ProgramFiles%\Pixora
+  std::string appDir;  // %ProgramFiles%\Pixora
   std::string programFiles;
   std::string startMenuPrograms;
-  std::string programFolder;   // %StartMenuPrograms%\Pixora
+  std::string programFolder;  // %StartMenuPrograms%\Pixora
   std::string desktop;
   std::string appData;
-  std::string quickLaunch;     // %ApplicationData%\Microsoft\Internet Explorer\Quick Launch
+  std::string quickLaunch;  // %ApplicationData%\Microsoft\Internet Explorer\Quick Launch
   std::string systemFolder;
   std::string sharedJpegWriter;  // %WinSysDir%\SaveJPG.dll
 };

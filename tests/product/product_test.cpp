@@ -38,8 +38,8 @@ using Section = uninstall_log_format::Section;
 
 constexpr char kDist[] = PIXORA_DIST_DIR;
 constexpr char kVersion[] = PIXORA_VERSION;
-const std::vector<std::string> kZipEntries = {"pixora.exe",  "SaveJPG.dll",  "help.htm",
-                                              "readme.txt",  "license.txt",  "uninstall.exe"};
+const std::vector<std::string> kZipEntries = {"pixora.exe", "SaveJPG.dll", "help.htm",
+                                              "readme.txt", "license.txt", "uninstall.exe"};
 
 std::string DistPath(const std::string& name) { return std::string(kDist) + "\\" + name; }
 
@@ -121,14 +121,15 @@ FILETIME LastWrite(const std::string& path) {
 }
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
 // The choices a walk makes on the way.
 struct Walk {
-  const char* languageFile;  // the language the pages after the language page speak
-  const char* languageEntry; // chosen on the language page
+  const char* languageFile;   // the language the pages after the language page speak
+  const char* languageEntry;  // chosen on the language page
   std::string picturePrefix;
   bool runPixora;
 };
@@ -158,9 +159,9 @@ protected:
   // Every page from the language page to the finish page, each checked
   // against its language file and saved as a picture.
   void WalkWizard(const SetupRun& run, const Walk& walk) {
-    const WizardPage order[] = {WizardPage::Language,        WizardPage::Welcome,      WizardPage::License,
-                                WizardPage::Readme,          WizardPage::TargetDirectory, WizardPage::ProgramGroup,
-                                WizardPage::IconOptions,     WizardPage::Start,        WizardPage::Progress,
+    const WizardPage order[] = {WizardPage::Language,    WizardPage::Welcome,         WizardPage::License,
+                                WizardPage::Readme,      WizardPage::TargetDirectory, WizardPage::ProgramGroup,
+                                WizardPage::IconOptions, WizardPage::Start,           WizardPage::Progress,
                                 WizardPage::Finish};
     HWND previous = nullptr;
     int number = 0;
@@ -205,7 +206,8 @@ protected:
         break;
       }
       case WizardPage::License:
-        EXPECT_EQ(ControlText(page, kControlEdit).rfind(std::string("Pixora ") + kVersion + " - Licence Agreement", 0), 0u)
+        EXPECT_EQ(ControlText(page, kControlEdit).rfind(std::string("Pixora ") + kVersion + " - Licence Agreement", 0),
+                  0u)
             << ControlText(page, kControlEdit).substr(0, 80);
         break;
       case WizardPage::Readme:
@@ -222,9 +224,7 @@ protected:
         EXPECT_TRUE(IsShownAndEnabled(page, kControlNext));
         break;
       }
-      case WizardPage::ProgramGroup:
-        EXPECT_EQ(ControlText(page, kControlEdit), "Pixora");
-        break;
+      case WizardPage::ProgramGroup: EXPECT_EQ(ControlText(page, kControlEdit), "Pixora"); break;
       case WizardPage::IconOptions:
         for (int id : {kControlDesktopYes, kControlDesktopNo, kControlQuickLaunchYes, kControlQuickLaunchNo})
           EXPECT_TRUE(IsShownAndEnabled(page, id)) << id;
@@ -242,12 +242,11 @@ protected:
         EXPECT_FALSE(IsChecked(page, kControlViewReadme)) << "the readme box starts unticked";
         EXPECT_TRUE(IsShownAndEnabled(page, kControlRunApplication));
         EXPECT_TRUE(IsChecked(page, kControlRunApplication)) << "the start box starts ticked";
-        EXPECT_EQ(ControlText(page, kControlRunApplication), LanguageText(walk.languageFile, "FINISH_DIALOG", "Check2"));
-        if (!walk.runPixora)
-          ::SendMessageA(::GetDlgItem(page, kControlRunApplication), BM_SETCHECK, BST_UNCHECKED, 0);
+        EXPECT_EQ(ControlText(page, kControlRunApplication),
+                  LanguageText(walk.languageFile, "FINISH_DIALOG", "Check2"));
+        if (!walk.runPixora) ::SendMessageA(::GetDlgItem(page, kControlRunApplication), BM_SETCHECK, BST_UNCHECKED, 0);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -581,7 +580,6 @@ TEST_F(ProductPackage, DistributionFolderHoldsTheProductAndTheInstallerReadsItsZ
   EXPECT_EQ(script.find('@'), std::string::npos) << "every placeholder filled in";
 }
 
-
 // --- install, use, uninstall ---------------------------------------------------
 
 // Another product counts a copy of SaveJPG.dll in the system folder, and
@@ -614,7 +612,8 @@ TEST_F(ProductPackage, EnglishWizardInstallsPixoraWhichWorksAndUninstallLeavesTh
   EXPECT_EQ(uninstallSummary_, LanguageText("English.dat", "UNINSTALL_DIALOG", "Done"));
   ExpectSameMachine(before, Snapshot(places_));
   EXPECT_EQ(SharedCount(places_.sharedJpegWriter), 1);
-  EXPECT_EQ(MachineValues(kProductKey), std::vector<std::string>{"Licensee=1:" + std::string(licensee, sizeof licensee)});
+  EXPECT_EQ(MachineValues(kProductKey),
+            std::vector<std::string>{"Licensee=1:" + std::string(licensee, sizeof licensee)});
 }
 
 // As on a Chinese Windows: the Chinese wizard, and an uninstallation that

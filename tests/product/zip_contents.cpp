@@ -34,7 +34,8 @@ std::optional<std::vector<ZipEntry>> ReadZip(const std::string& path) {
     entry.lastWrite = FromDos(info.dosDate);
     char block[16384];
     int read = 0;
-    while ((read = unzReadCurrentFile(archive, block, sizeof block)) > 0) entry.bytes.append(block, static_cast<std::size_t>(read));
+    while ((read = unzReadCurrentFile(archive, block, sizeof block)) > 0)
+      entry.bytes.append(block, static_cast<std::size_t>(read));
     // Closing an entry read to its end checks its CRC.
     entry.crcChecked = read == 0 && unzCloseCurrentFile(archive) == UNZ_OK;
     ok = read == 0;

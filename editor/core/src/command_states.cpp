@@ -15,13 +15,13 @@ struct Row {
 // One row per event. A failed Open, a stored-area file refused for its
 // version and Save itself are not events: they leave every command as it was.
 constexpr Row kTable[] = {
-    {EditorEvent::Start, {Off, Off, Off, Off, Off}},
-    {EditorEvent::PlainPictureOpened, {Off, Off, Off, On, On}},
-    {EditorEvent::StoredAreaOpened, {On, Off, Off, Off, Off}},
-    {EditorEvent::SelectionFinished, {Keep, Keep, On, Keep, Keep}},
-    {EditorEvent::MosaicApplied, {On, On, Keep, Keep, Keep}},
-    {EditorEvent::AreaRestored, {Off, On, Keep, On, On}},
-    {EditorEvent::SaveTargetChosen, {Keep, On, Keep, Keep, Keep}},
+        {EditorEvent::Start, {Off, Off, Off, Off, Off}},
+        {EditorEvent::PlainPictureOpened, {Off, Off, Off, On, On}},
+        {EditorEvent::StoredAreaOpened, {On, Off, Off, Off, Off}},
+        {EditorEvent::SelectionFinished, {Keep, Keep, On, Keep, Keep}},
+        {EditorEvent::MosaicApplied, {On, On, Keep, Keep, Keep}},
+        {EditorEvent::AreaRestored, {Off, On, Keep, On, On}},
+        {EditorEvent::SaveTargetChosen, {Keep, On, Keep, Keep, Keep}},
 };
 
 }  // namespace

@@ -8,9 +8,7 @@ namespace pixora {
 namespace {
 
 // Work in 64 bits: x + w of two 32-bit values from a file trailer may overflow.
-std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
-    return std::min(std::max(v, lo), hi);
-}
+std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace
 
@@ -19,7 +17,8 @@ Rect clipToImage(const Rect& r, int width, int height) {
     const std::int64_t top = clamp64(r.y, 0, height);
     const std::int64_t right = clamp64(std::int64_t{r.x} + std::max(r.w, 0), 0, width);
     const std::int64_t bottom = clamp64(std::int64_t{r.y} + std::max(r.h, 0), 0, height);
-    return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::max<std::int64_t>(right - left, 0)),
+    return Rect{static_cast<int>(left), static_cast<int>(top),
+                static_cast<int>(std::max<std::int64_t>(right - left, 0)),
                 static_cast<int>(std::max<std::int64_t>(bottom - top, 0))};
 }
 

@@ -42,16 +42,17 @@ void paintCells(std::uint32_t* row, const std::uint32_t* sampleRow, const std::v
     std::size_t full = columns.size();
     if (full > 0 && columns.back().size != block) --full;
     switch (block) {
-    case 2: paintFullCells<2>(row, sampleRow, full); break;
-    case 4: paintFullCells<4>(row, sampleRow, full); break;
-    case 8: paintFullCells<8>(row, sampleRow, full); break;
-    case 16: paintFullCells<16>(row, sampleRow, full); break;
-    case 24: paintFullCells<24>(row, sampleRow, full); break;
-    case 32: paintFullCells<32>(row, sampleRow, full); break;
-    case 64: paintFullCells<64>(row, sampleRow, full); break;
-    default:
-        for (std::size_t c = 0; c < full; ++c) std::fill_n(row + columns[c].offset, block, sampleRow[columns[c].sample]);
-        break;
+        case 2: paintFullCells<2>(row, sampleRow, full); break;
+        case 4: paintFullCells<4>(row, sampleRow, full); break;
+        case 8: paintFullCells<8>(row, sampleRow, full); break;
+        case 16: paintFullCells<16>(row, sampleRow, full); break;
+        case 24: paintFullCells<24>(row, sampleRow, full); break;
+        case 32: paintFullCells<32>(row, sampleRow, full); break;
+        case 64: paintFullCells<64>(row, sampleRow, full); break;
+        default:
+            for (std::size_t c = 0; c < full; ++c)
+                std::fill_n(row + columns[c].offset, block, sampleRow[columns[c].sample]);
+            break;
     }
     for (std::size_t c = full; c < columns.size(); ++c)
         std::fill_n(row + columns[c].offset, columns[c].size, sampleRow[columns[c].sample]);

@@ -50,9 +50,7 @@ protected:
         state.selection.selW = r.w;
         state.selection.selH = r.h;
     }
-    MosaicOutcome mosaic(const wchar_t* blockText) {
-        return runMosaicCommand(state, picture.view(), kept, blockText);
-    }
+    MosaicOutcome mosaic(const wchar_t* blockText) { return runMosaicCommand(state, picture.view(), kept, blockText); }
     std::vector<std::uint32_t> expectedMosaic(Rect r, int block) {
         TestImage expected = original;
         fillMosaic(expected.view(), r, block);

@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ClipToImage,
                                            ClipCase{{90, 40, 20, 20}, {90, 40, 10, 10}},
                                            ClipCase{{-5, -5, 10, 10}, {0, 0, 5, 5}},
                                            ClipCase{{120, 10, 5, 5}, {100, 10, 0, 5}},
-                                           ClipCase{{5, 7, 0, 0}, {5, 7, 0, 0}},
-                                           ClipCase{{5, 7, -3, 4}, {5, 7, 0, 4}},
+                                           ClipCase{{5, 7, 0, 0}, {5, 7, 0, 0}}, ClipCase{{5, 7, -3, 4}, {5, 7, 0, 4}},
                                            ClipCase{{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {100, 50, 0, 0}},
                                            ClipCase{{60000, 1, 65535, 65535}, {100, 1, 0, 49}}));
 

@@ -28,21 +28,16 @@ TEST_P(MosaicSpans, GivesFullCellsThenTheRemainder) {
     EXPECT_EQ(mosaicSpans(c.length, c.block), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MosaicSpans,
-    ::testing::Values(
-        // w = 10, b = 4: columns 4, 4, 2 sampled at 2, 6 and 9.
-        SpanCase{10, 4, {{0, 4, 2}, {4, 4, 6}, {8, 2, 9}}},
-        // h = 7, b = 4: rows 4 and 3.
-        SpanCase{7, 4, {{0, 4, 2}, {4, 3, 5}}},
-        SpanCase{8, 4, {{0, 4, 2}, {4, 4, 6}}},
-        SpanCase{3, 4, {{0, 3, 1}}},
-        SpanCase{1, 2, {{0, 1, 0}}},
-        SpanCase{65, 64, {{0, 64, 32}, {64, 1, 64}}},
-        SpanCase{5, 2, {{0, 2, 1}, {2, 2, 3}, {4, 1, 4}}},
-        SpanCase{0, 4, {}},
-        SpanCase{-3, 4, {}},
-        SpanCase{5, 0, {}}));
+INSTANTIATE_TEST_SUITE_P(Table, MosaicSpans,
+                         ::testing::Values(
+                                 // w = 10, b = 4: columns 4, 4, 2 sampled at 2, 6 and 9.
+                                 SpanCase{10, 4, {{0, 4, 2}, {4, 4, 6}, {8, 2, 9}}},
+                                 // h = 7, b = 4: rows 4 and 3.
+                                 SpanCase{7, 4, {{0, 4, 2}, {4, 3, 5}}}, SpanCase{8, 4, {{0, 4, 2}, {4, 4, 6}}},
+                                 SpanCase{3, 4, {{0, 3, 1}}}, SpanCase{1, 2, {{0, 1, 0}}},
+                                 SpanCase{65, 64, {{0, 64, 32}, {64, 1, 64}}},
+                                 SpanCase{5, 2, {{0, 2, 1}, {2, 2, 3}, {4, 1, 4}}}, SpanCase{0, 4, {}},
+                                 SpanCase{-3, 4, {}}, SpanCase{5, 0, {}}));
 
 // The mosaic as the editor defines it: per cell, column by column, a 1 x 1
 // sample stretched over the cell, written out literally from that definition
@@ -75,11 +70,11 @@ TEST_P(FillMosaic, MatchesTheCellDefinitionAndTouchesNothingElse) {
     EXPECT_EQ(image.pixels(), referenceMosaic(original, width, rect, block));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OddSizesAndEveryListedBlock, FillMosaic,
-    ::testing::Combine(::testing::Values(Rect{0, 0, 150, 140}, Rect{3, 5, 10, 7}, Rect{1, 2, 129, 131},
-                                         Rect{17, 9, 1, 1}, Rect{20, 30, 65, 3}, Rect{7, 11, 63, 97}),
-                       ::testing::Values(2, 4, 8, 16, 24, 32, 40, 64)));
+INSTANTIATE_TEST_SUITE_P(OddSizesAndEveryListedBlock, FillMosaic,
+                         ::testing::Combine(::testing::Values(Rect{0, 0, 150, 140}, Rect{3, 5, 10, 7},
+                                                              Rect{1, 2, 129, 131}, Rect{17, 9, 1, 1},
+                                                              Rect{20, 30, 65, 3}, Rect{7, 11, 63, 97}),
+                                            ::testing::Values(2, 4, 8, 16, 24, 32, 40, 64)));
 
 TEST(FillMosaicCells, TenBySevenWithFourGivesNarrowerAndLowerEdgeCells) {
     TestImage image(12, 9, 3);
@@ -123,7 +118,8 @@ TEST(FillMosaicStride, RespectsARowStrideWiderThanTheImage) {
     fillMosaic(view, Rect{0, 0, 6, 4}, 2);
     for (int y = 0; y < 4; ++y) {
         for (int x = 6; x < 10; ++x) EXPECT_EQ(buffer[y * 10 + x], static_cast<std::uint32_t>(y * 10 + x));
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(view.at(x, y), static_cast<std::uint32_t>((y / 2 * 2 + 1) * 10 + x / 2 * 2 + 1));
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(view.at(x, y), static_cast<std::uint32_t>((y / 2 * 2 + 1) * 10 + x / 2 * 2 + 1));
     }
 }
 

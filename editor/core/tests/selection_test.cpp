@@ -42,19 +42,35 @@ TEST_P(Drag, GivesTheSelectionOfTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Drag,
-    ::testing::Values(
-        DragCase{"down_right", 10, 20, 50, 60, 70, 80, {10, 20, 40, 40}, {10, 20, 60, 60}},
-        DragCase{"up_left_gives_zero", 50, 50, 10, 10, 20, 30, {50, 50, 0, 0}, {50, 50, 0, 0}},
-        DragCase{"click_without_moving", 30, 40, 30, 40, 30, 40, {30, 40, 0, 0}, {30, 40, 0, 0}},
-        // While dragging the band may reach past the edges; the release cuts
-        // the selection so that it ends exactly at the edge.
-        DragCase{"release_beyond_right_and_bottom", 150, 60, 400, 300, 400, 300, {150, 60, 250, 240}, {150, 60, 50, 40}},
-        DragCase{"release_exactly_at_the_edge", 150, 60, 200, 100, 200, 100, {150, 60, 50, 40}, {150, 60, 50, 40}},
-        DragCase{"release_beyond_left_and_top", 20, 20, -30, -40, -30, -40, {20, 20, 0, 0}, {20, 20, 0, 0}},
-        DragCase{"halves_round_to_even", 2.5, 3.5, 12.5, 13.5, 12.5, 13.5, {2, 4, 10, 10}, {2, 4, 10, 10}},
-        DragCase{"pressed_at_the_origin", 0, 0, 5, 5, 6, 7, {0, 0, 5, 5}, {0, 0, 6, 7}}),
-    [](const ::testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
+        Table, Drag,
+        ::testing::Values(
+                DragCase{"down_right", 10, 20, 50, 60, 70, 80, {10, 20, 40, 40}, {10, 20, 60, 60}},
+                DragCase{"up_left_gives_zero", 50, 50, 10, 10, 20, 30, {50, 50, 0, 0}, {50, 50, 0, 0}},
+                DragCase{"click_without_moving", 30, 40, 30, 40, 30, 40, {30, 40, 0, 0}, {30, 40, 0, 0}},
+                // While dragging the band may reach past the edges; the release cuts
+                // the selection so that it ends exactly at the edge.
+                DragCase{"release_beyond_right_and_bottom",
+                         150,
+                         60,
+                         400,
+                         300,
+                         400,
+                         300,
+                         {150, 60, 250, 240},
+                         {150, 60, 50, 40}},
+                DragCase{"release_exactly_at_the_edge",
+                         150,
+                         60,
+                         200,
+                         100,
+                         200,
+                         100,
+                         {150, 60, 50, 40},
+                         {150, 60, 50, 40}},
+                DragCase{"release_beyond_left_and_top", 20, 20, -30, -40, -30, -40, {20, 20, 0, 0}, {20, 20, 0, 0}},
+                DragCase{"halves_round_to_even", 2.5, 3.5, 12.5, 13.5, 12.5, 13.5, {2, 4, 10, 10}, {2, 4, 10, 10}},
+                DragCase{"pressed_at_the_origin", 0, 0, 5, 5, 6, 7, {0, 0, 5, 5}, {0, 0, 6, 7}}),
+        [](const ::testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
 
 TEST(Selection, PressKeepsThePreviousSizeUntilTheFirstMove) {
     Selection s{5, 5, 30, 40, false};

@@ -21,12 +21,11 @@ TEST_P(LeadingNumber, ReadsTheNumberAtTheStart) { EXPECT_DOUBLE_EQ(leadingNumber
 
 INSTANTIATE_TEST_SUITE_P(Table, LeadingNumber,
                          ::testing::Values(NumberCase{L"16", 16}, NumberCase{L" 8", 8}, NumberCase{L"\t 24", 24},
-                                           NumberCase{L"2.5", 2.5}, NumberCase{L"63.5", 63.5},
-                                           NumberCase{L"40px", 40}, NumberCase{L"7 8", 7}, NumberCase{L"abc", 0},
-                                           NumberCase{L"", 0}, NumberCase{L"   ", 0}, NumberCase{L"-5", -5},
-                                           NumberCase{L"+3", 3}, NumberCase{L".5", 0.5}, NumberCase{L"07", 7},
-                                           NumberCase{L"x16", 0}, NumberCase{L"-", 0}, NumberCase{L".", 0},
-                                           NumberCase{L"\u5341", 0},
+                                           NumberCase{L"2.5", 2.5}, NumberCase{L"63.5", 63.5}, NumberCase{L"40px", 40},
+                                           NumberCase{L"7 8", 7}, NumberCase{L"abc", 0}, NumberCase{L"", 0},
+                                           NumberCase{L"   ", 0}, NumberCase{L"-5", -5}, NumberCase{L"+3", 3},
+                                           NumberCase{L".5", 0.5}, NumberCase{L"07", 7}, NumberCase{L"x16", 0},
+                                           NumberCase{L"-", 0}, NumberCase{L".", 0}, NumberCase{L"\u5341", 0},
                                            NumberCase{std::wstring(400, L'9'), 1.7976931348623157e308}));
 
 struct RoundCase {
@@ -38,14 +37,15 @@ void PrintTo(const RoundCase& c, std::ostream* os) { *os << ::testing::PrintToSt
 
 class RoundHalfEven : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundHalfEven, RoundsHalvesToTheEvenNeighbour) { EXPECT_EQ(roundHalfEven(GetParam().value), GetParam().rounded); }
+TEST_P(RoundHalfEven, RoundsHalvesToTheEvenNeighbour) {
+    EXPECT_EQ(roundHalfEven(GetParam().value), GetParam().rounded);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, RoundHalfEven,
-                         ::testing::Values(RoundCase{2.5, 2}, RoundCase{3.5, 4}, RoundCase{63.5, 64},
-                                           RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.4999, 2},
-                                           RoundCase{2.5001, 3}, RoundCase{-2.5, -2}, RoundCase{-3.5, -4},
-                                           RoundCase{-0.4, 0}, RoundCase{7, 7}, RoundCase{1e300, INT_MAX},
-                                           RoundCase{-1e300, INT_MIN}));
+                         ::testing::Values(RoundCase{2.5, 2}, RoundCase{3.5, 4}, RoundCase{63.5, 64}, RoundCase{0.5, 0},
+                                           RoundCase{1.5, 2}, RoundCase{2.4999, 2}, RoundCase{2.5001, 3},
+                                           RoundCase{-2.5, -2}, RoundCase{-3.5, -4}, RoundCase{-0.4, 0},
+                                           RoundCase{7, 7}, RoundCase{1e300, INT_MAX}, RoundCase{-1e300, INT_MIN}));
 
 struct BlockCase {
     std::wstring text;

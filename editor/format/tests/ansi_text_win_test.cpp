@@ -38,7 +38,9 @@ TEST(ExactNarrowText, ConvertsInTheUtf8CodePageAndRefusesWhatDoesNotComeBack) {
       {L"\u5199\u771f.jpg", std::string("\xE5\x86\x99\xE7\x9C\x9F.jpg")},
       {L"\u00E0", std::string("\xC3\xA0")},
       {L"\xD83D\xDE00", std::string("\xF0\x9F\x98\x80")},  // a whole surrogate pair
-      {L"a\xD83D" L"b", std::nullopt},                     // half of one
+      {L"a\xD83D"
+       L"b",
+       std::nullopt},  // half of one
       {L"\xDE00", std::nullopt},
       {L"", std::string()},
   };
@@ -49,7 +51,8 @@ TEST(ExactNarrowText, ConvertsInTheUtf8CodePageAndRefusesWhatDoesNotComeBack) {
 }
 
 TEST(ExactNarrowText, RefusesSubstitutesInSingleByteCodePages) {
-  EXPECT_EQ(ExactNarrowText(L"\u00E0b", 1252), std::optional<std::string>("\xE0" "b"));
+  EXPECT_EQ(ExactNarrowText(L"\u00E0b", 1252), std::optional<std::string>("\xE0"
+                                                                          "b"));
   EXPECT_EQ(ExactNarrowText(L"\u0100", 1252), std::nullopt);  // would best-fit to 'A'
   EXPECT_EQ(ExactNarrowText(L"\u5199", 1252), std::nullopt);  // would become '?'
   EXPECT_EQ(ExactNarrowText(L"abc", 936), std::optional<std::string>("abc"));

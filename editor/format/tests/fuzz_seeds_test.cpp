@@ -22,9 +22,8 @@ std::vector<std::uint8_t> ReadSeed(const fs::path& path) {
 
 TEST(FuzzSeeds, EachGivesTheVerdictInItsName) {
   const std::map<std::string, OpenVerdict> verdicts = {
-      {"tooshort", OpenVerdict::TooShort}, {"plain", OpenVerdict::Plain},
-      {"newer", OpenVerdict::NewerVersion}, {"damaged", OpenVerdict::Damaged},
-      {"open", OpenVerdict::OpenArea},     {"locked", OpenVerdict::LockedArea},
+      {"tooshort", OpenVerdict::TooShort}, {"plain", OpenVerdict::Plain},   {"newer", OpenVerdict::NewerVersion},
+      {"damaged", OpenVerdict::Damaged},   {"open", OpenVerdict::OpenArea}, {"locked", OpenVerdict::LockedArea},
       {"sealed", OpenVerdict::SealedArea}};
   std::map<OpenVerdict, int> seen;
   for (const auto& entry : fs::directory_iterator(PIXORA_FUZZ_SEEDS_DIR)) {

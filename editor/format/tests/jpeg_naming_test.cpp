@@ -6,7 +6,9 @@ namespace pixora::format {
 namespace {
 
 TEST(WithJpegExtension, AppendsJpgUnlessEitherNameIsAnywhereInAnyCase) {
-  struct Case { std::wstring path, expected; };
+  struct Case {
+    std::wstring path, expected;
+  };
   const Case cases[] = {
       {L"C:\\x\\pic", L"C:\\x\\pic.jpg"},
       {L"C:\\x\\pic.jpg", L"C:\\x\\pic.jpg"},

@@ -22,12 +22,15 @@ TEST(MakePasswordKey, TakesTheAnsiBytesOfTheCharacters) {
 }
 
 TEST(MakePasswordKey, RefusesPasswordsThatCannotFormAKey) {
-  struct Case { std::wstring password; PasswordProblem problem; };
+  struct Case {
+    std::wstring password;
+    PasswordProblem problem;
+  };
   const Case cases[] = {
       {L"", PasswordProblem::Empty},
       {std::wstring(258, L'x'), PasswordProblem::TooLong},
-      {L"abc\u4e2d", PasswordProblem::NotSingleByteAnsi},      // a Chinese character
-      {L"\uff21bc", PasswordProblem::NotSingleByteAnsi},       // a full-width letter
+      {L"abc\u4e2d", PasswordProblem::NotSingleByteAnsi},  // a Chinese character
+      {L"\uff21bc", PasswordProblem::NotSingleByteAnsi},   // a full-width letter
   };
   for (const Case& c : cases) {
     const PasswordKey key = MakePasswordKey(c.password, TestCodePage);

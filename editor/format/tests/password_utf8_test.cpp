@@ -18,13 +18,13 @@ TEST(PasswordUtf8, EncodesEveryRangeOfCharacters) {
   const Case cases[] = {
       {u"", {}},
       {u"Pix2024", {'P', 'i', 'x', '2', '0', '2', '4'}},
-      {u"\u007F\u0080", {0x7F, 0xC2, 0x80}},                     // last one-byte, first two-byte
+      {u"\u007F\u0080", {0x7F, 0xC2, 0x80}},  // last one-byte, first two-byte
       {u"é", {0xC3, 0xA9}},
-      {u"\u07FF\u0800", {0xDF, 0xBF, 0xE0, 0xA0, 0x80}},        // last two-byte, first three-byte
+      {u"\u07FF\u0800", {0xDF, 0xBF, 0xE0, 0xA0, 0x80}},  // last two-byte, first three-byte
       {u"密码", {0xE5, 0xAF, 0x86, 0xE7, 0xA0, 0x81}},
       {u"ﾊﾟｽ", {0xEF, 0xBE, 0x8A, 0xEF, 0xBE, 0x9F, 0xEF, 0xBD, 0xBD}},  // half-width katakana
       {u"\uFFFF", {0xEF, 0xBF, 0xBF}},
-      {u"\U0001F512a", {0xF0, 0x9F, 0x94, 0x92, 'a'}},            // a surrogate pair
+      {u"\U0001F512a", {0xF0, 0x9F, 0x94, 0x92, 'a'}},  // a surrogate pair
       {u"\U0010FFFF", {0xF4, 0x8F, 0xBF, 0xBF}},
   };
   for (const Case& c : cases) {
@@ -36,11 +36,11 @@ TEST(PasswordUtf8, EncodesEveryRangeOfCharacters) {
 
 TEST(PasswordUtf8, RefusesSurrogatesWithoutTheirPartner) {
   const std::u16string broken[] = {
-      std::u16string(1, char16_t(0xD83D)),                        // high alone
-      std::u16string(1, char16_t(0xDD12)),                        // low alone
-      std::u16string{u'a', char16_t(0xD83D)},                     // high at the end
-      std::u16string{char16_t(0xDD12), char16_t(0xD83D)},         // pair in the wrong order
-      std::u16string{char16_t(0xD83D), u'x', char16_t(0xDD12)},   // split by another character
+      std::u16string(1, char16_t(0xD83D)),                       // high alone
+      std::u16string(1, char16_t(0xDD12)),                       // low alone
+      std::u16string{u'a', char16_t(0xD83D)},                    // high at the end
+      std::u16string{char16_t(0xDD12), char16_t(0xD83D)},        // pair in the wrong order
+      std::u16string{char16_t(0xD83D), u'x', char16_t(0xDD12)},  // split by another character
   };
   for (const std::u16string& text : broken) EXPECT_FALSE(PasswordUtf8(text)) << text.size();
 }

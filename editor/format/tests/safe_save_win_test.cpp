@@ -51,7 +51,10 @@ TEST(ReplaceFileWithBytes, AFailedWriteKeepsTheOldFileAndLeavesNothingElse) {
   ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(CreateDirectoryW((folder / L"a folder").c_str(), nullptr));
 
-  struct Case { const char* what; std::wstring target; };
+  struct Case {
+    const char* what;
+    std::wstring target;
+  };
   const Case cases[] = {
       {"read-only target", readOnly},
       {"target is a folder", folder / L"a folder"},

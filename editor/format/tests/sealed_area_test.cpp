@@ -132,10 +132,10 @@ TEST(SealedArea, WrongAndNearMissPasswordsAreRefused) {
   ASSERT_EQ(Unseal(file, password), area);
   const std::string wrong[] = {
       "",
-      "pix2024-\xE5\xAF\x86\xE7\xA0\x81",          // one letter's case
-      "Pix2024-\xE5\xAF\x86",                      // a prefix
-      password + "x",                              // one character more
-      "Pix2024-\xE5\xAF\x86\xE7\xA0\x82",          // last byte off by one
+      "pix2024-\xE5\xAF\x86\xE7\xA0\x81",  // one letter's case
+      "Pix2024-\xE5\xAF\x86",              // a prefix
+      password + "x",                      // one character more
+      "Pix2024-\xE5\xAF\x86\xE7\xA0\x82",  // last byte off by one
       std::string(password.rbegin(), password.rend()),
   };
   for (const std::string& w : wrong) EXPECT_FALSE(Unseal(file, w)) << w;
@@ -215,9 +215,9 @@ TEST(ReadSealHeader, RefusesAnythingButTheKnownLayoutAndSaneCosts) {
     const char* what;
   };
   const Change refused[] = {
-      {0, 'Q', "magic"},       {4, 2, "header version"}, {5, 2, "key function"}, {6, 2, "cipher"},
-      {7, 2, "lanes"},         {11, 0, "zero passes"},   {11, 65, "65 passes"},  {15, 7, "7 KiB"},
-      {13, 0x11, "1 GiB + 64 MiB"},
+      {0, 'Q', "magic"},     {4, 2, "header version"}, {5, 2, "key function"},
+      {6, 2, "cipher"},      {7, 2, "lanes"},          {11, 0, "zero passes"},
+      {11, 65, "65 passes"}, {15, 7, "7 KiB"},         {13, 0x11, "1 GiB + 64 MiB"},
   };
   for (const Change& c : refused) {
     Bytes changed = area;

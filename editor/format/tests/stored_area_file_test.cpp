@@ -91,7 +91,11 @@ TEST(BuildStoredAreaFile, RefusesWhatTheReaderCouldNotTakeBack) {
   notJfif[6] = 'E';  // an Exif APP1 start, say
   const Bytes tooShort(kJfifSignature.begin(), kJfifSignature.begin() + 9);
 
-  struct Case { const char* what; Bytes view, area; AreaRect rect; };
+  struct Case {
+    const char* what;
+    Bytes view, area;
+    AreaRect rect;
+  };
   const Case cases[] = {
       {"view not JFIF", notJfif, good, kArea},
       {"area not JFIF", good, notJfif, kArea},
@@ -119,7 +123,11 @@ TEST(InspectFile, GivesTheVerdictInTheOrderOfTheChecks) {
   Bytes older = *BuildOpenAreaFile(view, area, kArea, kPrefix);
   older.back() = 3;
 
-  struct Case { const char* what; Bytes file; OpenVerdict verdict; };
+  struct Case {
+    const char* what;
+    Bytes file;
+    OpenVerdict verdict;
+  };
   const Case cases[] = {
       {"empty file", {}, OpenVerdict::TooShort},
       {"four bytes", {0xFF, 0xD8, 0xFF, 0xD9}, OpenVerdict::TooShort},

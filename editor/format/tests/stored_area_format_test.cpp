@@ -14,7 +14,10 @@ TEST(VersionByte, ProgramWritesTwentyForOneTwoZero) {
 }
 
 TEST(VersionByte, OnlyLaterVersionsAreRefused) {
-  struct Case { std::uint8_t version; bool refused; };
+  struct Case {
+    std::uint8_t version;
+    bool refused;
+  };
   for (const Case c : {Case{0, false}, Case{19, false}, Case{20, false}, Case{21, true}, Case{255, true}}) {
     EXPECT_EQ(IsWrittenByNewerProgram(c.version), c.refused) << int(c.version);
   }
@@ -25,7 +28,7 @@ TEST(EncodeTrailer, LaysOutEveryFieldBigEndian) {
   t.area = {0x0102, 0x0304, 0x0506, 0xFFFF};
   t.areaSize = 0x0A0B0C0D;
   t.kind = FileKind::OpenArea;
-  const std::vector<std::uint8_t> expected = {0, 0, 0, 0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xFF,
+  const std::vector<std::uint8_t> expected = {0,    0,    0,    0,    0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xFF,
                                               0xFF, 0x0A, 0x0B, 0x0C, 0x0D, 0xF1, 0x1F, 0x13, 0x92, 0x14};
   const auto bytes = EncodeTrailer(t);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected);
@@ -41,7 +44,10 @@ std::vector<std::uint8_t> WithEnding(std::vector<std::uint8_t> ending, std::size
 }
 
 TEST(ClassifyFile, LooksAtTheLastFiveBytesOnly) {
-  struct Case { std::vector<std::uint8_t> file; std::optional<FileKind> kind; };
+  struct Case {
+    std::vector<std::uint8_t> file;
+    std::optional<FileKind> kind;
+  };
   const Case cases[] = {
       {WithEnding({0xF1, 0x1F, 0x13, 0x92, 0x14}), FileKind::OpenArea},
       {WithEnding({0xF0, 0x1F, 0x13, 0x92, 0x14}), FileKind::LockedArea},
@@ -87,7 +93,11 @@ TEST(ReadTrailer, AcceptsAnAreaThatFillsEverythingBeforeTheTrailer) {
 }
 
 TEST(ReadTrailer, RefusesTrailersThatDoNotDescribeTheFile) {
-  struct Case { const char* what; std::size_t leading; std::uint32_t areaSize; };
+  struct Case {
+    const char* what;
+    std::size_t leading;
+    std::uint32_t areaSize;
+  };
   const Case cases[] = {
       {"area one byte longer than the data before the trailer", 64, 65},
       {"area size near 4 GB", 64, 0xFFFFFFF0u},

@@ -9,13 +9,13 @@
 namespace pixora::testing {
 
 class TempFolder {
- public:
+public:
   explicit TempFolder(const std::wstring& tag = L"pixora") {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     static unsigned counter = 0;
-    path_ = std::wstring(temp) + tag + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
+    path_ =
+        std::wstring(temp) + tag + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
     CreateDirectoryW(path_.c_str(), nullptr);
   }
   TempFolder(const TempFolder&) = delete;
@@ -41,7 +41,7 @@ class TempFolder {
     return names;
   }
 
- private:
+private:
   static void RemoveTree(const std::wstring& folder) {
     for (const std::wstring& name : EntriesOf(folder)) {
       const std::wstring path = folder + L"\\" + name;
@@ -67,8 +67,6 @@ inline bool WriteTestFile(const std::wstring& path, const std::string& content) 
   return ok && written == content.size();
 }
 
-inline bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+inline bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace pixora::testing

@@ -20,11 +20,12 @@ TEST(ExifOrientation, ReadsEveryValueInBothByteOrders) {
     for (ExifOrder order : {ExifOrder::LittleEndian, ExifOrder::BigEndian})
         for (int v = 1; v <= 8; ++v)
             EXPECT_EQ(static_cast<int>(read(ExifSegment(v, order))), v)
-                << v << (order == ExifOrder::BigEndian ? " MM" : " II");
+                    << v << (order == ExifOrder::BigEndian ? " MM" : " II");
 }
 
 TEST(ExifOrientation, OutOfRangeValuesReadAsUpright) {
-    for (int v : {0, 9, 0x0100, 0xFFFF}) EXPECT_EQ(read(ExifSegment(v, ExifOrder::BigEndian)), Orientation::Upright) << v;
+    for (int v : {0, 9, 0x0100, 0xFFFF})
+        EXPECT_EQ(read(ExifSegment(v, ExifOrder::BigEndian)), Orientation::Upright) << v;
 }
 
 TEST(ExifOrientation, EveryCutOfTheSegmentReadsAsUprightOrTheValue) {
@@ -115,17 +116,17 @@ Bytes webp(const std::vector<std::pair<const char*, Bytes>>& chunks) {
 Orientation fileOrientation(const Bytes& b) { return FileOrientation(b.data(), b.size()); }
 
 TEST(FileOrientation, ReadsTiffFilesAndTheExifBlocksOfPngAndWebp) {
-    const Bytes header(13, 7);   // an IHDR-sized chunk before the EXIF one
-    const Bytes odd(3, 1);       // a WebP chunk that needs padding
+    const Bytes header(13, 7);  // an IHDR-sized chunk before the EXIF one
+    const Bytes odd(3, 1);      // a WebP chunk that needs padding
     for (testing::ExifOrder order : {testing::ExifOrder::LittleEndian, testing::ExifOrder::BigEndian}) {
         for (int v = 1; v <= 8; ++v) {
             const Bytes tiff = tiffData(v, order);
             const Bytes withHeader = testing::ExifSegment(v, order);
             EXPECT_EQ(static_cast<int>(fileOrientation(tiff)), v) << "TIFF " << v;
             EXPECT_EQ(static_cast<int>(fileOrientation(png({{"IHDR", header}, {"eXIf", tiff}, {"IEND", {}}}))), v)
-                << "PNG " << v;
+                    << "PNG " << v;
             EXPECT_EQ(static_cast<int>(fileOrientation(png({{"IHDR", header}, {"eXIf", withHeader}}))), v)
-                << "PNG with an Exif header " << v;
+                    << "PNG with an Exif header " << v;
             EXPECT_EQ(static_cast<int>(fileOrientation(webp({{"VP8X", odd}, {"EXIF", tiff}}))), v) << "WebP " << v;
         }
     }
@@ -140,13 +141,13 @@ TEST(FileOrientation, OtherFilesAndMisplacedOrDamagedBlocksReadAsUpright) {
         Bytes bytes;
     };
     const Case cases[] = {
-        {"empty", {}},
-        {"a bitmap", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"a PNG without EXIF", png({{"IHDR", Bytes(13, 0)}, {"IEND", {}}})},
-        {"EXIF after the end chunk", png({{"IEND", {}}, {"eXIf", tiff}})},
-        {"a chunk longer than the file", lengthBeyondTheEnd},
-        {"a WebP without EXIF", webp({{"VP8 ", Bytes(10, 0)}})},
-        {"a TIFF header only", Bytes{'I', 'I', '*', 0, 8, 0, 0, 0, 0, 0, 0, 0}},
+            {"empty", {}},
+            {"a bitmap", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+            {"a PNG without EXIF", png({{"IHDR", Bytes(13, 0)}, {"IEND", {}}})},
+            {"EXIF after the end chunk", png({{"IEND", {}}, {"eXIf", tiff}})},
+            {"a chunk longer than the file", lengthBeyondTheEnd},
+            {"a WebP without EXIF", webp({{"VP8 ", Bytes(10, 0)}})},
+            {"a TIFF header only", Bytes{'I', 'I', '*', 0, 8, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(fileOrientation(c.bytes), Orientation::Upright) << c.what;
 }

@@ -45,15 +45,13 @@ TEST_P(DecodesEveryKind, ToItsTrueColours) {
     EXPECT_TRUE(std::all_of(target.begin(), target.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DecodesEveryKind,
-                         ::testing::Values(KindCase{"Baseline", Colours::Rgb, false},
-                                           KindCase{"Progressive", Colours::Rgb, true},
-                                           KindCase{"Greyscale", Colours::Grey, false},
-                                           KindCase{"ProgressiveGreyscale", Colours::Grey, true},
-                                           KindCase{"Cmyk", Colours::Cmyk, false},
-                                           KindCase{"Ycck", Colours::Ycck, false},
-                                           KindCase{"ProgressiveCmyk", Colours::Cmyk, true}),
-                         [](const ::testing::TestParamInfo<KindCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+        Kinds, DecodesEveryKind,
+        ::testing::Values(KindCase{"Baseline", Colours::Rgb, false}, KindCase{"Progressive", Colours::Rgb, true},
+                          KindCase{"Greyscale", Colours::Grey, false},
+                          KindCase{"ProgressiveGreyscale", Colours::Grey, true}, KindCase{"Cmyk", Colours::Cmyk, false},
+                          KindCase{"Ycck", Colours::Ycck, false}, KindCase{"ProgressiveCmyk", Colours::Cmyk, true}),
+        [](const ::testing::TestParamInfo<KindCase>& p) { return std::string(p.param.name); });
 
 struct OrientationCase {
     int value;
@@ -78,20 +76,17 @@ TEST_P(TurnsUpright, EveryExifOrientation) {
     EXPECT_LE(LargestDifference(Decode(jpeg, false), stored), kJpegRounding);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEight, TurnsUpright,
-                         ::testing::Values(OrientationCase{1, ExifOrder::LittleEndian},
-                                           OrientationCase{2, ExifOrder::BigEndian},
-                                           OrientationCase{3, ExifOrder::LittleEndian},
-                                           OrientationCase{4, ExifOrder::BigEndian},
-                                           OrientationCase{5, ExifOrder::LittleEndian},
-                                           OrientationCase{6, ExifOrder::BigEndian},
-                                           OrientationCase{7, ExifOrder::LittleEndian},
-                                           OrientationCase{8, ExifOrder::BigEndian},
-                                           OrientationCase{6, ExifOrder::LittleEndian}),
-                         [](const ::testing::TestParamInfo<OrientationCase>& p) {
-                             return "Value" + std::to_string(p.param.value) +
-                                    (p.param.order == ExifOrder::BigEndian ? "Motorola" : "Intel");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+        AllEight, TurnsUpright,
+        ::testing::Values(OrientationCase{1, ExifOrder::LittleEndian}, OrientationCase{2, ExifOrder::BigEndian},
+                          OrientationCase{3, ExifOrder::LittleEndian}, OrientationCase{4, ExifOrder::BigEndian},
+                          OrientationCase{5, ExifOrder::LittleEndian}, OrientationCase{6, ExifOrder::BigEndian},
+                          OrientationCase{7, ExifOrder::LittleEndian}, OrientationCase{8, ExifOrder::BigEndian},
+                          OrientationCase{6, ExifOrder::LittleEndian}),
+        [](const ::testing::TestParamInfo<OrientationCase>& p) {
+            return "Value" + std::to_string(p.param.value) +
+                   (p.param.order == ExifOrder::BigEndian ? "Motorola" : "Intel");
+        });
 
 TEST(JpegDecoder, ATurnedCmykProgressivePictureIsUprightInTrueColours) {
     const Pixels upright = AsymmetricPicture(33, 20);
@@ -124,7 +119,8 @@ TEST(JpegDecoder, AFileCutInsideItsScanIsFilledInWithWarnings) {
     const Pixels source = AsymmetricPicture(64, 64);
     for (bool progressive : {false, true}) {
         const std::vector<std::uint8_t> whole = MakeJpeg(source, JpegOptions{Colours::Rgb, progressive});
-        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 2 / 3));
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 2 / 3));
         JpegDecoder decoder(cut.data(), cut.size(), UseOrientation::FromExif);
         ASSERT_TRUE(decoder.readHeader());
         Pixels decoded{64, 64, std::vector<std::uint32_t>(64 * 64)};
@@ -184,8 +180,10 @@ TEST(JpegDecoder, AnOversizedDeclarationIsReportedFromTheHeaderAlone) {
         EXPECT_EQ(decoder.size().height, 65000);
         EXPECT_EQ(decoder.pictureBytes(), 65000ull * 65000ull * 4ull);
         // A progressive JPEG's coefficients are a second picture's worth.
-        if (progressive) EXPECT_GT(decoder.decoderMemory(), 65000ull * 65000ull * 3ull * 128ull / 64ull);
-        else EXPECT_LT(decoder.decoderMemory(), 64ull << 20);
+        if (progressive)
+            EXPECT_GT(decoder.decoderMemory(), 65000ull * 65000ull * 3ull * 128ull / 64ull);
+        else
+            EXPECT_LT(decoder.decoderMemory(), 64ull << 20);
     }
 }
 
@@ -208,8 +206,7 @@ TEST(JpegDecoder, DecodesIntoATargetWithAWiderStride) {
     for (int orientation : {1, 3, 6}) {
         JpegOptions options;
         options.exifOrientation = orientation;
-        const std::vector<std::uint8_t> turned =
-            MakeJpeg(StoredFor(source, OrientationFromExif(orientation)), options);
+        const std::vector<std::uint8_t> turned = MakeJpeg(StoredFor(source, OrientationFromExif(orientation)), options);
         JpegDecoder decoder(turned.data(), turned.size(), UseOrientation::FromExif);
         ASSERT_TRUE(decoder.readHeader());
         const int stride = 30;
@@ -217,7 +214,8 @@ TEST(JpegDecoder, DecodesIntoATargetWithAWiderStride) {
         ASSERT_TRUE(decoder.decodeInto(target.data(), stride));
         Pixels shown{21, 9, {}};
         for (int y = 0; y < 9; ++y) {
-            for (int x = 0; x < 21; ++x) shown.bgrx.push_back(target[static_cast<std::size_t>(y) * stride + x] & 0xFFFFFF);
+            for (int x = 0; x < 21; ++x)
+                shown.bgrx.push_back(target[static_cast<std::size_t>(y) * stride + x] & 0xFFFFFF);
             // Nothing is written between the rows.
             for (int x = 21; x < stride; ++x) EXPECT_EQ(target[static_cast<std::size_t>(y) * stride + x], 0x12345678u);
         }

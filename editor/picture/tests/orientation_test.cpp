@@ -10,8 +10,8 @@
 namespace pixora::picture {
 namespace {
 
-const Orientation kAll[] = {Orientation::Upright,    Orientation::Mirrored,   Orientation::UpsideDown,
-                            Orientation::Flipped,    Orientation::Transposed, Orientation::TurnedLeft,
+const Orientation kAll[] = {Orientation::Upright,     Orientation::Mirrored,   Orientation::UpsideDown,
+                            Orientation::Flipped,     Orientation::Transposed, Orientation::TurnedLeft,
                             Orientation::Transversed, Orientation::TurnedRight};
 
 struct Corners {
@@ -81,7 +81,8 @@ TEST(Orientation, BandedPlacementMatchesThePixelDefinition) {
                 for (int y = 0; y < stored.height; ++y)
                     for (int x = 0; x < stored.width; ++x) {
                         const Point p = UprightPosition(Point{x, y}, stored, o);
-                        expected[static_cast<std::size_t>(p.y) * stride + p.x] = static_cast<std::uint32_t>(y * 100 + x);
+                        expected[static_cast<std::size_t>(p.y) * stride + p.x] =
+                                static_cast<std::uint32_t>(y * 100 + x);
                     }
                 std::vector<std::uint32_t> buffer(static_cast<std::size_t>(stored.width) * band);
                 for (int first = 0; first < stored.height; first += band) {
@@ -89,15 +90,16 @@ TEST(Orientation, BandedPlacementMatchesThePixelDefinition) {
                     std::vector<const std::uint32_t*> rows;
                     for (int i = 0; i < count; ++i) {
                         std::uint32_t* row = inPlace ? target.data() + static_cast<std::ptrdiff_t>(stride) *
-                                                                           UprightRow(first + i, stored.height, o)
+                                                                               UprightRow(first + i, stored.height, o)
                                                      : buffer.data() + static_cast<std::size_t>(stored.width) * i;
-                        for (int x = 0; x < stored.width; ++x) row[x] = static_cast<std::uint32_t>((first + i) * 100 + x);
+                        for (int x = 0; x < stored.width; ++x)
+                            row[x] = static_cast<std::uint32_t>((first + i) * 100 + x);
                         rows.push_back(row);
                     }
                     PlaceRows(rows.data(), first, count, stored, o, target.data(), stride);
                 }
-                EXPECT_EQ(target, expected) << "orientation " << static_cast<int>(o) << " band " << band
-                                            << (inPlace ? " in place" : "");
+                EXPECT_EQ(target, expected)
+                        << "orientation " << static_cast<int>(o) << " band " << band << (inPlace ? " in place" : "");
             }
         }
     }

@@ -44,7 +44,8 @@ int LargestDifferenceInRows(const Pixels& a, const Pixels& b, int rows) {
     for (int y = 0; y < std::min(rows, a.height); ++y) {
         for (int x = 0; x < a.width; ++x) {
             for (int shift : {0, 8, 16}) {
-                const int d = static_cast<int>((a.at(x, y) >> shift) & 0xFF) - static_cast<int>((b.at(x, y) >> shift) & 0xFF);
+                const int d =
+                        static_cast<int>((a.at(x, y) >> shift) & 0xFF) - static_cast<int>((b.at(x, y) >> shift) & 0xFF);
                 largest = std::max(largest, std::abs(d));
             }
         }
@@ -57,7 +58,9 @@ int LargestDifference(const Pixels& a, const Pixels& b) { return LargestDifferen
 namespace {
 
 std::uint8_t channel(std::uint32_t c, int shift) { return static_cast<std::uint8_t>((c >> shift) & 0xFF); }
-std::uint8_t mean(std::uint32_t c) { return static_cast<std::uint8_t>((channel(c, 16) + channel(c, 8) + channel(c, 0)) / 3); }
+std::uint8_t mean(std::uint32_t c) {
+    return static_cast<std::uint8_t>((channel(c, 16) + channel(c, 8) + channel(c, 0)) / 3);
+}
 
 struct Errors {
     jpeg_error_mgr base;
@@ -65,8 +68,10 @@ struct Errors {
 };
 
 void append16(std::vector<std::uint8_t>& out, unsigned v, ExifOrder order) {
-    if (order == ExifOrder::BigEndian) out.insert(out.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
-    else out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+    if (order == ExifOrder::BigEndian)
+        out.insert(out.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+    else
+        out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
 }
 void append32(std::vector<std::uint8_t>& out, std::uint32_t v, ExifOrder order) {
     if (order == ExifOrder::BigEndian) {
@@ -84,13 +89,15 @@ std::vector<std::uint8_t> inputRow(const Pixels& p, int y, Colours colours) {
     for (int x = 0; x < p.width; ++x) {
         const std::uint32_t c = p.at(x, y);
         switch (colours) {
-        case Colours::Rgb: row.insert(row.end(), {channel(c, 16), channel(c, 8), channel(c, 0)}); break;
-        case Colours::Grey: row.push_back(mean(c)); break;
-        case Colours::Cmyk:
-        case Colours::Ycck:
-            if (x < p.width / 2) row.insert(row.end(), {channel(c, 16), channel(c, 8), channel(c, 0), 255});
-            else row.insert(row.end(), {255, 255, 255, mean(c)});
-            break;
+            case Colours::Rgb: row.insert(row.end(), {channel(c, 16), channel(c, 8), channel(c, 0)}); break;
+            case Colours::Grey: row.push_back(mean(c)); break;
+            case Colours::Cmyk:
+            case Colours::Ycck:
+                if (x < p.width / 2)
+                    row.insert(row.end(), {channel(c, 16), channel(c, 8), channel(c, 0), 255});
+                else
+                    row.insert(row.end(), {255, 255, 255, mean(c)});
+                break;
         }
     }
     return row;
@@ -123,8 +130,10 @@ void writeManyScans(jpeg_compress_struct& cinfo, std::vector<jpeg_scan_info>& sc
 
 std::vector<std::uint8_t> ExifSegment(int orientation, ExifOrder order) {
     std::vector<std::uint8_t> s = {'E', 'x', 'i', 'f', 0, 0};
-    if (order == ExifOrder::BigEndian) s.insert(s.end(), {'M', 'M'});
-    else s.insert(s.end(), {'I', 'I'});
+    if (order == ExifOrder::BigEndian)
+        s.insert(s.end(), {'M', 'M'});
+    else
+        s.insert(s.end(), {'I', 'I'});
     append16(s, 42, order);
     append32(s, 8, order);  // first directory right after the header
     append16(s, 2, order);  // two entries
@@ -160,15 +169,25 @@ std::vector<std::uint8_t> MakeJpeg(const Pixels& pixels, const JpegOptions& opti
     cinfo.image_width = static_cast<JDIMENSION>(pixels.width);
     cinfo.image_height = static_cast<JDIMENSION>(pixels.height);
     switch (options.colours) {
-    case Colours::Rgb: cinfo.input_components = 3; cinfo.in_color_space = JCS_RGB; break;
-    case Colours::Grey: cinfo.input_components = 1; cinfo.in_color_space = JCS_GRAYSCALE; break;
-    case Colours::Cmyk:
-    case Colours::Ycck: cinfo.input_components = 4; cinfo.in_color_space = JCS_CMYK; break;
+        case Colours::Rgb:
+            cinfo.input_components = 3;
+            cinfo.in_color_space = JCS_RGB;
+            break;
+        case Colours::Grey:
+            cinfo.input_components = 1;
+            cinfo.in_color_space = JCS_GRAYSCALE;
+            break;
+        case Colours::Cmyk:
+        case Colours::Ycck:
+            cinfo.input_components = 4;
+            cinfo.in_color_space = JCS_CMYK;
+            break;
     }
     jpeg_set_defaults(&cinfo);
     if (options.colours == Colours::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
-    for (int i = 0; i < cinfo.num_components; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
     if (options.progressive) jpeg_simple_progression(&cinfo);
     if (options.manyScans) writeManyScans(cinfo, scans);
     jpeg_start_compress(&cinfo, TRUE);

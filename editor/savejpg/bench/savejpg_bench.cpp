@@ -105,8 +105,8 @@ bool LoadWithOlePicture(const std::vector<std::uint8_t>& bytes, long& widthHimet
     return false;
   }
   IPicture* picture = nullptr;
-  const HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                                    reinterpret_cast<void**>(&picture));
+  const HRESULT hr =
+      OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, reinterpret_cast<void**>(&picture));
   stream->Release();
   if (FAILED(hr) || !picture) return false;
   OLE_XSIZE_HIMETRIC w = 0;
@@ -223,8 +223,10 @@ int wmain(int argc, wchar_t** argv) {
     if (DecodeWithLibjpeg(jpeg, pixels)) libjpegMs.push_back(NowMs() - start);
   }
   CoUninitialize();
-  if (!oleMs.empty()) std::printf("olepicture_ms_median=%.1f\n", Median(oleMs));
-  else std::printf("olepicture_ms_median=failed\n");
+  if (!oleMs.empty())
+    std::printf("olepicture_ms_median=%.1f\n", Median(oleMs));
+  else
+    std::printf("olepicture_ms_median=failed\n");
   if (!libjpegMs.empty()) std::printf("libjpeg_decode_ms_median=%.1f\n", Median(libjpegMs));
   return 0;
 }

@@ -21,22 +21,20 @@ class MemoryDc : public win::MemoryDc {
 using GdiBitmap = win::Bitmap;
 using Selection = win::SelectedObject;
 
-struct Rgb { int r, g, b; };
+struct Rgb {
+  int r, g, b;
+};
 
 // The test picture: smooth gradients (JPEG keeps them well) that differ in
 // every direction, so a flipped, mirrored or shifted result shows at once.
 // Pictures up to 85 x 170 pixels have no wrap-around edge.
-inline Rgb TestPixel(int x, int y) {
-  return {(x * 3) % 256, (y * 3 / 2) % 256, (x + y) / 2 % 256};
-}
+inline Rgb TestPixel(int x, int y) { return {(x * 3) % 256, (y * 3 / 2) % 256, (x + y) / 2 % 256}; }
 
 using PixelFunction = std::function<Rgb(int x, int y)>;
 
 // TestPixel mirrored about the middle row: row y equals row height-1-y, so
 // a bitmap of it reads the same top-down and bottom-up.
-inline Rgb MirroredTestPixel(int x, int y, int height) {
-  return TestPixel(x, y < height - 1 - y ? y : height - 1 - y);
-}
+inline Rgb MirroredTestPixel(int x, int y, int height) { return TestPixel(x, y < height - 1 - y ? y : height - 1 - y); }
 
 enum class BitmapKind { DibSection32, DibSection32BottomUp, DibSection24, DibSection16, ScreenCompatible };
 
@@ -48,7 +46,7 @@ GdiBitmap MakeDibSection32(int width, int height, bool bottomUp, const PixelFunc
 
 struct DecodedJpeg {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;  // top row first
+  std::vector<std::uint8_t> rgb;         // top row first
   std::vector<unsigned> lumaQuantTable;  // 64 values in natural order
   Rgb at(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
@@ -63,7 +61,10 @@ std::vector<unsigned> LumaQuantTableFor(int quality);
 
 // Mean and largest per-channel difference of the decoded picture against
 // TestPixel over its whole size.
-struct Difference { double mean = 0; int largest = 0; };
+struct Difference {
+  double mean = 0;
+  int largest = 0;
+};
 Difference CompareWithTestPicture(const DecodedJpeg& picture);
 Difference CompareWithPicture(const DecodedJpeg& picture, const PixelFunction& pixel);
 

@@ -39,7 +39,10 @@ class SaveJpgTest : public ::testing::Test {
   TempFolder folder_{L"savejpg"};
 };
 
-struct KindCase { BitmapKind kind; const char* name; };
+struct KindCase {
+  BitmapKind kind;
+  const char* name;
+};
 
 class SaveJpgBitmapKinds : public SaveJpgTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -106,7 +109,10 @@ Rgb PeakedPixel(int x, int y, int height) {
 // pictures whose rows read the same either way up.
 TEST_F(SaveJpgTest, TopDownAndBottomUp32BitSectionsGiveTheSameCorrectJpeg) {
   constexpr int kWidth = 64, kHeight = 150;
-  struct Case { const char* name; PixelFunction pixel; };
+  struct Case {
+    const char* name;
+    PixelFunction pixel;
+  };
   const Case cases[] = {
       {"plain", TestPixel},
       {"mirrored about the middle row", [](int x, int y) { return MirroredTestPixel(x, y, kHeight); }},
@@ -135,16 +141,21 @@ TEST_F(SaveJpgTest, TopDownAndBottomUp32BitSectionsGiveTheSameCorrectJpeg) {
 // Whatever coordinate settings the caller left on the DC, the save takes
 // the bitmap's own top-left pixels, and gives the settings back unchanged.
 TEST_F(SaveJpgTest, CoordinateSettingsOfTheDcNeitherShiftTheRectangleNorGetLost) {
-  struct Mapping { const char* name; void (*apply)(HDC); };
+  struct Mapping {
+    const char* name;
+    void (*apply)(HDC);
+  };
   const Mapping mappings[] = {
       {"viewport origin", [](HDC dc) { SetViewportOrgEx(dc, 10, 20, nullptr); }},
       {"window origin", [](HDC dc) { SetWindowOrgEx(dc, -7, 5, nullptr); }},
-      {"scaled", [](HDC dc) {
+      {"scaled",
+       [](HDC dc) {
          SetMapMode(dc, MM_ANISOTROPIC);
          SetWindowExtEx(dc, 1, 1, nullptr);
          SetViewportExtEx(dc, 2, 2, nullptr);
        }},
-      {"world transform", [](HDC dc) {
+      {"world transform",
+       [](HDC dc) {
          SetGraphicsMode(dc, GM_ADVANCED);
          const XFORM shift{1, 0, 0, 1, 6, 9};
          SetWorldTransform(dc, &shift);
@@ -210,7 +221,13 @@ Rgb BusyPixel(int x, int y) {
 // quality gives the same bytes as the releases before. The fingerprints were
 // taken from the DLL as first released, before the pixels were read in bands.
 TEST_F(SaveJpgTest, TheSamePictureAndQualityGiveTheBytesOfEarlierReleases) {
-  struct Case { const char* name; int width, height; bool bottomUp; int quality; std::uint64_t fingerprint; };
+  struct Case {
+    const char* name;
+    int width, height;
+    bool bottomUp;
+    int quality;
+    std::uint64_t fingerprint;
+  };
   const Case cases[] = {
       {"top-down, quality 85", 301, 203, false, 85, 0x1145079f5b774840ull},
       {"bottom-up, quality 85", 301, 203, true, 85, 0x1145079f5b774840ull},
@@ -234,7 +251,11 @@ TEST_F(SaveJpgTest, TheSamePictureAndQualityGiveTheBytesOfEarlierReleases) {
 
 // The bitmaps that are copied out by GDI rather than read in place.
 TEST_F(SaveJpgTest, CopiedBitmapsGiveTheBytesOfEarlierReleases) {
-  struct Case { BitmapKind kind; const char* name; std::uint64_t fingerprint; };
+  struct Case {
+    BitmapKind kind;
+    const char* name;
+    std::uint64_t fingerprint;
+  };
   const Case cases[] = {
       {BitmapKind::DibSection24, "24-bit section", 0x58ffa223f0a6ec8bull},
       {BitmapKind::DibSection16, "16-bit section", 0x89131e69713399ddull},
@@ -284,7 +305,12 @@ TEST_F(SaveJpgTest, RefusesBadDeviceContextsAndSizes) {
   HDC deleted = CreateCompatibleDC(nullptr);
   DeleteDC(deleted);
 
-  struct Case { const char* what; HDC dc; int width, height; LONG expected; };
+  struct Case {
+    const char* what;
+    HDC dc;
+    int width, height;
+    LONG expected;
+  };
   const Case cases[] = {
       {"no DC", nullptr, 16, 16, kSaveJpgBadArgument},
       {"deleted DC", deleted, 16, 16, kSaveJpgNoBitmap},

@@ -96,9 +96,10 @@ int runSession(const std::wstring& path, const std::wstring& output) {
     files.save();
     const double pictureBytes = static_cast<double>(width) * height * 4.0;
     const std::size_t peak = workingSet(true);
-    std::printf("session_pixels=%dx%d\nworking_set_at_start_mb=%.1f\npeak_working_set_mb=%.1f\n"
-                "picture_mb=%.1f\npeak_ratio=%.2f\n",
-                width, height, before / 1048576.0, peak / 1048576.0, pictureBytes / 1048576.0, peak / pictureBytes);
+    std::printf(
+            "session_pixels=%dx%d\nworking_set_at_start_mb=%.1f\npeak_working_set_mb=%.1f\n"
+            "picture_mb=%.1f\npeak_ratio=%.2f\n",
+            width, height, before / 1048576.0, peak / 1048576.0, pictureBytes / 1048576.0, peak / pictureBytes);
     return 0;
 }
 

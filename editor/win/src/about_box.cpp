@@ -51,7 +51,7 @@ void AboutBox::createControls() {
     titleFont_ = labelFont(dpi_, true);
     const int size = dpi_.twips(kPictureTwips);
     picture_ = Icon(static_cast<HICON>(
-        ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconProgram), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+            ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconProgram), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 
     struct Label {
         int id;
@@ -60,10 +60,10 @@ void AboutBox::createControls() {
         HFONT font;
     };
     const Label labels[] = {
-        {kIdAboutTitle, text::kProgramTitle, twipsRect(1080, 420, 1485, 300), titleFont_.get()},
-        {kIdAboutVersion, text::kVersionPrefix + programVersion(), twipsRect(2580, 480, 2685, 285), font_.get()},
-        {kIdAboutWebLabel, text::kWebPageLabel, twipsRect(60, 1020, 1815, 300), font_.get()},
-        {kIdAboutNotice, text::kNotice, twipsRect(720, 2280, 4545, 435), font_.get()},
+            {kIdAboutTitle, text::kProgramTitle, twipsRect(1080, 420, 1485, 300), titleFont_.get()},
+            {kIdAboutVersion, text::kVersionPrefix + programVersion(), twipsRect(2580, 480, 2685, 285), font_.get()},
+            {kIdAboutWebLabel, text::kWebPageLabel, twipsRect(60, 1020, 1815, 300), font_.get()},
+            {kIdAboutNotice, text::kNotice, twipsRect(720, 2280, 4545, 435), font_.get()},
     };
     for (const Label& l : labels) {
         HWND label = ::CreateWindowExW(0, L"STATIC", l.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
@@ -86,25 +86,20 @@ void AboutBox::bringToFront() {
 
 LRESULT AboutBox::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT:
-        paint();
-        return 0;
-    case WM_MOUSEMOVE:
-        // Anywhere in the box but the link: the link is black again.
-        if (link_) link_->setHot(false);
-        return 0;
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wp);
-        const bool title = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp)) == kIdAboutTitle;
-        ::SetTextColor(dc, title ? RGB(255, 0, 0) : RGB(0, 0, 0));
-        ::SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_CLOSE:
-        ::DestroyWindow(hwnd());
-        return 0;
-    default:
-        return defaultHandling(msg, wp, lp);
+        case WM_PAINT: paint(); return 0;
+        case WM_MOUSEMOVE:
+            // Anywhere in the box but the link: the link is black again.
+            if (link_) link_->setHot(false);
+            return 0;
+        case WM_CTLCOLORSTATIC: {
+            HDC dc = reinterpret_cast<HDC>(wp);
+            const bool title = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp)) == kIdAboutTitle;
+            ::SetTextColor(dc, title ? RGB(255, 0, 0) : RGB(0, 0, 0));
+            ::SetBkMode(dc, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        }
+        case WM_CLOSE: ::DestroyWindow(hwnd()); return 0;
+        default: return defaultHandling(msg, wp, lp);
     }
 }
 

@@ -6,42 +6,42 @@
 namespace pixora::win {
 
 enum CommandId : int {
-    kCmdOpen = 101,             // Command2, openMnu
-    kCmdRestore = 102,          // Command4, unmozaicMnu
-    kCmdSave = 103,             // Command5, saveMnu
-    kCmdMosaic = 104,           // Command3, mozaicMnu
-    kCmdSaveAs = 105,           // Command1, newsaveMnu
-    kCmdSaveWithPassword = 106, // Command6, angosaveMnu
-    kCmdExit = 107,             // exitMnu
-    kCmdOptions = 108,          // optionMnu
-    kCmdHelp = 109,             // helpMnu
-    kCmdHomePage = 110,         // saport
-    kCmdAbout = 111,            // versionMnu
+    kCmdOpen = 101,              // Command2, openMnu
+    kCmdRestore = 102,           // Command4, unmozaicMnu
+    kCmdSave = 103,              // Command5, saveMnu
+    kCmdMosaic = 104,            // Command3, mozaicMnu
+    kCmdSaveAs = 105,            // Command1, newsaveMnu
+    kCmdSaveWithPassword = 106,  // Command6, angosaveMnu
+    kCmdExit = 107,              // exitMnu
+    kCmdOptions = 108,           // optionMnu
+    kCmdHelp = 109,              // helpMnu
+    kCmdHomePage = 110,          // saport
+    kCmdAbout = 111,             // versionMnu
 };
 
 enum ControlId : int {
-    kIdBlockSizeBox = 201,      // Combo1
-    kIdQualityBox = 202,        // Combo2
-    kIdBlockSizeLabel = 203,    // Image1
-    kIdQualityLabel = 204,      // Image2
-    kIdPictureArea = 210,       // mdiMain
-    kIdDocumentWindow = 211,    // mdiChild
-    kIdPictureView = 212,       // Picture1
+    kIdBlockSizeBox = 201,    // Combo1
+    kIdQualityBox = 202,      // Combo2
+    kIdBlockSizeLabel = 203,  // Image1
+    kIdQualityLabel = 204,    // Image2
+    kIdPictureArea = 210,     // mdiMain
+    kIdDocumentWindow = 211,  // mdiChild
+    kIdPictureView = 212,     // Picture1
 
-    kIdOptionsBlockSize = 301,  // Text1
-    kIdOptionsQuality = 302,    // Text2
-    kIdOptionsApply = 303,      // cmdApply; cmdOK and cmdCancel are IDOK and IDCANCEL
-    kIdOptionsBlockLabel = 304, // Label1
+    kIdOptionsBlockSize = 301,   // Text1
+    kIdOptionsQuality = 302,     // Text2
+    kIdOptionsApply = 303,       // cmdApply; cmdOK and cmdCancel are IDOK and IDCANCEL
+    kIdOptionsBlockLabel = 304,  // Label1
     kIdOptionsQualityLabel = 305,
 
-    kIdAboutTitle = 401,        // lblTitle
-    kIdAboutVersion = 402,      // lblVersion
-    kIdAboutWebLabel = 403,     // Label2
-    kIdAboutLink = 404,         // Label3
-    kIdAboutNotice = 405,       // Label1
+    kIdAboutTitle = 401,     // lblTitle
+    kIdAboutVersion = 402,   // lblVersion
+    kIdAboutWebLabel = 403,  // Label2
+    kIdAboutLink = 404,      // Label3
+    kIdAboutNotice = 405,    // Label1
 
-    kIdInputPrompt = 501,       // the input box's prompt
-    kIdInputAnswer = 502,       // and its edit line
+    kIdInputPrompt = 501,  // the input box's prompt
+    kIdInputAnswer = 502,  // and its edit line
 };
 
 // Window class names, for the windows of the program and for the tests.

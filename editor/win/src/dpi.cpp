@@ -9,7 +9,7 @@ Dpi Dpi::ofWindow(HWND hwnd) {
     // resolution for the whole screen.
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
     static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (getDpiForWindow && hwnd) {
         const UINT dpi = getDpiForWindow(hwnd);
         if (dpi) return Dpi(static_cast<int>(dpi));
@@ -34,7 +34,7 @@ RECT centredOnScreen(SIZE size, HWND nearWindow) {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     HMONITOR monitor = nearWindow ? ::MonitorFromWindow(nearWindow, MONITOR_DEFAULTTONEAREST)
-                            : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+                                  : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     if (monitor && ::GetMonitorInfoW(monitor, &mi)) work = mi.rcWork;
     const int x = work.left + ((work.right - work.left) - width) / 2;
     const int y = work.top + ((work.bottom - work.top) - height) / 2;

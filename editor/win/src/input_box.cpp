@@ -43,8 +43,8 @@ public:
         item->id = static_cast<WORD>(id);
         words_.push_back(0xFFFF);  // predefined class by atom
         words_.push_back(atom);
-        words_.push_back(0);       // text: set at run time
-        words_.push_back(0);       // no creation data
+        words_.push_back(0);  // text: set at run time
+        words_.push_back(0);  // no creation data
         header()->cdit++;
     }
 
@@ -53,7 +53,8 @@ public:
 private:
     DLGTEMPLATE* header() { return reinterpret_cast<DLGTEMPLATE*>(words_.data()); }
     void addText(const wchar_t* s) {
-        do words_.push_back(static_cast<WORD>(*s)); while (*s++);
+        do words_.push_back(static_cast<WORD>(*s));
+        while (*s++);
     }
     std::vector<WORD> words_;  // WORD-aligned storage, as the template needs
 };
@@ -73,7 +74,8 @@ public:
         layout.addItem(SS_LEFT, 7, 7, 172, 48, kIdInputPrompt, kStaticAtom);
         layout.addItem(BS_DEFPUSHBUTTON | WS_TABSTOP, 186, 7, 47, 14, IDOK, kButtonAtom);
         layout.addItem(BS_PUSHBUTTON | WS_TABSTOP, 186, 25, 47, 14, IDCANCEL, kButtonAtom);
-        layout.addItem(ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 7, 66, 226, 14, kIdInputAnswer, kEditAtom);
+        layout.addItem(ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 7, 66, 226, 14, kIdInputAnswer,
+                       kEditAtom);
         ::DialogBoxIndirectParamW(moduleInstance(), layout.get(), owner, &InputBox::procedure,
                                   reinterpret_cast<LPARAM>(this));
         // An exception inside the dialog procedure was kept there; it goes
@@ -100,29 +102,28 @@ private:
 
     INT_PTR handle(HWND dialog, UINT msg, WPARAM wp) {
         switch (msg) {
-        case WM_INITDIALOG:
-            ::SetWindowTextW(dialog, title_);
-            ::SetDlgItemTextW(dialog, kIdInputPrompt, prompt_);
-            ::SetDlgItemTextW(dialog, IDOK, text::kOk);
-            ::SetDlgItemTextW(dialog, IDCANCEL, text::kCancel);
-            ::SetFocus(::GetDlgItem(dialog, kIdInputAnswer));
-            return FALSE;  // focus set here
-        case WM_COMMAND:
-            if (LOWORD(wp) == IDOK) {
-                HWND answerBox = ::GetDlgItem(dialog, kIdInputAnswer);
-                answer_ = textOf(answerBox);
-                forgetTypedText(answerBox, answer_.size());
-                ::EndDialog(dialog, IDOK);
-                return TRUE;
-            }
-            if (LOWORD(wp) == IDCANCEL) {
-                answer_.clear();
-                ::EndDialog(dialog, IDCANCEL);
-                return TRUE;
-            }
-            return FALSE;
-        default:
-            return FALSE;
+            case WM_INITDIALOG:
+                ::SetWindowTextW(dialog, title_);
+                ::SetDlgItemTextW(dialog, kIdInputPrompt, prompt_);
+                ::SetDlgItemTextW(dialog, IDOK, text::kOk);
+                ::SetDlgItemTextW(dialog, IDCANCEL, text::kCancel);
+                ::SetFocus(::GetDlgItem(dialog, kIdInputAnswer));
+                return FALSE;  // focus set here
+            case WM_COMMAND:
+                if (LOWORD(wp) == IDOK) {
+                    HWND answerBox = ::GetDlgItem(dialog, kIdInputAnswer);
+                    answer_ = textOf(answerBox);
+                    forgetTypedText(answerBox, answer_.size());
+                    ::EndDialog(dialog, IDOK);
+                    return TRUE;
+                }
+                if (LOWORD(wp) == IDCANCEL) {
+                    answer_.clear();
+                    ::EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                }
+                return FALSE;
+            default: return FALSE;
         }
     }
 

@@ -31,24 +31,19 @@ void LinkLabel::setHot(bool hot) {
 
 LRESULT LinkLabel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT:
-        paint();
-        return 0;
-    case WM_MOUSEMOVE: {
-        setHot(true);
-        // Also turn black when the mouse leaves the box straight from here.
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd(), 0};
-        ::TrackMouseEvent(&track);
-        return 0;
-    }
-    case WM_MOUSELEAVE:
-        setHot(false);
-        return 0;
-    case WM_LBUTTONUP:
-        if (onClick_) onClick_();
-        return 0;
-    default:
-        return defaultHandling(msg, wp, lp);
+        case WM_PAINT: paint(); return 0;
+        case WM_MOUSEMOVE: {
+            setHot(true);
+            // Also turn black when the mouse leaves the box straight from here.
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd(), 0};
+            ::TrackMouseEvent(&track);
+            return 0;
+        }
+        case WM_MOUSELEAVE: setHot(false); return 0;
+        case WM_LBUTTONUP:
+            if (onClick_) onClick_();
+            return 0;
+        default: return defaultHandling(msg, wp, lp);
     }
 }
 

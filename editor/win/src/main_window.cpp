@@ -29,7 +29,7 @@ constexpr Command kAllCommands[] = {Command::Restore, Command::Save, Command::Mo
 
 Icon loadProgramIcon(int size) {
     return Icon(static_cast<HICON>(
-        ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconProgram), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+            ::LoadImageW(moduleInstance(), MAKEINTRESOURCEW(kIconProgram), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 // Start-up puts a copy of the JPEG writer into the system folder when there is
@@ -52,9 +52,9 @@ MainWindow::MainWindow(KeptAreaAllocator keptAreaAllocator) : dpi_(Dpi::ofScreen
     // The layout's sizes are those of the client area, under the menu bar.
     constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     const RECT place =
-        centredOnScreen(outerSize(dpi_.twips(kWidthTwips), dpi_.twips(kHeightTwips), style, 0, true), nullptr);
-    create(0, kMainWindowClass, text::kProgramTitle, style, place.left, place.top,
-           place.right - place.left, place.bottom - place.top, nullptr, createMenuBar());
+            centredOnScreen(outerSize(dpi_.twips(kWidthTwips), dpi_.twips(kHeightTwips), style, 0, true), nullptr);
+    create(0, kMainWindowClass, text::kProgramTitle, style, place.left, place.top, place.right - place.left,
+           place.bottom - place.top, nullptr, createMenuBar());
     ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
     ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
     // Per-monitor aware: the window may sit on a screen of another resolution
@@ -80,7 +80,8 @@ void MainWindow::createContent(KeptAreaAllocator keptAreaAllocator) {
     const RECT area{0, top, client.right, std::max<LONG>(client.bottom, top)};
     // Before a picture is opened, the view is a white area as large as the
     // picture area (the picture area has no border).
-    document_ = std::make_unique<Document>(area.right - area.left, area.bottom - area.top, std::move(keptAreaAllocator));
+    document_ =
+            std::make_unique<Document>(area.right - area.left, area.bottom - area.top, std::move(keptAreaAllocator));
     EditorState& state = document_->state();
     state.workFolder = temporaryFolder();
 
@@ -114,34 +115,25 @@ bool MainWindow::preTranslate(MSG& msg) {
 
 LRESULT MainWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_SIZE:
-        arrangeWindows();
-        return 0;
-    case WM_PAINT:
-        paintSeparator();
-        return 0;
-    case WM_COMMAND:
-        // Menu items, shortcuts and toolbar buttons; notifications of the
-        // setting boxes need nothing.
-        if (HIWORD(wp) == 0 || HIWORD(wp) == 1 || HIWORD(wp) == BN_CLICKED) onCommand(LOWORD(wp));
-        return 0;
-    case WM_DRAWITEM:
-        if (toolbar_ && toolbar_->draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
-        return defaultHandling(msg, wp, lp);
-    case WM_MOUSEWHEEL:
-        if (pictureArea_) pictureArea_->scrollByWheel(GET_WHEEL_DELTA_WPARAM(wp));
-        return 0;
-    case 0x02E0:  // WM_DPICHANGED, newer than the SDK level the program targets
-        onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
-        return 0;
-    case WM_CLOSE:
-        leaveCommand();
-        return 0;
-    case WM_DESTROY:
-        ::PostQuitMessage(0);
-        return 0;
-    default:
-        return defaultHandling(msg, wp, lp);
+        case WM_SIZE: arrangeWindows(); return 0;
+        case WM_PAINT: paintSeparator(); return 0;
+        case WM_COMMAND:
+            // Menu items, shortcuts and toolbar buttons; notifications of the
+            // setting boxes need nothing.
+            if (HIWORD(wp) == 0 || HIWORD(wp) == 1 || HIWORD(wp) == BN_CLICKED) onCommand(LOWORD(wp));
+            return 0;
+        case WM_DRAWITEM:
+            if (toolbar_ && toolbar_->draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
+            return defaultHandling(msg, wp, lp);
+        case WM_MOUSEWHEEL:
+            if (pictureArea_) pictureArea_->scrollByWheel(GET_WHEEL_DELTA_WPARAM(wp));
+            return 0;
+        case 0x02E0:  // WM_DPICHANGED, newer than the SDK level the program targets
+            onDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+            return 0;
+        case WM_CLOSE: leaveCommand(); return 0;
+        case WM_DESTROY: ::PostQuitMessage(0); return 0;
+        default: return defaultHandling(msg, wp, lp);
     }
 }
 
@@ -180,12 +172,12 @@ void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
 bool MainWindow::isCommandAvailable(int id) const {
     const CommandStates& states = document_->state().commands;
     switch (id) {
-    case kCmdRestore: return states.isEnabled(Command::Restore);
-    case kCmdSave: return states.isEnabled(Command::Save);
-    case kCmdMosaic: return states.isEnabled(Command::Mosaic);
-    case kCmdSaveAs: return states.isEnabled(Command::SaveAs);
-    case kCmdSaveWithPassword: return states.isEnabled(Command::SaveWithPassword);
-    default: return true;
+        case kCmdRestore: return states.isEnabled(Command::Restore);
+        case kCmdSave: return states.isEnabled(Command::Save);
+        case kCmdMosaic: return states.isEnabled(Command::Mosaic);
+        case kCmdSaveAs: return states.isEnabled(Command::SaveAs);
+        case kCmdSaveWithPassword: return states.isEnabled(Command::SaveWithPassword);
+        default: return true;
     }
 }
 
@@ -214,18 +206,18 @@ void MainWindow::reportCommandFailure(const wchar_t* message) {
 
 void MainWindow::runCommand(int id) {
     switch (id) {
-    case kCmdOpen: openCommand(); break;
-    case kCmdRestore: restoreCommand(); break;
-    case kCmdSave: files_->save(); break;
-    case kCmdMosaic: mosaicCommand(); break;
-    case kCmdSaveAs: files_->saveAs(); break;
-    case kCmdSaveWithPassword: files_->saveWithPassword(); break;
-    case kCmdExit: leaveCommand(); break;
-    case kCmdOptions: optionsCommand(); break;
-    case kCmdHelp: helpCommand(); break;
-    case kCmdHomePage: homePageCommand(); break;
-    case kCmdAbout: aboutCommand(); break;
-    default: break;
+        case kCmdOpen: openCommand(); break;
+        case kCmdRestore: restoreCommand(); break;
+        case kCmdSave: files_->save(); break;
+        case kCmdMosaic: mosaicCommand(); break;
+        case kCmdSaveAs: files_->saveAs(); break;
+        case kCmdSaveWithPassword: files_->saveWithPassword(); break;
+        case kCmdExit: leaveCommand(); break;
+        case kCmdOptions: optionsCommand(); break;
+        case kCmdHelp: helpCommand(); break;
+        case kCmdHomePage: homePageCommand(); break;
+        case kCmdAbout: aboutCommand(); break;
+        default: break;
     }
 }
 
@@ -250,15 +242,11 @@ void MainWindow::leaveCommand() {
 
 void MainWindow::mosaicCommand() {
     switch (document_->runMosaicCommand(toolbar_->blockSizeText())) {
-    case MosaicOutcome::BlockSizeRefused:
-        ::MessageBoxW(hwnd(), text::kBlockSizeRange, text::kErrorTitle, MB_OK | MB_ICONERROR);
-        return;
-    case MosaicOutcome::NothingSelected:
-        ::MessageBeep(MB_OK);
-        break;
-    case MosaicOutcome::Covered:
-        refreshView();
-        break;
+        case MosaicOutcome::BlockSizeRefused:
+            ::MessageBoxW(hwnd(), text::kBlockSizeRange, text::kErrorTitle, MB_OK | MB_ICONERROR);
+            return;
+        case MosaicOutcome::NothingSelected: ::MessageBeep(MB_OK); break;
+        case MosaicOutcome::Covered: refreshView(); break;
     }
     commandsChanged();
 }

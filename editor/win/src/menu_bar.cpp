@@ -24,38 +24,38 @@ struct MenuColumn {
 };
 
 constexpr MenuEntry kFileMenu[] = {
-    {text::kOpenItem, kCmdOpen, 'O', true, L"Ctrl+O"},
-    {text::kSaveItem, kCmdSave, 'S', true, L"Ctrl+S"},
-    {text::kSaveAsItem, kCmdSaveAs, 'A', true, L"Ctrl+A"},
-    {text::kSaveWithPasswordItem, kCmdSaveWithPassword, 'C', true, L"Ctrl+C"},
-    {nullptr, 0, 0, false, nullptr},  // kugiri
-    {text::kExitItem, kCmdExit, 'X', true, L"Ctrl+X"},
+        {text::kOpenItem, kCmdOpen, 'O', true, L"Ctrl+O"},
+        {text::kSaveItem, kCmdSave, 'S', true, L"Ctrl+S"},
+        {text::kSaveAsItem, kCmdSaveAs, 'A', true, L"Ctrl+A"},
+        {text::kSaveWithPasswordItem, kCmdSaveWithPassword, 'C', true, L"Ctrl+C"},
+        {nullptr, 0, 0, false, nullptr},  // kugiri
+        {text::kExitItem, kCmdExit, 'X', true, L"Ctrl+X"},
 };
 constexpr MenuEntry kEditMenu[] = {
-    {text::kRestoreItem, kCmdRestore, 'U', true, L"Ctrl+U"},
-    {text::kMosaicItem, kCmdMosaic, 'M', true, L"Ctrl+M"},
-    {nullptr, 0, 0, false, nullptr},  // kigiri2
-    {text::kOptionsItem, kCmdOptions, 0, false, nullptr},
+        {text::kRestoreItem, kCmdRestore, 'U', true, L"Ctrl+U"},
+        {text::kMosaicItem, kCmdMosaic, 'M', true, L"Ctrl+M"},
+        {nullptr, 0, 0, false, nullptr},  // kigiri2
+        {text::kOptionsItem, kCmdOptions, 0, false, nullptr},
 };
 constexpr MenuEntry kHelpMenu[] = {
-    {text::kHelpItem, kCmdHelp, VK_F1, false, L"F1"},
-    {text::kHomePageItem, kCmdHomePage, 0, false, nullptr},
-    {nullptr, 0, 0, false, nullptr},  // kugiri3
-    {text::kAboutItem, kCmdAbout, 0, false, nullptr},
+        {text::kHelpItem, kCmdHelp, VK_F1, false, L"F1"},
+        {text::kHomePageItem, kCmdHomePage, 0, false, nullptr},
+        {nullptr, 0, 0, false, nullptr},  // kugiri3
+        {text::kAboutItem, kCmdAbout, 0, false, nullptr},
 };
 constexpr MenuColumn kMenus[] = {
-    {text::kFileMenu, kFileMenu, std::size(kFileMenu)},
-    {text::kEditMenu, kEditMenu, std::size(kEditMenu)},
-    {text::kHelpMenu, kHelpMenu, std::size(kHelpMenu)},
+        {text::kFileMenu, kFileMenu, std::size(kFileMenu)},
+        {text::kEditMenu, kEditMenu, std::size(kEditMenu)},
+        {text::kHelpMenu, kHelpMenu, std::size(kHelpMenu)},
 };
 
 int commandId(Command command) {
     switch (command) {
-    case Command::Restore: return kCmdRestore;
-    case Command::Save: return kCmdSave;
-    case Command::Mosaic: return kCmdMosaic;
-    case Command::SaveAs: return kCmdSaveAs;
-    case Command::SaveWithPassword: return kCmdSaveWithPassword;
+        case Command::Restore: return kCmdRestore;
+        case Command::Save: return kCmdSave;
+        case Command::Mosaic: return kCmdMosaic;
+        case Command::SaveAs: return kCmdSaveAs;
+        case Command::SaveWithPassword: return kCmdSaveWithPassword;
     }
     return 0;
 }

@@ -40,22 +40,24 @@ void OptionsDialog::createControls() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        metrics.lfMessageFont.lfHeight = ::MulDiv(metrics.lfMessageFont.lfHeight, dpi_.value(), Dpi::ofScreen().value());
+        metrics.lfMessageFont.lfHeight =
+                ::MulDiv(metrics.lfMessageFont.lfHeight, dpi_.value(), Dpi::ofScreen().value());
         font_ = Font(::CreateFontIndirectW(&metrics.lfMessageFont));
     }
     const ControlSpec controls[] = {
-        {L"STATIC", text::kBlockSizeRange, SS_LEFT, 0, kIdOptionsBlockLabel, 360, 120, 1995, 255},
-        {L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, kIdOptionsBlockSize, 2520, 60, 735, 315},
-        {L"STATIC", text::kQualityRange, SS_LEFT, 0, kIdOptionsQualityLabel, 360, 480, 1995, 255},
-        {L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, kIdOptionsQuality, 2520, 420, 735, 315},
-        {L"BUTTON", text::kOk, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, IDOK, 30, 1575, 1095, 375},
-        {L"BUTTON", text::kCancel, BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL, 1260, 1560, 1095, 375},
-        {L"BUTTON", text::kApply, BS_PUSHBUTTON | WS_TABSTOP, 0, kIdOptionsApply, 2460, 1575, 1095, 375},
+            {L"STATIC", text::kBlockSizeRange, SS_LEFT, 0, kIdOptionsBlockLabel, 360, 120, 1995, 255},
+            {L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, kIdOptionsBlockSize, 2520, 60, 735, 315},
+            {L"STATIC", text::kQualityRange, SS_LEFT, 0, kIdOptionsQualityLabel, 360, 480, 1995, 255},
+            {L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, kIdOptionsQuality, 2520, 420, 735, 315},
+            {L"BUTTON", text::kOk, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, IDOK, 30, 1575, 1095, 375},
+            {L"BUTTON", text::kCancel, BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL, 1260, 1560, 1095, 375},
+            {L"BUTTON", text::kApply, BS_PUSHBUTTON | WS_TABSTOP, 0, kIdOptionsApply, 2460, 1575, 1095, 375},
     };
     for (const ControlSpec& c : controls) {
-        HWND control = ::CreateWindowExW(c.exStyle, c.cls, c.caption, WS_CHILD | WS_VISIBLE | c.style, dpi_.twips(c.x),
-                                         dpi_.twips(c.y), dpi_.twips(c.w), dpi_.twips(c.h), hwnd(),
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), moduleInstance(), nullptr);
+        HWND control =
+                ::CreateWindowExW(c.exStyle, c.cls, c.caption, WS_CHILD | WS_VISIBLE | c.style, dpi_.twips(c.x),
+                                  dpi_.twips(c.y), dpi_.twips(c.w), dpi_.twips(c.h), hwnd(),
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), moduleInstance(), nullptr);
         if (font_) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
 }
@@ -69,29 +71,26 @@ void OptionsDialog::bringToFront() {
 
 LRESULT OptionsDialog::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND:
-        if (HIWORD(wp) != BN_CLICKED && HIWORD(wp) != 1) return 0;
-        switch (LOWORD(wp)) {
-        case IDOK: ok(); break;
-        case kIdOptionsApply: apply(); break;
-        case IDCANCEL: ::DestroyWindow(hwnd()); break;
-        default: break;
-        }
-        return 0;
-    case WM_ACTIVATE:
-        // Keep the keyboard where the user left it when coming back.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND focus = ::GetFocus();
-            if (focus && ::IsChild(hwnd(), focus)) lastFocus_ = focus;
-        } else {
-            ::SetFocus(lastFocus_ ? lastFocus_ : ::GetDlgItem(hwnd(), kIdOptionsBlockSize));
-        }
-        return 0;
-    case WM_CLOSE:
-        ::DestroyWindow(hwnd());
-        return 0;
-    default:
-        return defaultHandling(msg, wp, lp);
+        case WM_COMMAND:
+            if (HIWORD(wp) != BN_CLICKED && HIWORD(wp) != 1) return 0;
+            switch (LOWORD(wp)) {
+                case IDOK: ok(); break;
+                case kIdOptionsApply: apply(); break;
+                case IDCANCEL: ::DestroyWindow(hwnd()); break;
+                default: break;
+            }
+            return 0;
+        case WM_ACTIVATE:
+            // Keep the keyboard where the user left it when coming back.
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                if (focus && ::IsChild(hwnd(), focus)) lastFocus_ = focus;
+            } else {
+                ::SetFocus(lastFocus_ ? lastFocus_ : ::GetDlgItem(hwnd(), kIdOptionsBlockSize));
+            }
+            return 0;
+        case WM_CLOSE: ::DestroyWindow(hwnd()); return 0;
+        default: return defaultHandling(msg, wp, lp);
     }
 }
 

@@ -52,10 +52,11 @@ void PictureArea::updateScrollBars() {
     for (int pass = 0; pass < 2; ++pass) {
         RECT client{};
         ::GetClientRect(hwnd(), &client);
-        SCROLLINFO h{sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, doc.cx - 1, static_cast<UINT>(client.right),
-                     offset_.x, 0};
-        SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, doc.cy - 1, static_cast<UINT>(client.bottom),
-                     offset_.y, 0};
+        SCROLLINFO h{
+                sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, doc.cx - 1, static_cast<UINT>(client.right), offset_.x, 0};
+        SCROLLINFO v{sizeof v,   SIF_RANGE | SIF_PAGE | SIF_POS,   0,
+                     doc.cy - 1, static_cast<UINT>(client.bottom), offset_.y,
+                     0};
         ::SetScrollInfo(hwnd(), SB_HORZ, &h, TRUE);
         ::SetScrollInfo(hwnd(), SB_VERT, &v, TRUE);
     }
@@ -75,19 +76,21 @@ void PictureArea::scroll(int bar, int request) {
     const int page = static_cast<int>(info.nPage);
     int pos = info.nPos;
     switch (request) {
-    case SB_LINEUP: pos -= 20; break;
-    case SB_LINEDOWN: pos += 20; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = info.nTrackPos; break;  // 32-bit, unlike the message's 16 bits
-    case SB_TOP: pos = info.nMin; break;
-    case SB_BOTTOM: pos = info.nMax; break;
-    default: return;
+        case SB_LINEUP: pos -= 20; break;
+        case SB_LINEDOWN: pos += 20; break;
+        case SB_PAGEUP: pos -= page; break;
+        case SB_PAGEDOWN: pos += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = info.nTrackPos; break;  // 32-bit, unlike the message's 16 bits
+        case SB_TOP: pos = info.nMin; break;
+        case SB_BOTTOM: pos = info.nMax; break;
+        default: return;
     }
     pos = std::max(info.nMin, std::min(pos, info.nMax - std::max(page - 1, 0)));
-    if (bar == SB_HORZ) scrollTo(pos, offset_.y);
-    else scrollTo(offset_.x, pos);
+    if (bar == SB_HORZ)
+        scrollTo(pos, offset_.y);
+    else
+        scrollTo(offset_.x, pos);
 }
 
 void PictureArea::scrollTo(int x, int y) {
@@ -102,21 +105,15 @@ void PictureArea::scrollTo(int x, int y) {
 
 LRESULT PictureArea::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_SIZE:
-        if (document_) updateScrollBars();
-        return 0;
-    case WM_HSCROLL:
-        scroll(SB_HORZ, LOWORD(wp));
-        return 0;
-    case WM_VSCROLL:
-        scroll(SB_VERT, LOWORD(wp));
-        return 0;
-    case WM_MOUSEWHEEL:
-        scrollByWheel(GET_WHEEL_DELTA_WPARAM(wp));
-        return 0;
-    default:
-        if (forwardCommonAreaInput(events_, msg, wp)) return 0;
-        return defaultHandling(msg, wp, lp);
+        case WM_SIZE:
+            if (document_) updateScrollBars();
+            return 0;
+        case WM_HSCROLL: scroll(SB_HORZ, LOWORD(wp)); return 0;
+        case WM_VSCROLL: scroll(SB_VERT, LOWORD(wp)); return 0;
+        case WM_MOUSEWHEEL: scrollByWheel(GET_WHEEL_DELTA_WPARAM(wp)); return 0;
+        default:
+            if (forwardCommonAreaInput(events_, msg, wp)) return 0;
+            return defaultHandling(msg, wp, lp);
     }
 }
 

@@ -49,8 +49,8 @@ format::PasswordKey keyOf(std::wstring password) {
 // cleared as soon as its bytes are made.
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the wide API's text is UTF-16");
 std::optional<format::SecretBytes> utf8Of(std::wstring password) {
-    std::optional<format::SecretBytes> utf8 =
-        format::PasswordUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(password.data()), password.size()));
+    std::optional<format::SecretBytes> utf8 = format::PasswordUtf8(
+            std::u16string_view(reinterpret_cast<const char16_t*>(password.data()), password.size()));
     wipe(password);
     return utf8;
 }
@@ -94,38 +94,38 @@ bool PictureFiles::openPicture(const std::wstring& path) {
 PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> bytes, const std::wstring& path) {
     const format::FileInspection file = format::InspectFile(bytes);
     switch (file.verdict) {
-    case format::OpenVerdict::TooShort:
-        // Empty, or too short to be any picture: said like any other
-        // unreadable file, never refused in silence.
-        throw UnreadablePicture("file too short");
-    case format::OpenVerdict::Damaged:
-        // The trailer points outside the file: its area is lost, but the
-        // picture in front of it may be sound.
-        return openWithLostArea(bytes, path);
-    case format::OpenVerdict::NewerVersion:
-        ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
-        return OpenResult::Refused;
-    case format::OpenVerdict::Plain:
-        // A photo is shown the way up its camera recorded.
-        document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
-        return OpenResult::Opened;
-    case format::OpenVerdict::OpenArea: {
-        const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
-        if (!areaJpeg) return openWithLostArea(bytes, path);
-        // Both pictures are read before the document changes. The area's
-        // rectangle refers to the pixels as stored: no orientation applies.
-        std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
-        if (!area) return openWithLostArea(bytes, path);
-        DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-        document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(*area), path);
-        return OpenResult::Opened;
-    }
-    case format::OpenVerdict::LockedArea:
-    case format::OpenVerdict::SealedArea: {
-        DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-        document_.takeLockedArea(std::move(view), LockedFile{std::move(bytes), file.trailer, file.seal}, path);
-        return OpenResult::Opened;
-    }
+        case format::OpenVerdict::TooShort:
+            // Empty, or too short to be any picture: said like any other
+            // unreadable file, never refused in silence.
+            throw UnreadablePicture("file too short");
+        case format::OpenVerdict::Damaged:
+            // The trailer points outside the file: its area is lost, but the
+            // picture in front of it may be sound.
+            return openWithLostArea(bytes, path);
+        case format::OpenVerdict::NewerVersion:
+            ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
+            return OpenResult::Refused;
+        case format::OpenVerdict::Plain:
+            // A photo is shown the way up its camera recorded.
+            document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
+            return OpenResult::Opened;
+        case format::OpenVerdict::OpenArea: {
+            const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
+            if (!areaJpeg) return openWithLostArea(bytes, path);
+            // Both pictures are read before the document changes. The area's
+            // rectangle refers to the pixels as stored: no orientation applies.
+            std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
+            if (!area) return openWithLostArea(bytes, path);
+            DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
+            document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(*area), path);
+            return OpenResult::Opened;
+        }
+        case format::OpenVerdict::LockedArea:
+        case format::OpenVerdict::SealedArea: {
+            DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
+            document_.takeLockedArea(std::move(view), LockedFile{std::move(bytes), file.trailer, file.seal}, path);
+            return OpenResult::Opened;
+        }
     }
     return OpenResult::Refused;
 }
@@ -177,7 +177,7 @@ bool PictureFiles::unlockArea() {
 // tag proves both the password and the file unchanged.
 bool PictureFiles::unlockSealedArea() {
     std::optional<format::SecretBytes> password =
-        utf8Of(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
+            utf8Of(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
     const LockedFile& locked = document_.lockedFile();
     std::optional<DibImage> area;
     if (password && !password->empty()) {
@@ -191,7 +191,7 @@ bool PictureFiles::unlockSealedArea() {
             // The area in the clear lives only until it is decoded; its
             // owner wipes it on every way out.
             const std::optional<format::SecretBytes> areaJpeg =
-                format::OpenSealedArea(locked.bytes, locked.trailer, locked.seal, *key);
+                    format::OpenSealedArea(locked.bytes, locked.trailer, locked.seal, *key);
             key->wipe();
             try {
                 if (areaJpeg) area = loadAreaPicture(areaJpeg->bytes(), rectOf(locked.trailer.area));
@@ -200,8 +200,7 @@ bool PictureFiles::unlockSealedArea() {
         }
     }
     if (!area) {
-        ::MessageBoxW(windows_.mainWindow(), text::kSealedAreaRefused, text::kWrongPasswordTitle,
-                      MB_OK | MB_ICONERROR);
+        ::MessageBoxW(windows_.mainWindow(), text::kSealedAreaRefused, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
     document_.takeUnlockedArea(std::move(*area));
@@ -261,14 +260,14 @@ std::optional<format::SecretBytes> PictureFiles::askNewPassword() {
     HWND owner = windows_.mainWindow();
     for (;;) {
         std::optional<format::SecretBytes> first =
-            utf8Of(askInput(owner, text::kSavePasswordTitle, text::kSavePasswordPrompt));
+                utf8Of(askInput(owner, text::kSavePasswordTitle, text::kSavePasswordPrompt));
         if (!first || first->empty()) {
             ::MessageBoxW(owner, text::kPasswordRefused, text::kErrorTitle, MB_OK | MB_ICONERROR);
             return std::nullopt;
         }
         // An empty second answer is a cancel: the user left the command.
         std::optional<format::SecretBytes> second =
-            utf8Of(askInput(owner, text::kSavePasswordTitle, text::kConfirmPasswordPrompt));
+                utf8Of(askInput(owner, text::kSavePasswordTitle, text::kConfirmPasswordPrompt));
         if (second && second->empty()) return std::nullopt;
         if (second && second->bytes() == first->bytes()) return first;
         ::MessageBoxW(owner, text::kPasswordsDiffer, text::kErrorTitle, MB_OK | MB_ICONERROR);

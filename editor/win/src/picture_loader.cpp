@@ -33,8 +33,8 @@ bool isBitmap(const std::uint8_t* data, std::size_t size) { return size >= 2 && 
 constexpr int kBandRows = 64;
 
 void checkMemoryFor(picture::Size size) {
-    const std::uint64_t pictureBytes = std::uint64_t{static_cast<std::uint32_t>(size.width)} *
-                                       static_cast<std::uint32_t>(size.height) * 4u;
+    const std::uint64_t pictureBytes =
+            std::uint64_t{static_cast<std::uint32_t>(size.width)} * static_cast<std::uint32_t>(size.height) * 4u;
     if (pictureBytes > kLargestPicture || !memoryAvailableFor(pictureBytes)) throw PictureTooLarge("picture too large");
 }
 
@@ -83,9 +83,8 @@ bool openWithWic(const std::vector<std::uint8_t>& bytes, WicPicture& wic) {
         return false;
     if (FAILED(wic.decoder->GetFrame(0, wic.frame.out()))) return false;
     if (FAILED(wic.factory->CreateFormatConverter(wic.converter.out()))) return false;
-    return SUCCEEDED(wic.converter->Initialize(wic.frame.get(), GUID_WICPixelFormat32bppBGRA,
-                                               WICBitmapDitherTypeNone, nullptr, 0.0,
-                                               WICBitmapPaletteTypeCustom));
+    return SUCCEEDED(wic.converter->Initialize(wic.frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                               nullptr, 0.0, WICBitmapPaletteTypeCustom));
 }
 
 void copyRows(IWICBitmapSource* source, int first, int count, int width, std::uint32_t* target) {
@@ -161,7 +160,8 @@ SIZE pixelSize(IPicture* picture) {
 // Everything that is not a JPEG: the system's picture loader, reading from a
 // stream over a copy of the bytes in movable global memory.
 DibImage loadThroughOle(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<LONG>::max()) throw UnreadablePicture("empty or oversized file");
+    if (bytes.empty() || bytes.size() > std::numeric_limits<LONG>::max())
+        throw UnreadablePicture("empty or oversized file");
     GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
     if (!memory) throw std::bad_alloc();
     void* data = ::GlobalLock(memory.get());
@@ -180,8 +180,8 @@ DibImage loadThroughOle(const std::vector<std::uint8_t>& bytes) {
 
     const SIZE pixels = pixelSize(picture.get());
     if (pixels.cx <= 0 || pixels.cy <= 0) throw UnreadablePicture("picture without pixels");
-    const std::uint64_t pictureBytes = std::uint64_t{static_cast<std::uint32_t>(pixels.cx)} *
-                                       static_cast<std::uint32_t>(pixels.cy) * 4u;
+    const std::uint64_t pictureBytes =
+            std::uint64_t{static_cast<std::uint32_t>(pixels.cx)} * static_cast<std::uint32_t>(pixels.cy) * 4u;
     if (pictureBytes > kLargestPicture || !memoryAvailableFor(pictureBytes)) throw PictureTooLarge("picture too large");
     DibImage image(pixels.cx, pixels.cy, RGB(255, 255, 255));
     drawInto(picture.get(), image);
@@ -232,8 +232,8 @@ DibImage loadPicture(const std::vector<std::uint8_t>& bytes, picture::UseOrienta
         height > static_cast<UINT>(std::numeric_limits<int>::max()))
         throw PictureTooLarge("picture too large");
     const picture::Orientation orientation = use == picture::UseOrientation::FromExif
-                                                 ? picture::FileOrientation(bytes.data(), bytes.size())
-                                                 : picture::Orientation::Upright;
+                                                     ? picture::FileOrientation(bytes.data(), bytes.size())
+                                                     : picture::Orientation::Upright;
     return decodeWic(wic.converter.get(), picture::Size{static_cast<int>(width), static_cast<int>(height)},
                      orientation);
 }

@@ -19,16 +19,11 @@ void forwardDrop(PictureAreaEvents& events, WPARAM wp) {
 
 bool forwardCommonAreaInput(PictureAreaEvents& events, UINT msg, WPARAM wp) {
     switch (msg) {
-    case WM_DROPFILES:
-        forwardDrop(events, wp);
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        events.pictureAreaActivated();
-        return true;
-    default:
-        return false;
+        case WM_DROPFILES: forwardDrop(events, wp); return true;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: events.pictureAreaActivated(); return true;
+        default: return false;
     }
 }
 
@@ -82,35 +77,25 @@ void PictureView::invalidateFrame(const Rect& r) {
 
 LRESULT PictureView::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT:
-        paint();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;  // paint() covers every pixel
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        press(lp);
-        return 0;
-    case WM_MOUSEMOVE:
-        move(lp);
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-        release(lp);
-        if (!anyButtonDown(wp)) ::ReleaseCapture();
-        return 0;
-    case WM_CAPTURECHANGED:
-        // Another window took the mouse in the middle of a drag (a message
-        // box, a task switch): end the selection where the pointer was last.
-        if (reinterpret_cast<HWND>(lp) != hwnd()) release(MAKELPARAM(lastPointer_.x, lastPointer_.y));
-        return 0;
-    case WM_DROPFILES:
-        forwardDrop(events_, wp);
-        return 0;
-    default:
-        return defaultHandling(msg, wp, lp);
+        case WM_PAINT: paint(); return 0;
+        case WM_ERASEBKGND: return 1;  // paint() covers every pixel
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: press(lp); return 0;
+        case WM_MOUSEMOVE: move(lp); return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            release(lp);
+            if (!anyButtonDown(wp)) ::ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED:
+            // Another window took the mouse in the middle of a drag (a message
+            // box, a task switch): end the selection where the pointer was last.
+            if (reinterpret_cast<HWND>(lp) != hwnd()) release(MAKELPARAM(lastPointer_.x, lastPointer_.y));
+            return 0;
+        case WM_DROPFILES: forwardDrop(events_, wp); return 0;
+        default: return defaultHandling(msg, wp, lp);
     }
 }
 
@@ -127,7 +112,8 @@ void PictureView::paint() {
     const RECT right{image.width(), 0, client.right, client.bottom};
     const RECT below{0, image.height(), image.width(), client.bottom};
     for (const RECT& r : {right, below})
-        if (r.right > r.left && r.bottom > r.top) ::FillRect(paint.dc(), &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        if (r.right > r.left && r.bottom > r.top)
+            ::FillRect(paint.dc(), &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
 
     if (!bandVisible_) return;
     // XOR with white inverts: the dots show on any background and drawing
@@ -163,7 +149,7 @@ void PictureView::release(LPARAM lp) {
     EditorState& s = document_.state();
     const DibImage& image = document_.view();
     const SelectionChange change =
-        releaseMouse(s.selection, lastPointer_.x, lastPointer_.y, image.width(), image.height(), s.locked);
+            releaseMouse(s.selection, lastPointer_.x, lastPointer_.y, image.width(), image.height(), s.locked);
     applyBand(change.handled, change.band);
     if (change.finished) events_.selectionFinished();
 }

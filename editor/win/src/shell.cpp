@@ -43,8 +43,8 @@ std::wstring askOpenFileName(HWND owner, const wchar_t* filter) {
 std::wstring askSaveFileName(HWND owner, const wchar_t* filter) {
     // No OFN_FILEMUSTEXIST here: a save dialog with it refuses every new file
     // name, and saving under a new name is the point of the dialog.
-    return askFileName(owner, filter, text::kSaveDialogTitle, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
-                       true);
+    return askFileName(owner, filter, text::kSaveDialogTitle,
+                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, true);
 }
 
 std::wstring temporaryFolder() {

@@ -10,7 +10,7 @@ namespace pixora::win {
 
 namespace {
 
-constexpr int kButtonTop = 15;        // twips, under the separator lines
+constexpr int kButtonTop = 15;  // twips, under the separator lines
 constexpr int kButtonSize = 900;
 constexpr int kBoxTop = 600;
 constexpr int kBoxWidth = 735;
@@ -41,8 +41,10 @@ Font messageFont(const Dpi& dpi, int heightPixels96 = 0, int weight = 0) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     LOGFONTW lf{};
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) lf = metrics.lfMessageFont;
-    else ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        lf = metrics.lfMessageFont;
+    else
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
     // The system reports its metrics at the primary screen's resolution.
     const Dpi system = Dpi::ofScreen();
     lf.lfHeight = heightPixels96 ? -dpi.pixels96(heightPixels96) : ::MulDiv(lf.lfHeight, dpi.value(), system.value());
@@ -63,7 +65,8 @@ Toolbar::Toolbar(HWND parent)
     for (Button& b : buttons_) b.hwnd = child(parent, L"BUTTON", BS_OWNERDRAW, b.id);
     blockSizeLabel_ = child(parent, L"STATIC", SS_OWNERDRAW, kIdBlockSizeLabel);
     qualityLabel_ = child(parent, L"STATIC", SS_OWNERDRAW, kIdQualityLabel);
-    blockSizeBox_ = child(parent, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, kIdBlockSizeBox);
+    blockSizeBox_ =
+            child(parent, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, kIdBlockSizeBox);
     qualityBox_ = child(parent, L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kIdQualityBox);
 
     for (const wchar_t* size : kBlockSizes)
@@ -106,8 +109,8 @@ bool Toolbar::draw(const DRAWITEMSTRUCT& item) {
                          labelFont_.get());
         return true;
     }
-    const auto found = std::find_if(buttons_.begin(), buttons_.end(),
-                                    [&](const Button& b) { return b.hwnd == item.hwndItem; });
+    const auto found =
+            std::find_if(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.hwnd == item.hwndItem; });
     if (found == buttons_.end()) return false;
 
     RECT r = item.rcItem;
@@ -134,11 +137,11 @@ HWND Toolbar::button(int id) const {
 void Toolbar::enableCommand(Command command, bool enabled) {
     int id = 0;
     switch (command) {
-    case Command::Restore: id = kCmdRestore; break;
-    case Command::Save: id = kCmdSave; break;
-    case Command::Mosaic: id = kCmdMosaic; break;
-    case Command::SaveAs: id = kCmdSaveAs; break;
-    case Command::SaveWithPassword: id = kCmdSaveWithPassword; break;
+        case Command::Restore: id = kCmdRestore; break;
+        case Command::Save: id = kCmdSave; break;
+        case Command::Mosaic: id = kCmdMosaic; break;
+        case Command::SaveAs: id = kCmdSaveAs; break;
+        case Command::SaveWithPassword: id = kCmdSaveWithPassword; break;
     }
     if (HWND b = button(id)) ::EnableWindow(b, enabled);
 }

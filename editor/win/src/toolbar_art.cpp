@@ -55,7 +55,8 @@ public:
             pts.push_back(POINT{x(cx + r * std::cos(a)), y(cy + r * std::sin(a))});
         }
         LOGBRUSH lb{BS_SOLID, tone(colour), 0};
-        Pen pen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_ROUND, units(width), &lb, 0, nullptr));
+        Pen pen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_ROUND, units(width), &lb, 0,
+                               nullptr));
         SelectedObject p(dc_, pen.get());
         ::Polyline(dc_, pts.data(), static_cast<int>(pts.size()));
     }
@@ -92,52 +93,50 @@ void drawFloppy(Painter& p, double x0, double y0, double size) {
 
 void drawSymbol(Painter& p, ToolPicture picture) {
     switch (picture) {
-    case ToolPicture::Open:
-        p.polygon({{3, 7}, {12, 7}, {14, 10}, {28, 10}, {28, 27}, {3, 27}}, RGB(232, 182, 76), RGB(154, 107, 18));
-        p.polygon({{3, 27}, {8, 15}, {31, 15}, {27, 27}}, RGB(247, 211, 122), RGB(154, 107, 18));
-        break;
-    case ToolPicture::Restore:
-        p.arc(17, 16, 8, 90, -180, 3.5, RGB(47, 111, 208));
-        p.polygon({{3, 14}, {15, 14}, {9, 22}}, RGB(47, 111, 208), RGB(31, 78, 150));
-        break;
-    case ToolPicture::Save:
-        drawFloppy(p, 4, 4, 24);
-        break;
-    case ToolPicture::Mosaic: {
-        static const COLORREF cells[16] = {
-            RGB(94, 153, 214),  RGB(126, 178, 230), RGB(178, 210, 240), RGB(224, 236, 248),
-            RGB(110, 170, 110), RGB(87, 150, 200),  RGB(240, 200, 90),  RGB(200, 225, 245),
-            RGB(70, 140, 80),   RGB(120, 180, 100), RGB(230, 150, 80),  RGB(160, 200, 120),
-            RGB(60, 110, 60),   RGB(90, 150, 70),   RGB(140, 100, 60),  RGB(100, 160, 80)};
-        for (int row = 0; row < 4; ++row)
-            for (int col = 0; col < 4; ++col)
-                p.box(4 + col * 6, 4 + row * 6, 10 + col * 6 + 1, 10 + row * 6 + 1, cells[row * 4 + col],
-                      RGB(255, 255, 255));
-        break;
-    }
-    case ToolPicture::SaveAs:
-        drawFloppy(p, 2, 3, 20);
-        p.polygon({{27, 9}, {31, 13}, {19, 25}, {15, 21}}, RGB(240, 160, 48), RGB(138, 82, 0));
-        p.polygon({{15, 21}, {19, 25}, {13, 27}}, RGB(245, 222, 179), RGB(138, 82, 0));
-        break;
-    case ToolPicture::SaveWithPassword:
-        drawFloppy(p, 2, 3, 20);
-        p.arc(23, 17, 4.5, 180, 360, 2.5, RGB(110, 110, 110));
-        p.roundBox(16, 17, 30, 30, 1.5, RGB(224, 176, 32), RGB(138, 106, 0));
-        p.ellipse(21.5, 20.5, 24.5, 23.5, RGB(90, 60, 0), RGB(90, 60, 0));
-        p.box(22.5, 23, 23.5, 27, RGB(90, 60, 0), RGB(90, 60, 0));
-        break;
+        case ToolPicture::Open:
+            p.polygon({{3, 7}, {12, 7}, {14, 10}, {28, 10}, {28, 27}, {3, 27}}, RGB(232, 182, 76), RGB(154, 107, 18));
+            p.polygon({{3, 27}, {8, 15}, {31, 15}, {27, 27}}, RGB(247, 211, 122), RGB(154, 107, 18));
+            break;
+        case ToolPicture::Restore:
+            p.arc(17, 16, 8, 90, -180, 3.5, RGB(47, 111, 208));
+            p.polygon({{3, 14}, {15, 14}, {9, 22}}, RGB(47, 111, 208), RGB(31, 78, 150));
+            break;
+        case ToolPicture::Save: drawFloppy(p, 4, 4, 24); break;
+        case ToolPicture::Mosaic: {
+            static const COLORREF cells[16] = {
+                    RGB(94, 153, 214),  RGB(126, 178, 230), RGB(178, 210, 240), RGB(224, 236, 248),
+                    RGB(110, 170, 110), RGB(87, 150, 200),  RGB(240, 200, 90),  RGB(200, 225, 245),
+                    RGB(70, 140, 80),   RGB(120, 180, 100), RGB(230, 150, 80),  RGB(160, 200, 120),
+                    RGB(60, 110, 60),   RGB(90, 150, 70),   RGB(140, 100, 60),  RGB(100, 160, 80)};
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < 4; ++col)
+                    p.box(4 + col * 6, 4 + row * 6, 10 + col * 6 + 1, 10 + row * 6 + 1, cells[row * 4 + col],
+                          RGB(255, 255, 255));
+            break;
+        }
+        case ToolPicture::SaveAs:
+            drawFloppy(p, 2, 3, 20);
+            p.polygon({{27, 9}, {31, 13}, {19, 25}, {15, 21}}, RGB(240, 160, 48), RGB(138, 82, 0));
+            p.polygon({{15, 21}, {19, 25}, {13, 27}}, RGB(245, 222, 179), RGB(138, 82, 0));
+            break;
+        case ToolPicture::SaveWithPassword:
+            drawFloppy(p, 2, 3, 20);
+            p.arc(23, 17, 4.5, 180, 360, 2.5, RGB(110, 110, 110));
+            p.roundBox(16, 17, 30, 30, 1.5, RGB(224, 176, 32), RGB(138, 106, 0));
+            p.ellipse(21.5, 20.5, 24.5, 23.5, RGB(90, 60, 0), RGB(90, 60, 0));
+            p.box(22.5, 23, 23.5, 27, RGB(90, 60, 0), RGB(90, 60, 0));
+            break;
     }
 }
 
 const wchar_t* captionOf(ToolPicture picture) {
     switch (picture) {
-    case ToolPicture::Open: return text::kOpenPicture;
-    case ToolPicture::Restore: return text::kRestorePicture;
-    case ToolPicture::Save: return text::kSavePicture;
-    case ToolPicture::Mosaic: return text::kMosaicPicture;
-    case ToolPicture::SaveAs: return text::kSaveAsPicture;
-    case ToolPicture::SaveWithPassword: return text::kSaveWithPasswordPicture;
+        case ToolPicture::Open: return text::kOpenPicture;
+        case ToolPicture::Restore: return text::kRestorePicture;
+        case ToolPicture::Save: return text::kSavePicture;
+        case ToolPicture::Mosaic: return text::kMosaicPicture;
+        case ToolPicture::SaveAs: return text::kSaveAsPicture;
+        case ToolPicture::SaveWithPassword: return text::kSaveWithPasswordPicture;
     }
     return L"";
 }

@@ -40,15 +40,15 @@ inline constexpr wchar_t kSaveDialogTitle[] = L"保存文件";
 // Open lists JPEG and bitmaps first as it always has, then every other kind
 // the system's imaging codecs read, and all of them together last.
 inline constexpr wchar_t kOpenFilter[] =
-    L"JPEG文件 (*.jpg,*.jpeg) \0*.jpg;*.jpeg\0"
-    L"BMP文件 (*.bmp) \0*.bmp\0"
-    L"PNG文件 (*.png) \0*.png\0"
-    L"GIF文件 (*.gif) \0*.gif\0"
-    L"TIFF文件 (*.tif,*.tiff) \0*.tif;*.tiff\0"
-    L"图标文件 (*.ico) \0*.ico\0"
-    L"WebP文件 (*.webp) \0*.webp\0"
-    L"HEIC文件 (*.heic,*.heif) \0*.heic;*.heif\0"
-    L"所有图片文件 \0*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.tif;*.tiff;*.ico;*.webp;*.heic;*.heif\0";
+        L"JPEG文件 (*.jpg,*.jpeg) \0*.jpg;*.jpeg\0"
+        L"BMP文件 (*.bmp) \0*.bmp\0"
+        L"PNG文件 (*.png) \0*.png\0"
+        L"GIF文件 (*.gif) \0*.gif\0"
+        L"TIFF文件 (*.tif,*.tiff) \0*.tif;*.tiff\0"
+        L"图标文件 (*.ico) \0*.ico\0"
+        L"WebP文件 (*.webp) \0*.webp\0"
+        L"HEIC文件 (*.heic,*.heif) \0*.heic;*.heif\0"
+        L"所有图片文件 \0*.jpg;*.jpeg;*.bmp;*.png;*.gif;*.tif;*.tiff;*.ico;*.webp;*.heic;*.heif\0";
 inline constexpr wchar_t kSaveFilter[] = L"JPEG文件 (*.jpg,*.jpeg) \0*.jpg;*.jpeg\0";
 
 // Messages.
@@ -75,9 +75,9 @@ inline constexpr wchar_t kUnlockTitle[] = L"输入密码";
 inline constexpr wchar_t kUnlockPrompt[] = L"请输入复原密码。\r\n密码为半角英文数字。";
 inline constexpr wchar_t kVersionErrorTitle[] = L"ﾊﾞｰｼﾞｮﾝｴﾗｰ";
 inline constexpr wchar_t kNewerVersion[] =
-    L"新しいﾊﾞｰｼﾞｮﾝで作成された画像なので扱う事ができません｡\r\n"
-    L"最新のPixoraをお使いください。\r\n"
-    L"ﾒﾆｭｰの[ﾍﾙﾌﾟ] [Pixora ﾎｰﾑﾍﾟｰｼﾞ] から最新版をﾀﾞｳﾝﾛｰﾄﾞできます。";
+        L"新しいﾊﾞｰｼﾞｮﾝで作成された画像なので扱う事ができません｡\r\n"
+        L"最新のPixoraをお使いください。\r\n"
+        L"ﾒﾆｭｰの[ﾍﾙﾌﾟ] [Pixora ﾎｰﾑﾍﾟｰｼﾞ] から最新版をﾀﾞｳﾝﾛｰﾄﾞできます。";
 // Asked before the ".jpg" rule replaces a file the save dialog did not ask
 // about; follows the file's path, as the save dialog's own question does.
 inline constexpr wchar_t kReplaceQuestion[] = L" 已存在。\r\n要替换它吗?";

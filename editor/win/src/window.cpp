@@ -81,8 +81,10 @@ LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     } catch (...) {
         keepCallbackException(std::current_exception());
         // A window whose creation failed must not come into being.
-        if (msg == WM_CREATE) result = -1;
-        else if (msg == WM_NCCREATE) result = FALSE;
+        if (msg == WM_CREATE)
+            result = -1;
+        else if (msg == WM_NCCREATE)
+            result = FALSE;
     }
     if (msg == WM_NCDESTROY) {
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

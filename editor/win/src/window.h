@@ -25,8 +25,8 @@ protected:
     static void registerClass(const wchar_t* className, UINT style, HBRUSH background, HCURSOR cursor,
                               HICON icon = nullptr);
     // Creates the window; throws std::runtime_error when that fails.
-    void create(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int w,
-                int h, HWND parent, HMENU menuOrId);
+    void create(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int w, int h,
+                HWND parent, HMENU menuOrId);
 
     virtual LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT defaultHandling(UINT msg, WPARAM wp, LPARAM lp);

@@ -189,11 +189,13 @@ Pixora::Pixora(const wchar_t* programName) {
                           &process_))
         throw std::runtime_error("cannot start pixora.exe");
     ::WaitForInputIdle(process_.hProcess, 10000);
-    waitUntil([&] {
-        const auto found = topLevelWindows(process_.dwProcessId, win::kMainWindowClass);
-        main_ = found.empty() ? nullptr : found.front();
-        return main_ != nullptr;
-    }, 20000);
+    waitUntil(
+            [&] {
+                const auto found = topLevelWindows(process_.dwProcessId, win::kMainWindowClass);
+                main_ = found.empty() ? nullptr : found.front();
+                return main_ != nullptr;
+            },
+            20000);
     if (!main_) throw std::runtime_error("pixora.exe shows no main window");
     // The first paint of the view must be on the screen before pixels are read.
     ::Sleep(300);
@@ -213,11 +215,13 @@ Pixora::~Pixora() {
     if (main_ && ::IsWindow(main_)) ::PostMessageW(main_, WM_CLOSE, 0, 0);
     // A test that leaves unsaved changes behind is asked whether to leave
     // without saving; it does.
-    waitUntil([&] {
-        for (HWND box : topLevelWindows(process_.dwProcessId, L"#32770"))
-            if (::GetDlgItem(box, IDYES)) ::PostMessageW(box, WM_COMMAND, IDYES, 0);
-        return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
-    }, 5000);
+    waitUntil(
+            [&] {
+                for (HWND box : topLevelWindows(process_.dwProcessId, L"#32770"))
+                    if (::GetDlgItem(box, IDYES)) ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+                return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+            },
+            5000);
     if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
     if (process_.hThread) ::CloseHandle(process_.hThread);
     ::CloseHandle(process_.hProcess);
@@ -252,11 +256,13 @@ void Pixora::dropFile(const std::wstring& path) {
 
 HWND Pixora::waitForDialog(const wchar_t* title, int timeoutMs) const {
     HWND found = nullptr;
-    waitUntil([&] {
-        for (HWND w : topLevelWindows(processId(), L"#32770"))
-            if (textOf(w) == title) found = w;
-        return found != nullptr;
-    }, timeoutMs);
+    waitUntil(
+            [&] {
+                for (HWND w : topLevelWindows(processId(), L"#32770"))
+                    if (textOf(w) == title) found = w;
+                return found != nullptr;
+            },
+            timeoutMs);
     return found;
 }
 

@@ -56,9 +56,9 @@ public:
 
     DWORD processId() const { return process_.dwProcessId; }
     HWND mainWindow() const { return main_; }
-    HWND control(int id) const;            // a direct child of the main window
-    HWND pictureView() const;              // Picture1
-    HWND pictureArea() const;              // mdiMain
+    HWND control(int id) const;  // a direct child of the main window
+    HWND pictureView() const;    // Picture1
+    HWND pictureArea() const;    // mdiMain
     bool isRunning() const;
 
     // The one visible message box (or dialog) of the program with `title`;

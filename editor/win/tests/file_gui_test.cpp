@@ -33,8 +33,8 @@ namespace {
 using namespace pixora::win;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr double kJpegLoss = 8.0;      // largest mean difference of a tile that is "the same"
-constexpr double kClearlyOther = 15.0; // a covered tile differs at least this much
+constexpr double kJpegLoss = 8.0;       // largest mean difference of a tile that is "the same"
+constexpr double kClearlyOther = 15.0;  // a covered tile differs at least this much
 // Making a sealed area's key takes a noticeable moment by design, far longer
 // on a machine busy with other work.
 constexpr int kKeyTimeoutMs = 60000;
@@ -79,7 +79,7 @@ std::vector<std::uint8_t> keyOf(const wchar_t* password) { return format::MakeAn
 
 Bytes utf8Of(const std::wstring& text) {
     const auto utf8 =
-        format::PasswordUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+            format::PasswordUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
     return utf8 ? utf8->bytes() : Bytes{};
 }
 
@@ -283,11 +283,11 @@ protected:
     void expectViewLike(const TestPicture& expected, const Area& region, int timeoutMs = 8000) {
         double worst = 0;
         waitUntil(
-            [&] {
-                worst = worstTileDifference(app.viewPixels(expected.width, expected.height), expected, region);
-                return worst <= kJpegLoss;
-            },
-            timeoutMs);
+                [&] {
+                    worst = worstTileDifference(app.viewPixels(expected.width, expected.height), expected, region);
+                    return worst <= kJpegLoss;
+                },
+                timeoutMs);
         EXPECT_LE(worst, kJpegLoss);
     }
     void expectViewLike(const TestPicture& expected, int timeoutMs = 8000) {
@@ -403,7 +403,8 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     EXPECT_FALSE(showsPartOf(xorAttack(file), password));
     EXPECT_FALSE(format::UnlockArea(file, inspected.trailer, keyOf(password.c_str())).has_value());
     const Bytes viewJpeg(file.begin(), file.end() - 21 - inspected.trailer.areaSize);
-    const auto xorKind = format::BuildLockedAreaFile(viewJpeg, *areaJpeg, inspected.trailer.area, keyOf(password.c_str()));
+    const auto xorKind =
+            format::BuildLockedAreaFile(viewJpeg, *areaJpeg, inspected.trailer.area, keyOf(password.c_str()));
     ASSERT_TRUE(xorKind.has_value());
     EXPECT_TRUE(showsPartOf(xorAttack(*xorKind), password));
     keepForDecodeCheck(L"sealed-kind", written, *covered);
@@ -416,8 +417,8 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     EXPECT_EQ(commandStates(app), "10000");
 
     // Another case, a prefix, one character more, and a cancelled box.
-    for (auto [answer, button] : {std::pair{L"pix2024", IDOK}, std::pair{L"Pix202", IDOK},
-                                  std::pair{L"Pix20245", IDOK}, std::pair{L"Pix2024", IDCANCEL}}) {
+    for (auto [answer, button] : {std::pair{L"pix2024", IDOK}, std::pair{L"Pix202", IDOK}, std::pair{L"Pix20245", IDOK},
+                                  std::pair{L"Pix2024", IDCANCEL}}) {
         SCOPED_TRACE(testing::Message() << "answer " << answer);
         expectSealedRefusal(answer, button);
     }
@@ -428,11 +429,11 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     command('U');
     answerInputBox(L"输入密码", password);
     const bool busyShown = waitUntil(
-        [&] {
-            CURSORINFO now{sizeof(CURSORINFO)};
-            return ::GetCursorInfo(&now) && now.hCursor != idle.hCursor;
-        },
-        5000);
+            [&] {
+                CURSORINFO now{sizeof(CURSORINFO)};
+                return ::GetCursorInfo(&now) && now.hCursor != idle.hCursor;
+            },
+            5000);
     expectViewLike(*picture, kKeyTimeoutMs);
     EXPECT_TRUE(busyShown) << "no other cursor while the key was made";
     EXPECT_TRUE(waitUntil([&] {
@@ -605,13 +606,14 @@ LibraryFiles makeLibraryFiles(const TestPicture& picture, const TestPicture& cov
                               const wchar_t* lockPassword = L"k3y") {
     const std::wstring testFolder = testProgramFolder();
     const savejpg::JpegWriter writer =
-        savejpg::JpegWriter::Load(testFolder.substr(0, testFolder.find_last_of(L"\\/")), L"");
+            savejpg::JpegWriter::Load(testFolder.substr(0, testFolder.find_last_of(L"\\/")), L"");
     EXPECT_TRUE(writer.loaded());
     const TestPicture area = crop(picture, band);
     PictureDc coveredDc(covered), areaDc(area);
-    const auto viewJpeg = writer.EncodeToBytes(coveredDc.get(), covered.width, covered.height, 85,
-                                               temporaryPath(L"h4-view.jpg"));
-    const auto areaJpeg = writer.EncodeToBytes(areaDc.get(), area.width, area.height, 85, temporaryPath(L"h4-area.jpg"));
+    const auto viewJpeg =
+            writer.EncodeToBytes(coveredDc.get(), covered.width, covered.height, 85, temporaryPath(L"h4-view.jpg"));
+    const auto areaJpeg =
+            writer.EncodeToBytes(areaDc.get(), area.width, area.height, 85, temporaryPath(L"h4-area.jpg"));
     if (!viewJpeg || !areaJpeg) {
         ADD_FAILURE() << "the writer made no JPEG";
         return {};
@@ -672,7 +674,8 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
 
     // Save goes to the file that is shown, never over a refused one.
     command('S');
-    EXPECT_TRUE(waitUntil([&] { return format::InspectFile(bytesOf(lockedPath)).verdict == format::OpenVerdict::Plain; }));
+    EXPECT_TRUE(
+            waitUntil([&] { return format::InspectFile(bytesOf(lockedPath)).verdict == format::OpenVerdict::Plain; }));
     EXPECT_EQ(bytesOf(newerPath), newer);
     EXPECT_EQ(bytesOf(shortPath).size(), 4u);
     for (const std::wstring& path : {openPath, lockedPath, newerPath, shortPath, emptyPath, trailerPath})
@@ -779,7 +782,8 @@ TEST_F(PixoraFiles, SavingAnUpperCaseJpgKeepsItsName) {
     Pixora::clickButton(app.mainWindow(), kCmdMosaic);
     ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdSave); }));
     command('S');
-    EXPECT_TRUE(waitUntil([&] { return format::InspectFile(bytesOf(camera)).verdict == format::OpenVerdict::OpenArea; }));
+    EXPECT_TRUE(
+            waitUntil([&] { return format::InspectFile(bytesOf(camera)).verdict == format::OpenVerdict::OpenArea; }));
     EXPECT_FALSE(exists(camera + L".jpg"));
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + camera);
     ::DeleteFileW(camera.c_str());
@@ -803,7 +807,8 @@ TEST_F(PixoraFiles, ANameTheJpgRuleChangesAsksBeforeReplacing) {
 
     saveAs(typed);
     expectQuestionAndAnswer(written, IDYES);
-    EXPECT_TRUE(waitUntil([&] { return format::InspectFile(bytesOf(written)).verdict == format::OpenVerdict::OpenArea; }));
+    EXPECT_TRUE(
+            waitUntil([&] { return format::InspectFile(bytesOf(written)).verdict == format::OpenVerdict::OpenArea; }));
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + written);
     ::DeleteFileW(written.c_str());
 }

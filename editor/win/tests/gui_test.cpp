@@ -75,8 +75,9 @@ protected:
 
     void openTestPicture() {
         app.openThroughDialog(*picturePath);
-        ASSERT_TRUE(waitUntil([&] { return differences(app.viewPixels(picture->width, picture->height), *picture).empty(); }))
-            << differences(app.viewPixels(picture->width, picture->height), *picture);
+        ASSERT_TRUE(waitUntil([&] {
+            return differences(app.viewPixels(picture->width, picture->height), *picture).empty();
+        })) << differences(app.viewPixels(picture->width, picture->height), *picture);
     }
 
     // Waits for the view to show `expected` (apart from the band's frame).
@@ -232,7 +233,8 @@ TEST_F(PixoraGui, RefusedBlockSizesShowTheMessageAndChangeNothing) {
         EXPECT_EQ(commandStates(app), "00111");
     }
     // Typed values outside the list are taken, rounded halves to even.
-    for (auto [typed, cells] : {std::pair{L"40", 40}, std::pair{L" 8", 8}, std::pair{L"2.5", 2}, std::pair{L"63.5", 64}}) {
+    for (auto [typed, cells] :
+         {std::pair{L"40", 40}, std::pair{L" 8", 8}, std::pair{L"2.5", 2}, std::pair{L"63.5", 64}}) {
         SCOPED_TRACE(std::string(typed, typed + wcslen(typed)));
         app.typeBlockSize(typed);
         app.focusMainWindow();
@@ -361,7 +363,8 @@ TEST_F(PixoraGui, AMosaicThatRunsOutOfMemorySaysSoAndKeepsThePicture) {
 
     faulty.openThroughDialog(*picturePath);
     std::string diff;
-    ASSERT_TRUE(waitUntil([&] { return differences(faulty.viewPixels(picture->width, picture->height), *picture).empty(); }));
+    ASSERT_TRUE(waitUntil(
+            [&] { return differences(faulty.viewPixels(picture->width, picture->height), *picture).empty(); }));
     const Band small{10, 10, 40, 30};  // 1200 pixels: room for them
     faulty.dragInView(POINT{small.x, small.y}, POINT{small.x + small.w, small.y + small.h});
     ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(faulty.control(kCmdMosaic)) != FALSE; }));
@@ -398,7 +401,6 @@ TEST_F(PixoraGui, LeavingWithoutChangesAsksNothing) {
     ::PostMessageW(app.mainWindow(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitUntil([&] { return !app.isRunning(); }));
 }
-
 
 // The options and about commands have no shortcut: reach them through the
 // menu bar with the keyboard, as a user without a mouse would.

@@ -60,12 +60,12 @@ TEST_P(DirectFillAgainstStretchBlt, GivesIdenticalPixels) {
     EXPECT_EQ(differing, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OddSizesAndEveryListedBlock, DirectFillAgainstStretchBlt,
-    ::testing::Combine(::testing::Values(Rect{0, 0, kWidth, kHeight}, Rect{3, 5, 10, 7}, Rect{1, 2, 129, 131},
-                                         Rect{17, 9, 1, 1}, Rect{20, 30, 65, 3}, Rect{7, 11, 63, 97},
-                                         Rect{40, 41, 109, 99}),
-                       ::testing::Values(2, 4, 8, 16, 24, 32, 64)));
+INSTANTIATE_TEST_SUITE_P(OddSizesAndEveryListedBlock, DirectFillAgainstStretchBlt,
+                         ::testing::Combine(::testing::Values(Rect{0, 0, kWidth, kHeight}, Rect{3, 5, 10, 7},
+                                                              Rect{1, 2, 129, 131}, Rect{17, 9, 1, 1},
+                                                              Rect{20, 30, 65, 3}, Rect{7, 11, 63, 97},
+                                                              Rect{40, 41, 109, 99}),
+                                            ::testing::Values(2, 4, 8, 16, 24, 32, 64)));
 
 TEST(DocumentMosaic, RestoreGivesBackTheExactPixelsFromTheKeptArea) {
     Document document(kWidth, kHeight);

@@ -54,8 +54,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return exists(path); }));
     }
 
-
-
     void expectMessage(const wchar_t* title, const wchar_t* text) {
         HWND box = app.waitForDialog(title);
         ASSERT_NE(box, nullptr) << "no message box";

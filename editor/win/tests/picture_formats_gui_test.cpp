@@ -40,8 +40,6 @@ protected:
         return expected;
     }
 
-
-
     void expectUnreadableMessage() {
         HWND box = app.waitForDialog(L"Pixora");
         ASSERT_NE(box, nullptr) << "no message box";

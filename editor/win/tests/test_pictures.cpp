@@ -31,8 +31,9 @@ TestPicture detailPicture(int width, int height) {
             const int r = 60 + x * 120 / width + checker;
             const int g = 70 + y * 110 / height + checker;
             const int b = 180 - (x + y) * 90 / (width + height) + checker;
-            p.pixels[static_cast<std::size_t>(y) * width + x] =
-                (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+            p.pixels[static_cast<std::size_t>(y) * width + x] = (static_cast<std::uint32_t>(r) << 16) |
+                                                                (static_cast<std::uint32_t>(g) << 8) |
+                                                                static_cast<std::uint32_t>(b);
         }
     }
     return p;
@@ -70,9 +71,12 @@ TestPicture readPpm(const std::wstring& path) {
     if (fields[0] != "P6" || fields[3] != "255") return {};
     TestPicture p{std::atoi(fields[1].c_str()), std::atoi(fields[2].c_str()), {}};
     ++pos;
-    if (p.width <= 0 || p.height <= 0 || data.size() - pos < static_cast<std::size_t>(p.width) * p.height * 3) return {};
+    if (p.width <= 0 || p.height <= 0 || data.size() - pos < static_cast<std::size_t>(p.width) * p.height * 3)
+        return {};
     for (int i = 0; i < p.width * p.height; ++i, pos += 3) {
-        const auto c = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[pos + k])); };
+        const auto c = [&](std::size_t k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(data[pos + k]));
+        };
         p.pixels.push_back(c(0) << 16 | c(1) << 8 | c(2));
     }
     return p;

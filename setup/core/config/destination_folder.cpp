@@ -69,7 +69,8 @@ DestinationFault CheckDestinationFolder(std::string_view typed, std::size_t long
   DestinationFault found = DestinationFault::None;
   for (std::size_t start = 0; start <= rest.size();) {
     const std::size_t end = rest.find('\\', start);
-    const std::string_view name = rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view name =
+        rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     const DestinationFault fault = CheckName(name);
     if (fault == DestinationFault::Relative) return fault;
     if (found == DestinationFault::None) found = fault;
@@ -119,8 +120,7 @@ const char* DestinationFaultEnglish(DestinationFault fault) {
       return "There is no drive of that letter on this computer that Setup can install to. Please choose a "
              "folder on a local hard disk.";
     case DestinationFault::Empty:
-    case DestinationFault::None:
-      break;
+    case DestinationFault::None: break;
   }
   return "";
 }

@@ -11,14 +11,14 @@
 
 enum class DestinationFault {
   None,
-  Empty,         // nothing typed: the page simply stays, without a word
-  Relative,      // no drive letter and root, or a "." / ".." step in it
-  Network,       // a \\server\share path
-  DriveRoot,     // the root of a drive itself
-  BadName,       // a character or name Windows does not allow
-  TooLong,       // a file of the installation would not fit the path buffers
-  NotInCodePage, // a character the system's ANSI code page cannot hold
-  NoDrive        // no drive of that letter that Setup can write to
+  Empty,          // nothing typed: the page simply stays, without a word
+  Relative,       // no drive letter and root, or a "." / ".." step in it
+  Network,        // a \\server\share path
+  DriveRoot,      // the root of a drive itself
+  BadName,        // a character or name Windows does not allow
+  TooLong,        // a file of the installation would not fit the path buffers
+  NotInCodePage,  // a character the system's ANSI code page cannot hold
+  NoDrive         // no drive of that letter that Setup can write to
 };
 
 // What the installation itself adds below the folder, at the least: the

@@ -34,8 +34,7 @@ const char* EnglishMessage(int number) {
     case message::ArchiveNotOpened: return "Setup cannot read its archive %1.";
     case message::LogNotWritten: return "Setup could not write its log %1.";
     case message::BackupNotMade: return "Setup could not keep a copy of %1 to put it back if needed.";
-    case message::FailureTakenBack:
-      return "Setup has stopped and undone every change it made. Nothing was installed.";
+    case message::FailureTakenBack: return "Setup has stopped and undone every change it made. Nothing was installed.";
     case message::FailureUnexpected: return "Setup stopped because of an unexpected error.";
     case message::FileErrorQuestion: return "Setup cannot write the file %1.";
     case message::FileErrorChoice:
@@ -199,8 +198,7 @@ bool IsButtonKey(std::string_view key) {
   return false;
 }
 
-std::string LanguageFileRefusal(std::string_view fileName, bool fileIsBlank,
-                                const std::vector<std::string>& missing) {
+std::string LanguageFileRefusal(std::string_view fileName, bool fileIsBlank, const std::vector<std::string>& missing) {
   std::string text = "The language file \"";
   text += fileName;
   if (fileIsBlank) {

@@ -21,21 +21,21 @@ bool LanguageListEntry(std::string_view list, std::size_t index, std::string& na
 
 // The numbered messages of the STRINGS section that the installer shows.
 namespace message {
-constexpr int RequirementCaption = 1;    // caption of the system requirement boxes and the file error prompt
-constexpr int RestartCaption = 10;       // caption of the restart question
-constexpr int RestartQuestion = 11;      // the restart question
-constexpr int RequirementStops = 21;     // a refused Windows ends the setup; "%1" is its name
-constexpr int RequirementGoesOn = 22;    // a refused Windows is only warned about; "%1" is its name
-constexpr int FailureCaption = 30;       // caption of a failed installation's message
-constexpr int FileNotWritten = 31;       // a file could not be written; "%1" is the file
-constexpr int ArchiveNotOpened = 32;     // the archive cannot be read; "%1" is the archive
-constexpr int LogNotWritten = 33;        // a log could not be written; "%1" is the log
-constexpr int BackupNotMade = 34;        // no copy of a file to be replaced; "%1" is the file
-constexpr int FailureTakenBack = 35;     // the end of a failed installation's message
-constexpr int FailureUnexpected = 36;    // a failure of any other kind
-constexpr int FileErrorQuestion = 37;    // the file error prompt; "%1" is the file
-constexpr int FileErrorChoice = 38;      // the file error prompt's Retry and Cancel
-constexpr int SkippedItems = 39;         // the finish page after rows left out; "%1" is error.log
+constexpr int RequirementCaption = 1;        // caption of the system requirement boxes and the file error prompt
+constexpr int RestartCaption = 10;           // caption of the restart question
+constexpr int RestartQuestion = 11;          // the restart question
+constexpr int RequirementStops = 21;         // a refused Windows ends the setup; "%1" is its name
+constexpr int RequirementGoesOn = 22;        // a refused Windows is only warned about; "%1" is its name
+constexpr int FailureCaption = 30;           // caption of a failed installation's message
+constexpr int FileNotWritten = 31;           // a file could not be written; "%1" is the file
+constexpr int ArchiveNotOpened = 32;         // the archive cannot be read; "%1" is the archive
+constexpr int LogNotWritten = 33;            // a log could not be written; "%1" is the log
+constexpr int BackupNotMade = 34;            // no copy of a file to be replaced; "%1" is the file
+constexpr int FailureTakenBack = 35;         // the end of a failed installation's message
+constexpr int FailureUnexpected = 36;        // a failure of any other kind
+constexpr int FileErrorQuestion = 37;        // the file error prompt; "%1" is the file
+constexpr int FileErrorChoice = 38;          // the file error prompt's Retry and Cancel
+constexpr int SkippedItems = 39;             // the finish page after rows left out; "%1" is error.log
 constexpr int AnotherInstallationRuns = 40;  // the product is being installed or removed; "%1" is its name
 }  // namespace message
 
@@ -90,8 +90,7 @@ constexpr int kLanguageFileRefusedExitCode = 2;
 // `missing` is empty and the file is not blank; otherwise it names the
 // file and what it lacks ("[SECTION] Key, Key" per line). Built in and
 // English: the file that should translate it is the one at fault.
-std::string LanguageFileRefusal(std::string_view fileName, bool fileIsBlank,
-                                const std::vector<std::string>& missing);
+std::string LanguageFileRefusal(std::string_view fileName, bool fileIsBlank, const std::vector<std::string>& missing);
 
 // Ends the run when the language file cannot carry the pages; the top-level
 // handler shows the message and ends with kLanguageFileRefusedExitCode.

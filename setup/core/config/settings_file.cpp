@@ -9,8 +9,7 @@ namespace {
 
 std::string ReadWholeFile(const std::string& folder, const std::string& fileName) {
   BinaryFile file;
-  if (!file.Open(folder, fileName, BinaryFile::ReadExisting))
-    throw FileException(fileName, FileException::CannotOpen);
+  if (!file.Open(folder, fileName, BinaryFile::ReadExisting)) throw FileException(fileName, FileException::CannotOpen);
 
   std::uint32_t size = 0;
   if (!file.GetSize(size)) throw FileException(fileName, FileException::ReadError);

@@ -65,8 +65,10 @@ bool SettingsText::IsBlankLine(std::size_t start) const {
 
 std::string_view SettingsText::LineAt(std::size_t start) const {
   std::size_t end = bytes_.find(kLineFeed, start);
-  if (end == npos) end = bytes_.size();
-  else if (end > start && bytes_[end - 1] == '\r') --end;
+  if (end == npos)
+    end = bytes_.size();
+  else if (end > start && bytes_[end - 1] == '\r')
+    --end;
   return std::string_view(bytes_).substr(start, end - start);
 }
 
@@ -92,8 +94,7 @@ std::size_t SettingsText::CountLines(std::string_view section) const {
   return count;
 }
 
-bool SettingsText::GetLine(std::string_view section, std::size_t index, bool expandEscapes,
-                           std::string& line) const {
+bool SettingsText::GetLine(std::string_view section, std::size_t index, bool expandEscapes, std::string& line) const {
   line.clear();
   bool found = false;
   std::size_t current = 0;
@@ -110,8 +111,8 @@ bool SettingsText::GetLine(std::string_view section, std::size_t index, bool exp
 // One walk over the section's lines, comparing the key of each line as it
 // reads after escape replacement. Expanding the value once is enough: the
 // replacement bytes can never form a new escape.
-std::size_t SettingsText::GetValue(std::string_view section, std::string_view key,
-                                   std::string_view defaultText, std::string& value) const {
+std::size_t SettingsText::GetValue(std::string_view section, std::string_view key, std::string_view defaultText,
+                                   std::string& value) const {
   bool found = false;
   ForEachLine(section, [&](std::string_view text) {
     std::string line(text);

@@ -85,12 +85,10 @@ LOGFONTA ToLogFont(const FontDescription& font) {
   logFont.lfStrikeOut = font.strikeOut;
   logFont.lfCharSet = font.charSet;
   logFont.lfQuality = font.quality;
-  const std::size_t length = font.face.size() < sizeof logFont.lfFaceName ? font.face.size()
-                                                                          : sizeof logFont.lfFaceName - 1;
+  const std::size_t length =
+      font.face.size() < sizeof logFont.lfFaceName ? font.face.size() : sizeof logFont.lfFaceName - 1;
   std::memcpy(logFont.lfFaceName, font.face.data(), length);
   return logFont;
 }
 
-std::string RunningProgramFolder() {
-  return SplitAtLastBackslash(RunningProgramPath()).folder;
-}
+std::string RunningProgramFolder() { return SplitAtLastBackslash(RunningProgramPath()).folder; }

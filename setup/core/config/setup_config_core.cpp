@@ -186,9 +186,18 @@ void SetupConfigCore::ReadProgramKeys() {
 
 void SetupConfigCore::ReadDialogSwitches() {
   static const char* const keys[] = {
-      "SplashWindow",          "SetupWindow",        "CustomDialogImage",        "LanguageDialog",
-      "WelcomeDialog",         "LicenseDialog",      "ReadmeDialog",             "UserInfoDialog",
-      "TargetDirectoryDialog", "ProgramGroupDialog", "ProgramIconOptionsDialog", "StartDialog",
+      "SplashWindow",
+      "SetupWindow",
+      "CustomDialogImage",
+      "LanguageDialog",
+      "WelcomeDialog",
+      "LicenseDialog",
+      "ReadmeDialog",
+      "UserInfoDialog",
+      "TargetDirectoryDialog",
+      "ProgramGroupDialog",
+      "ProgramIconOptionsDialog",
+      "StartDialog",
       "FinishDialog",
   };
   for (const char* key : keys) ReadIfSet("DIALOGS", key, (std::string("Dlg") + key).c_str());
@@ -203,12 +212,11 @@ void SetupConfigCore::ReadWindowKeys() {
     ReadIfSet("DIALOGS", "CustomDialogBitmap_Pathname", "CustomDlgBitmap_Pathname");
   if (GetVariableBool("DlgSetupWindow")) {
     static const char* const keys[] = {
-        "WindowTitle", "GradientFill",    "ColorFrom",       "ColorTo",
-        "Heading",     "HeadingFont",     "HeadingColor",    "HeadingAlignment",    "Heading3D",
-        "Subheading",  "SubheadingFont",  "SubheadingColor", "SubheadingAlignment", "Subheading3D",
-        "Footer",      "FooterFont",      "FooterColor",     "FooterAlignment",     "Footer3D",
+        "WindowTitle",    "GradientFill",    "ColorFrom",           "ColorTo",      "Heading",
+        "HeadingFont",    "HeadingColor",    "HeadingAlignment",    "Heading3D",    "Subheading",
+        "SubheadingFont", "SubheadingColor", "SubheadingAlignment", "Subheading3D", "Footer",
+        "FooterFont",     "FooterColor",     "FooterAlignment",     "Footer3D",
     };
-
 
     for (const char* key : keys) ReadIfSet("SETUP_WINDOW", key, (std::string("SW") + key).c_str());
   }
@@ -237,7 +245,8 @@ void SetupConfigCore::ReadFinishKeys() {
 void SetupConfigCore::SetPageSwitches() {
   for (int number = 1; number <= kPageCount; ++number) {
     const auto page = static_cast<SetupPage>(number);
-    if (const char* variable = PageSwitchVariable(page)) pages_.SetOn(page, !progressOnly_ && GetVariableBool(variable));
+    if (const char* variable = PageSwitchVariable(page))
+      pages_.SetOn(page, !progressOnly_ && GetVariableBool(variable));
   }
   pages_.ChooseFirstPage();
 }
@@ -374,8 +383,7 @@ void SetupConfigCore::CopyLanguageText(const char* section, const TextKey& key) 
   if (language_->GetValue(section, key.key, "", value) > 0) SetVariable(key.variable, value);
 }
 
-void SetupConfigCore::ReadAlways(const char* section, const char* key, const char* variable,
-                                 const char* defaultText) {
+void SetupConfigCore::ReadAlways(const char* section, const char* key, const char* variable, const char* defaultText) {
   SetVariable(variable, ScriptValue(section, key, defaultText));
 }
 

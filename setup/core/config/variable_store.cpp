@@ -25,9 +25,7 @@ const std::string* VariableStore::Find(std::string_view name) const {
 
 bool VariableStore::GetBool(std::string_view name) const { return IsYesText(Get(name)); }
 
-std::uint32_t VariableStore::GetNumber(std::string_view name, int base) const {
-  return ReadUnsigned(Get(name), base);
-}
+std::uint32_t VariableStore::GetNumber(std::string_view name, int base) const { return ReadUnsigned(Get(name), base); }
 
 void VariableStore::Expand(std::string& text) const {
   std::size_t position = 0;
@@ -54,9 +52,7 @@ void VariableStore::Expand(std::string& text) const {
   }
 }
 
-bool IsYesText(std::string_view text) {
-  return !text.empty() && (text[0] == 'Y' || text[0] == 'y' || text[0] == '1');
-}
+bool IsYesText(std::string_view text) { return !text.empty() && (text[0] == 'Y' || text[0] == 'y' || text[0] == '1'); }
 
 namespace {
 

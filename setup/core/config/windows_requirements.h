@@ -16,8 +16,8 @@ struct WindowsRequirement {
 };
 
 inline constexpr WindowsRequirement kWindowsRequirements[] = {
-    {"Windows95", "Windows 95", &IsWindows95},     {"Windows98", "Windows 98", &IsWindows98},
-    {"WindowsME", "Windows ME", &IsWindowsME},     {"WindowsNT4", "Windows NT4", &IsWindowsNT4},
+    {"Windows95", "Windows 95", &IsWindows95},       {"Windows98", "Windows 98", &IsWindows98},
+    {"WindowsME", "Windows ME", &IsWindowsME},       {"WindowsNT4", "Windows NT4", &IsWindowsNT4},
     {"Windows2000", "Windows 2000", &IsWindows2000}, {"WindowsXP", "Windows XP", &IsWindowsXP},
 };
 inline constexpr std::size_t kWindowsRequirementCount = sizeof kWindowsRequirements / sizeof kWindowsRequirements[0];

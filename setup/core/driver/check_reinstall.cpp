@@ -42,8 +42,7 @@ std::optional<std::string> ReadText(const RegKey& key, const char* name) {
 // goes in as the program as well as in the command line, so that a path
 // with blanks cannot start another program.
 bool StartUninstaller(SetupConfigCore& config) {
-  const RegKey key =
-      OpenMachineKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + config.ProductName());
+  const RegKey key = OpenMachineKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + config.ProductName());
   if (!key.Get()) return false;
   const std::optional<std::string> value = ReadText(key, "UninstallString");
   if (!value) return false;
@@ -84,10 +83,7 @@ bool CheckReinstall(SetupConfigCore& config, HWND owner, ProductLock* lock) {
         if (lock->TakenElsewhere()) return false;
       }
       return true;
-    case result::ReinstallNo:
-      InstallOverIt(config, key);
-      return true;
-    default:
-      return false;
+    case result::ReinstallNo: InstallOverIt(config, key); return true;
+    default: return false;
   }
 }

@@ -106,9 +106,7 @@ BackgroundSettings MainWindow::ReadBackgroundSettings() {
 
 void MainWindow::OnCommand(UINT id, WPARAM, LPARAM) {
   switch (static_cast<int>(id)) {
-    case result::Exit:
-      Leave();
-      return;
+    case result::Exit: Leave(); return;
     case result::InstallFailed:
     case result::InstallCancelled:
       // The run was taken back: nothing waits for a restart, and the user
@@ -116,23 +114,12 @@ void MainWindow::OnCommand(UINT id, WPARAM, LPARAM) {
       exitCode_ = static_cast<int>(id) == result::InstallFailed ? kExitInstallFailed : kExitInstallCancelled;
       Post(WM_CLOSE);
       return;
-    case command::Start:
-      Start();
-      return;
-    case result::Next:
-      GoTo(config_.NextPage());
-      return;
-    case result::Back:
-      GoTo(config_.PreviousPage());
-      return;
-    case command::Closing:
-      Closing();
-      return;
-    case command::ReadmeClosed:
-      AfterReadme();
-      return;
-    default:
-      break;
+    case command::Start: Start(); return;
+    case result::Next: GoTo(config_.NextPage()); return;
+    case result::Back: GoTo(config_.PreviousPage()); return;
+    case command::Closing: Closing(); return;
+    case command::ReadmeClosed: AfterReadme(); return;
+    default: break;
   }
   const SetupPage page = PageOfMessage(static_cast<int>(id));
   if (page != SetupPage::None && page != SetupPage::Closing) ShowPage(page);

@@ -132,8 +132,8 @@ void CheckUninstallLog(std::string_view text) {
   start.beforeUninstall = fields.Next();
   UninstallLog log = UninstallLog::Recording(start);
   ErrorLog errors(log, start.appDir);
-  const LogEntryKind kinds[] = {LogEntryKind::File,        LogEntryKind::Folder,      LogEntryKind::RegisteredFile,
-                                LogEntryKind::Font,        LogEntryKind::RegistryKey, LogEntryKind::RegistryValue};
+  const LogEntryKind kinds[] = {LogEntryKind::File, LogEntryKind::Folder,      LogEntryKind::RegisteredFile,
+                                LogEntryKind::Font, LogEntryKind::RegistryKey, LogEntryKind::RegistryValue};
   const FileGroup groups[] = {FileGroup::Application, FileGroup::System, FileGroup::Shared, FileGroup::Shortcut};
   bool plain = IsPlainEntry(start.appDir) && IsPlainEntry(start.productName) && IsPlainEntry(*start.beforeUninstall);
   for (const std::string& line : start.dialogLines) plain = plain && IsPlainEntry(line);
@@ -210,7 +210,7 @@ void CheckOverwrite(const std::uint8_t* data, std::size_t size) {
   if ((data[1] & 16) == 0 || mode == 0) Require(action == OverwriteAction::Copy);
   if ((data[1] & 16) != 0 && (mode < 0 || mode > 6)) Require(action == OverwriteAction::Keep);
   const auto time = DosDateTimeToLocalFileTime(static_cast<std::uint16_t>(data[10] | data[11] << 8),
-                                          static_cast<std::uint16_t>(data[2] | data[3] << 8));
+                                               static_cast<std::uint16_t>(data[2] | data[3] << 8));
   if (time) Require(*time >= 119600064000000000u);
 }
 

@@ -30,7 +30,8 @@ TEST(DosDateTime, ConvertsToFileTimeTicksSince1601) {
       {DosDate(2000, 1, 1), DosTime(12, 34, 57), k2000 + (12 * 3600 + 34 * 60 + 56) * kTicksPerSecond},
       {DosDate(2107, 12, 31), DosTime(23, 59, 58), 159992927980000000u},
   };
-  for (const auto& c : cases) EXPECT_EQ(DosDateTimeToLocalFileTime(c.date, c.time), c.fileTime) << c.date << " " << c.time;
+  for (const auto& c : cases)
+    EXPECT_EQ(DosDateTimeToLocalFileTime(c.date, c.time), c.fileTime) << c.date << " " << c.time;
 }
 
 TEST(DosDateTime, DatesAndTimesThatDoNotExistGiveNothing) {
@@ -50,7 +51,8 @@ TEST(DosDateTime, DatesAndTimesThatDoNotExistGiveNothing) {
       {DosDate(2001, 1, 1), static_cast<std::uint16_t>(30)},  // 60 seconds
       {0xFFFF, 0xFFFF},
   };
-  for (const auto& c : cases) EXPECT_FALSE(DosDateTimeToLocalFileTime(c.date, c.time).has_value()) << c.date << " " << c.time;
+  for (const auto& c : cases)
+    EXPECT_FALSE(DosDateTimeToLocalFileTime(c.date, c.time).has_value()) << c.date << " " << c.time;
   EXPECT_TRUE(DosDateTimeToLocalFileTime(DosDate(2004, 2, 29), 0).has_value());
 }
 

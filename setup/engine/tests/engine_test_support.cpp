@@ -29,7 +29,6 @@ constexpr char kSessionManager[] = "System\\CurrentControlSet\\Control\\Session 
 constexpr char kPendingValue[] = "PendingFileRenameOperations";
 }  // namespace
 
-
 ScriptConfig::ScriptConfig(const std::string& script, const std::string& appDir)
     : SetupConfigCore(std::make_unique<FakeEnvironment>(system_)), system_(SystemWithScript(script)) {
   Load();
@@ -115,13 +114,12 @@ HeldFile::HeldFile(const std::string& path) {
   const std::string releaseName = "PixoraHeldRelease_" + suffix;
   ready_ = ::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
   release_ = ::CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
-  std::string commandLine = "\"" + TestFixture("hold_file.exe") + "\" \"" + path + "\" " + readyName + " " +
-                            releaseName;
+  std::string commandLine =
+      "\"" + TestFixture("hold_file.exe") + "\" \"" + path + "\" " + readyName + " " + releaseName;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return;
   ::CloseHandle(process.hThread);
   process_ = process.hProcess;

@@ -80,14 +80,11 @@ struct Installation {
         files(log, errors, ProgressControls{}, replacer, TestArchivePath(), TestFixture("Regsvr32.exe")) {}
 
   std::string Path(const std::string& name) const { return scratch.Child(name); }
-  void Install(const std::string& entry, const std::string& target, int flags = 0, int mode = 0,
-               int attributes = 0) {
+  void Install(const std::string& entry, const std::string& target, int flags = 0, int mode = 0, int attributes = 0) {
     files.ApplyRow("x," + entry + "," + target + "," + std::to_string(flags) + "," + std::to_string(mode) + "," +
                    std::to_string(attributes));
   }
-  const std::vector<std::string>& Entries(uninstall_log_format::Section section) const {
-    return log.Entries(section);
-  }
+  const std::vector<std::string>& Entries(uninstall_log_format::Section section) const { return log.Entries(section); }
   bool Recorded(const std::string& path) const {
     for (const std::string& entry : Entries(uninstall_log_format::Section::AppFiles))
       if (entry == path) return true;
@@ -310,8 +307,7 @@ TEST_P(OverwriteModes, DecideWhetherTheArchiveCopyReplacesTheInstalledFile) {
   const OverwriteCase& c = GetParam();
   Installation run;
   std::string installed;
-  if (c.installedSource)
-    installed = ReadFileBytes(TestFixture(c.installedSource));
+  if (c.installedSource) installed = ReadFileBytes(TestFixture(c.installedSource));
   installed += kExistingMarker;
   const std::string target = run.scratch.WriteFile("target.dat", installed);
   if (c.installedTime) SetLastWriteTime(target, c.installedTime);
@@ -617,11 +613,10 @@ TEST_F(FontRegistration, TakenNameGetsUnderscoresAndTheFontIsRegisteredAndLoaded
   ASSERT_GT(bytes.size(), 100000u);
   EXPECT_EQ(bytes.substr(0, 4), std::string("\0\1\0\0", 4));
   std::string value;
-  ASSERT_TRUE(RegistryAccess::GetValueText(RootMachine, "Microsoft\\Windows NT\\CurrentVersion\\Fonts", ValueName(),
-                                           value));
+  ASSERT_TRUE(
+      RegistryAccess::GetValueText(RootMachine, "Microsoft\\Windows NT\\CurrentVersion\\Fonts", ValueName(), value));
   EXPECT_EQ(value, "test__.ttf");
-  EXPECT_EQ(run.Entries(uninstall_log_format::Section::Fonts),
-            std::vector<std::string>{installed + "," + ValueName()});
+  EXPECT_EQ(run.Entries(uninstall_log_format::Section::Fonts), std::vector<std::string>{installed + "," + ValueName()});
   // The system knows the face now.
   HDC screen = ::GetDC(nullptr);
   LOGFONTA wanted{};

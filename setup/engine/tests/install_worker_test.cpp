@@ -53,8 +53,7 @@ protected:
 
   // Runs the worker to its end; returns the command the page got.
   int Run(ScriptConfig& config, InstallWorkerOptions options = {}, DWORD timeoutMs = 60000) {
-    InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status(),
-                         std::move(options));
+    InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status(), std::move(options));
     worker.Start();
     const int done = host_.PumpUntilDone(timeoutMs);
     worker.Join();
@@ -73,8 +72,7 @@ protected:
 
 std::string FullScript(const std::string& app, const std::string& shared, const std::string& system) {
   return CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "TextLogFileFormat=Yes", "[APPLICATION_FOLDERS]",
-               ("%AppDir%\\Data\\Cache"),
-               "[APPLICATION_FILES]", "1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,0",
+               ("%AppDir%\\Data\\Cache"), "[APPLICATION_FILES]", "1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,0",
                "1,Lib/Version5.dll,%AppDir%\\bin\\main.dll,0,0", "[SHARED_FOLDERS]", ("x")}) +
          CrLf({"[SHARED_FILES]", ("1,Old.txt," + shared + "\\common.txt,0,0").c_str(), "[SYSTEM_FOLDERS]",
                "[SYSTEM_FILES]", ("1,New.txt," + system + "\\system.txt,0,0").c_str(), "[REGISTRY_ENTRIES]",
@@ -111,15 +109,14 @@ TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
 
   const auto contents = ReadUninstallLog(ReadFileBytes(App("setup.log")));
   ASSERT_TRUE(contents);
-  EXPECT_EQ(contents->Lines(fmt::Section::AppFiles),
-            (std::vector<std::string>{App("Desktop\\App.lnk"), App("bin\\main.dll"), App("readme.txt"),
-                                      App("setup.log")}));
+  EXPECT_EQ(
+      contents->Lines(fmt::Section::AppFiles),
+      (std::vector<std::string>{App("Desktop\\App.lnk"), App("bin\\main.dll"), App("readme.txt"), App("setup.log")}));
   EXPECT_EQ(contents->Lines(fmt::Section::SharedFiles), std::vector<std::string>{shared.Child("common.txt")});
   EXPECT_EQ(contents->Lines(fmt::Section::StdFiles), std::vector<std::string>{system.Child("system.txt")});
   EXPECT_EQ(contents->Lines(fmt::Section::AppDir),
             (std::vector<std::string>{App("bin"), App("Data\\Cache"), App("Data")}));
-  EXPECT_EQ(contents->Lines(fmt::Section::AppFolders),
-            (std::vector<std::string>{App("Desktop"), shared.Child("Sub")}));
+  EXPECT_EQ(contents->Lines(fmt::Section::AppFolders), (std::vector<std::string>{App("Desktop"), shared.Child("Sub")}));
 
   const std::vector<std::string>& texts = host_.StatusTexts();
   // Every row names its step and item.
@@ -145,8 +142,8 @@ TEST_F(WorkerTest, StepBarCountsSectionRowsAndTheBlocksOfEachFile) {
   EXPECT_EQ(Run(config), command::InstallDone);
   // 100000 bytes are seven blocks of at most 16384 bytes.
   const std::vector<std::string> blocks(7, "stepit");
-  std::vector<std::string> expected = {"range 2", "step 1", "stepit", "stepit", "range 1", "step 1",
-                                       "range 100000", "step 16384"};
+  std::vector<std::string> expected = {"range 2", "step 1", "stepit",       "stepit",
+                                       "range 1", "step 1", "range 100000", "step 16384"};
   expected.insert(expected.end(), blocks.begin(), blocks.end());
   expected.push_back("stepit");  // the row itself
   const std::vector<std::string>& log = host_.StepBarLog();
@@ -200,8 +197,8 @@ TEST_F(WorkerTest, DryRunStillOpensTheArchiveAndRunsTheAfterInstallProgram) {
 }
 
 TEST_F(WorkerTest, DesktopShortcutRowsAreSkippedWithoutPauseOrStep) {
-  const std::string script = CrLf({"[SHORTCUTS]", "s,%Desktop%\\App,x", "s,%AppSCFolder%\\App,x",
-                                   "[SHORTCUT_FOLDERS]", "%Desktop%\\Group", "%AppSCFolder%"});
+  const std::string script = CrLf({"[SHORTCUTS]", "s,%Desktop%\\App,x", "s,%AppSCFolder%\\App,x", "[SHORTCUT_FOLDERS]",
+                                   "%Desktop%\\Group", "%AppSCFolder%"});
   ScriptConfig config(script, app_.Path());
   config.SetVariable("CreateDesktopIcon", "No");
   config.SetVariable("AppSCFolder", App("Menu"));
@@ -211,9 +208,9 @@ TEST_F(WorkerTest, DesktopShortcutRowsAreSkippedWithoutPauseOrStep) {
 
 TEST_F(WorkerTest, ErrorLogIsWrittenOnlyWhenThereIsAMessage) {
   const std::string longTarget = "%AppDir%\\" + std::string(270, 'x');
-  ScriptConfig config(CrLf({"[APPLICATION_FILES]", ("1,Old.txt," + longTarget + ",0,0").c_str(),
-                            "1,Old.txt,%AppDir%\\fine.txt,0,0"}),
-                      app_.Path());
+  ScriptConfig config(
+      CrLf({"[APPLICATION_FILES]", ("1,Old.txt," + longTarget + ",0,0").c_str(), "1,Old.txt,%AppDir%\\fine.txt,0,0"}),
+      app_.Path());
   EXPECT_EQ(Run(config), command::InstallDone);
   EXPECT_EQ(ReadFileBytes(App("fine.txt")), "old text from the archive\r\n");
   std::string expandedTarget = longTarget;
@@ -251,11 +248,11 @@ TEST_F(WorkerTest, MissingArchiveFailsTheRunNamingItAndWritesNoLog) {
 
 TEST_F(WorkerTest, AbortInTheInUsePromptFailsTheRunAndTakesBackWhatItMade) {
   const std::string busy = app_.WriteFile("busy.txt", "in use");
-  ScriptConfig config(CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]",
-                            "1,Old.txt,%AppDir%\\before.txt,0,0", "1,New.txt,%AppDir%\\busy.txt,32,0",
-                            "1,Old.txt,%AppDir%\\after.txt,0,0", "[SYSTEM_FILES]",
-                            "1,Old.txt,%AppDir%\\system.txt,0,0"}),
-                      app_.Path());
+  ScriptConfig config(
+      CrLf({"[SETUP_INFO]", "EnableUninstaller=Yes", "[APPLICATION_FILES]", "1,Old.txt,%AppDir%\\before.txt,0,0",
+            "1,New.txt,%AppDir%\\busy.txt,32,0", "1,Old.txt,%AppDir%\\after.txt,0,0", "[SYSTEM_FILES]",
+            "1,Old.txt,%AppDir%\\system.txt,0,0"}),
+      app_.Path());
   Prompt prompt(InUseAnswer::Abort);
   InstallWorkerOptions options;
   options.inUsePrompt = &prompt;

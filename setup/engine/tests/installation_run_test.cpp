@@ -156,8 +156,7 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
 
   // The product's registration names the quoted uninstaller.
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "DisplayName"), "Pixora, the run test");
-  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "UninstallString"),
-            "\"" + App("uninstall.exe") + "\"");
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "UninstallString"), "\"" + App("uninstall.exe") + "\"");
 
   // The after-install program ran, with its row expanded.
   EXPECT_NE(ReadFileBytes(probeRecord).find("after " + app_.Path() + "\r\n"), std::string::npos);
@@ -282,8 +281,7 @@ TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationW
   EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "DisplayName"), "Pixora, the photo tool");
-  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "UninstallString"),
-            "\"" + folder + "\\uninstall.exe\"");
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "UninstallString"), "\"" + folder + "\\uninstall.exe\"");
   // Nothing under the part of the name before its comma, and no error.
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKeys + stem));
   EXPECT_EQ(ReadFileBytes(folder + "\\error.log"), "<missing>");
@@ -291,8 +289,8 @@ TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationW
   // uninstaller splits them right.
   const std::string text = ReadFileBytes(folder + "\\setup.log");
   const std::string key = "HKLM," + fmt::EscapeLogField(registration);
-  EXPECT_NE(text.find("[REGVALUES]\r\n" + key + ",UninstallString\r\n" + key + ",DisplayName\r\n[REGENTRY]\r\n" +
-                      key + "\r\n[REGDLLS]"),
+  EXPECT_NE(text.find("[REGVALUES]\r\n" + key + ",UninstallString\r\n" + key + ",DisplayName\r\n[REGENTRY]\r\n" + key +
+                      "\r\n[REGDLLS]"),
             std::string::npos)
       << text;
 }
@@ -301,9 +299,8 @@ TEST_F(InstallationRunTest, DryRunWritesNoRegistryShortcutIniLogOrRegistration) 
   const std::string product = Unique("PixoraDryRunTest");
   const std::string userKey = "Software\\" + product;
   const std::string extension = "." + Unique("pxdry");
-  keys_ = {{HKEY_CURRENT_USER, userKey},
-           {HKEY_CLASSES_ROOT, extension},
-           {HKEY_LOCAL_MACHINE, kUninstallKeys + product}};
+  keys_ = {
+      {HKEY_CURRENT_USER, userKey}, {HKEY_CLASSES_ROOT, extension}, {HKEY_LOCAL_MACHINE, kUninstallKeys + product}};
   const std::string script = Lines({
       "[GENERAL_INFO]",
       "ProductName=" + product,
@@ -387,8 +384,7 @@ TEST_P(IconOptions, DecideWhichShortcutsAreMade) {
   EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
   worker->Join();
   const std::vector<std::string> none;
-  EXPECT_EQ(FilesIn(desktop_.Path()),
-            desktopIcon ? (std::vector<std::string>{"Group", "Pixora.lnk"}) : none);
+  EXPECT_EQ(FilesIn(desktop_.Path()), desktopIcon ? (std::vector<std::string>{"Group", "Pixora.lnk"}) : none);
   EXPECT_EQ(FilesIn(quickLaunch.Path()), quickLaunchIcon ? std::vector<std::string>{"Pixora.lnk"} : none);
   EXPECT_EQ(FilesIn(menu_.Path()), std::vector<std::string>{"Pixora.lnk"});
   // Only the rows that are not skipped step the overall bar.
@@ -413,8 +409,8 @@ TEST_P(AfterInstallFlags, ProgramStartsAfterThePageIsHiddenAndIsWaitedForUnlessF
   ::SetEnvironmentVariableA("PROBE_HOLD", eventName.c_str());
   // The program runs in the test program's folder, so that it never sits
   // in a folder the test is about to remove.
-  const std::string row = "AfterInstall=" + TestFixture("program_probe.exe") + ",held," + TestProgramFolder() +
-                          ",1,," + std::to_string(flags);
+  const std::string row = "AfterInstall=" + TestFixture("program_probe.exe") + ",held," + TestProgramFolder() + ",1,," +
+                          std::to_string(flags);
   ScriptConfig config(Lines({"[RUNAPPS]", "RunAfterInstall=Yes", row}), app_.Path());
   auto worker = Start(config);
 

@@ -129,6 +129,8 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AllModes, OverwriteDecision, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& caseInfo) { return std::string(caseInfo.param.label); });
+                         [](const testing::TestParamInfo<Case>& caseInfo) {
+                           return std::string(caseInfo.param.label);
+                         });
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST(ProgramRow, OnlyLowerCaseExeOrBatStartsDirectly) {
     const char* program;
     bool direct;
   } cases[] = {
-      {"C:\\Tools\\tool.exe", true}, {"setup.bat", true},          {"C:\\my.exe.d\\readme.txt", true},
-      {"C:\\Tools\\TOOL.EXE", false}, {"run.Bat", false},          {"readme.txt", false},
-      {"http://example.com/", false}, {"", false},                 {"tool.ex", false},
+      {"C:\\Tools\\tool.exe", true},  {"setup.bat", true}, {"C:\\my.exe.d\\readme.txt", true},
+      {"C:\\Tools\\TOOL.EXE", false}, {"run.Bat", false},  {"readme.txt", false},
+      {"http://example.com/", false}, {"", false},         {"tool.ex", false},
   };
   for (const auto& c : cases) {
     ProgramRow row;
@@ -65,7 +65,7 @@ TEST(ProgramRow, WaitAndExitCodeFollowTheFlags) {
     std::int32_t flags;
     bool waitsDirect, takesCode, waitsShell;
   } cases[] = {
-      {0, true, false, true},  {1, false, false, false}, {2, true, true, false},
+      {0, true, false, true},   {1, false, false, false}, {2, true, true, false},
       {3, false, false, false}, {4, true, false, false},  {6, true, true, false},
   };
   for (const auto& c : cases) {

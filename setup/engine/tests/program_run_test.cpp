@@ -153,8 +153,8 @@ TEST_F(ProgramRunTest, ShellStartWithAFlagDoesNotWait) {
 }
 
 TEST_F(ProgramRunTest, ProgramsThatCannotStartCountAsSuccess) {
-  for (const std::string& row : {scratch_.Child("missing.exe") + ",,,0,,2", scratch_.Child("missing.txt") + ",,,0,,0",
-                                std::string()}) {
+  for (const std::string& row :
+       {scratch_.Child("missing.exe") + ",,,0,,2", scratch_.Child("missing.txt") + ",,,0,,0", std::string()}) {
     EXPECT_TRUE(ProgramRun(row).Execute()) << row;
   }
   EXPECT_FALSE(HasRecord());

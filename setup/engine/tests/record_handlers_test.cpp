@@ -147,8 +147,7 @@ TEST_F(ShortcutHandlerTest, MissingFolderLevelsAreMadeAndRecordedInTheCurrentGro
   EXPECT_TRUE(FolderExists(App("Menu\\Group")));
   EXPECT_NE(ReadFileBytes(App("Menu\\Group\\App.lnk")), "<missing>");
   // System group: the folders land in APPFOLDERS, the link in APPFILES.
-  EXPECT_EQ(log_.Entries(fmt::Section::AppFolders),
-            (std::vector<std::string>{App("Menu"), App("Menu\\Group")}));
+  EXPECT_EQ(log_.Entries(fmt::Section::AppFolders), (std::vector<std::string>{App("Menu"), App("Menu\\Group")}));
   EXPECT_EQ(RecordedFiles(), std::vector<std::string>{App("Menu\\Group\\App.lnk")});
   // A second link in the same folder makes and records no folder.
   Apply("s,%AppDir%\\Menu\\Group\\Other,%AppDir%\\app.exe");

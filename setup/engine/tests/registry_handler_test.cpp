@@ -33,8 +33,7 @@ StoredValue ReadValue(HKEY root, const std::string& subkey, const std::string& n
   const char* valueName = name.empty() ? nullptr : name.c_str();
   if (::RegQueryValueExA(key, valueName, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
     value.bytes.resize(size);
-    value.found = ::RegQueryValueExA(key, valueName, nullptr, &value.type, value.bytes.data(), &size) ==
-                  ERROR_SUCCESS;
+    value.found = ::RegQueryValueExA(key, valueName, nullptr, &value.type, value.bytes.data(), &size) == ERROR_SUCCESS;
     value.bytes.resize(size);
   }
   ::RegCloseKey(key);
@@ -217,8 +216,7 @@ protected:
   std::string Text(const std::string& subkey) const {
     const StoredValue value = ReadValue(HKEY_CLASSES_ROOT, subkey, "");
     EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << subkey;
-    return value.found && !value.bytes.empty() ? std::string(value.bytes.begin(), value.bytes.end() - 1)
-                                               : "<missing>";
+    return value.found && !value.bytes.empty() ? std::string(value.bytes.begin(), value.bytes.end() - 1) : "<missing>";
   }
 
   std::string extension_;

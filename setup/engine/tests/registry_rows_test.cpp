@@ -38,9 +38,7 @@ TEST(RegistryRow, ValueRowReadsAllSixFieldsWithEscapesReplacedAndNothingTrimmed)
   EXPECT_EQ(row.data, " a,b ");
 }
 
-TEST(RegistryRow, ALiteralCommaEndsTheData) {
-  EXPECT_EQ(ParseRegistryRow("value,HKLM,K,N,S,a,b").data, "a");
-}
+TEST(RegistryRow, ALiteralCommaEndsTheData) { EXPECT_EQ(ParseRegistryRow("value,HKLM,K,N,S,a,b").data, "a"); }
 
 TEST(RegistryRow, DefaultValueNameMeansTheUnnamedValue) {
   const RegistryRow named = ParseRegistryRow("value,HKCR,.abc,(Default),S,x");
@@ -171,7 +169,8 @@ TEST(RegistryValue, BinaryTokensBecomeOneByteEach) {
 }
 
 TEST(FileTypeRow, ReadsSixFieldsWithEscapesReplaced) {
-  const FileTypeRow row = ParseFileTypeRow(".pxr,Pixora.Picture,Pixora picture,\"C:\\App\\pixora.exe\" \"%1\",C:\\App\\pixora.exe,0");
+  const FileTypeRow row =
+      ParseFileTypeRow(".pxr,Pixora.Picture,Pixora picture,\"C:\\App\\pixora.exe\" \"%1\",C:\\App\\pixora.exe,0");
   EXPECT_EQ(row.extension, ".pxr");
   EXPECT_EQ(row.typeName, "Pixora.Picture");
   EXPECT_EQ(row.description, "Pixora picture");
@@ -183,7 +182,8 @@ TEST(FileTypeRow, ReadsSixFieldsWithEscapesReplaced) {
 
 std::vector<std::string> Recorded(const std::vector<FileTypeKeyStep>& steps) {
   std::vector<std::string> all;
-  for (const FileTypeKeyStep& step : steps) all.insert(all.end(), step.recordedSubkeys.begin(), step.recordedSubkeys.end());
+  for (const FileTypeKeyStep& step : steps)
+    all.insert(all.end(), step.recordedSubkeys.begin(), step.recordedSubkeys.end());
   return all;
 }
 

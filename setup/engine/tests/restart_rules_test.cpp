@@ -64,15 +64,10 @@ TEST(RenameInsertion, AddsTheLineUnderAnExistingHeader) {
     const char* after;
   } cases[] = {
       {"only the header", "[Rename]\r\n", "[Rename]\r\nC:\\A\\t.dll=C:\\T\\tmp1.tmp\r\n"},
-      {"above older lines",
-       "[Rename]\r\nX=Y\r\n",
-       "[Rename]\r\nC:\\A\\t.dll=C:\\T\\tmp1.tmp\r\nX=Y\r\n"},
-      {"between other sections",
-       "[boot]\r\na=1\r\n[Rename]\r\nNUL=C:\\old\r\n[other]\r\nb=2\r\n",
+      {"above older lines", "[Rename]\r\nX=Y\r\n", "[Rename]\r\nC:\\A\\t.dll=C:\\T\\tmp1.tmp\r\nX=Y\r\n"},
+      {"between other sections", "[boot]\r\na=1\r\n[Rename]\r\nNUL=C:\\old\r\n[other]\r\nb=2\r\n",
        "[boot]\r\na=1\r\n[Rename]\r\nC:\\A\\t.dll=C:\\T\\tmp1.tmp\r\nNUL=C:\\old\r\n[other]\r\nb=2\r\n"},
-      {"first of two headers",
-       "[Rename]\r\n[Rename]\r\n",
-       "[Rename]\r\nC:\\A\\t.dll=C:\\T\\tmp1.tmp\r\n[Rename]\r\n"},
+      {"first of two headers", "[Rename]\r\n[Rename]\r\n", "[Rename]\r\nC:\\A\\t.dll=C:\\T\\tmp1.tmp\r\n[Rename]\r\n"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(InsertRenameLine(c.before, "C:\\A\\t.dll", "C:\\T\\tmp1.tmp"), c.after) << c.label;

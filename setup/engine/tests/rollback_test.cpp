@@ -174,8 +174,7 @@ protected:
   int Run(ScriptConfig& config, InstallWorkerOptions options = {}) {
     config.SetVariable("Desktop", desktop_.Path());
     options.paceMilliseconds = 0;
-    InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status(),
-                         std::move(options));
+    InstallWorker worker(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status(), std::move(options));
     worker.Start();
     const int done = host_.PumpUntilDone(60000);
     worker.Join();
@@ -266,9 +265,9 @@ TEST_F(RollbackTest, CancelBeforeTheLogIsWrittenTakesBackEvenTheLastSection) {
 TEST_F(RollbackTest, ReplacementScheduledForTheRestartIsUnscheduled) {
   const std::string busy = app_.WriteFile("busy.txt", "in use");
   const std::vector<std::string> renamesBefore = PendingRenames();
-  ScriptConfig config(Lines({"[APPLICATION_FILES]", "1,New.txt,%AppDir%\\busy.txt,0,0",
-                             "1,Damaged.bin,%AppDir%\\damaged.bin,0,0"}),
-                      app_.Path());
+  ScriptConfig config(
+      Lines({"[APPLICATION_FILES]", "1,New.txt,%AppDir%\\busy.txt,0,0", "1,Damaged.bin,%AppDir%\\damaged.bin,0,0"}),
+      app_.Path());
   InstallWorkerOptions options;
   options.family = SystemFamily::NT;
   {

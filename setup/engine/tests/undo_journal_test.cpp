@@ -31,7 +31,8 @@ UndoAction Value(UndoKind kind, RegistryHive hive, const std::string& key, const
 
 std::vector<std::string> Paths(const std::vector<UndoAction>& actions) {
   std::vector<std::string> paths;
-  for (const UndoAction& action : actions) paths.push_back(action.path + (action.name.empty() ? "" : "," + action.name));
+  for (const UndoAction& action : actions)
+    paths.push_back(action.path + (action.name.empty() ? "" : "," + action.name));
   return paths;
 }
 

@@ -249,8 +249,8 @@ TEST(UninstallLog, EarlierInstallationsLogIsKeptWithoutDuplicates) {
   EXPECT_EQ(merged->Lines(Section::AppDir), (Lines{"C:\\Program Files\\Demo\\Data", "C:\\Program Files\\Demo"}));
   EXPECT_EQ(merged->Lines(Section::AppFolders), Lines{"C:\\Menu\\Demo"});
   EXPECT_EQ(merged->Lines(Section::RegEntry),
-            (Lines{"HKCU,Software\\Demo\\Second",
-                   "HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo", "HKCU,Software\\Demo"}));
+            (Lines{"HKCU,Software\\Demo\\Second", "HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo",
+                   "HKCU,Software\\Demo"}));
   EXPECT_EQ(merged->Lines(Section::RegValues).size(), 2u);
   EXPECT_EQ(merged->Lines(Section::RunApps), Lines{"BeforeUninstall=C:\\Program Files\\Demo\\stop2.exe,-q"});
   const Lines& common = merged->Lines(Section::Common);
@@ -364,8 +364,7 @@ struct RegistrationCase {
 
 TEST(UninstallRegistration, ValuesWithCommasStayInTheirFields) {
   const RegistrationCase cases[] = {
-      {"Demo", "Demo 1.0", "C:\\Program Files\\Demo", "Demo", "Demo 1.0",
-       "\"C:\\Program Files\\Demo\\uninstall.exe\""},
+      {"Demo", "Demo 1.0", "C:\\Program Files\\Demo", "Demo", "Demo 1.0", "\"C:\\Program Files\\Demo\\uninstall.exe\""},
       {"Pixora, Inc. Tool", "Pixora, the photo tool", "C:\\Apps\\Pixora, Inc", "Pixora, Inc. Tool",
        "Pixora, the photo tool", "\"C:\\Apps\\Pixora, Inc\\uninstall.exe\""},
       // A description written with the row escape, as a script may do.
@@ -454,8 +453,8 @@ TEST(LogReader, ReadsTheWrittenLogBackScrambledOrNot) {
 }
 
 TEST(LogReader, PassesOverUnknownSectionsAndTakesAnUnendedLastLine) {
-  const auto contents = ReadUninstallLog(
-      "[COMMON]\r\nApplication_Name=X\r\n[EXTRA]\r\nskipped\r\n[APPFILES]\r\nC:\\a\r\nC:\\b");
+  const auto contents =
+      ReadUninstallLog("[COMMON]\r\nApplication_Name=X\r\n[EXTRA]\r\nskipped\r\n[APPFILES]\r\nC:\\a\r\nC:\\b");
   ASSERT_TRUE(contents.has_value());
   EXPECT_EQ(contents->Lines(Section::Common), Lines{"Application_Name=X"});
   EXPECT_EQ(contents->Lines(Section::AppFiles), (Lines{"C:\\a", "C:\\b"}));

@@ -41,9 +41,9 @@ TEST(ExceptionReport, EachKindOfFailureGetsItsReport) {
   EXPECT_EQ(file.text, "Can not open file: \"lang.dat\"");
   EXPECT_EQ(file.caption, "Error");
 
-  for (const FailureReport& other : {ReportOf([] { throw thread::Thread::Error("Can't create thread."); }),
-                                     ReportOf([] { throw std::runtime_error("x"); }), ReportOf([] { throw 42; }),
-                                     ReportException(nullptr)}) {
+  for (const FailureReport& other :
+       {ReportOf([] { throw thread::Thread::Error("Can't create thread."); }),
+        ReportOf([] { throw std::runtime_error("x"); }), ReportOf([] { throw 42; }), ReportException(nullptr)}) {
     EXPECT_EQ(other.text, "Unknown");
     EXPECT_EQ(other.caption, "Exception");
   }

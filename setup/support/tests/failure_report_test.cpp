@@ -49,8 +49,7 @@ TEST(FileException, EveryCodeHasItsMessage) {
 }
 
 TEST(FileException, UnknownCodeReportsUnknownErrorWithTheName) {
-  EXPECT_EQ(ReportFileFailure(FileException("C:\\App\\error.log", 9)).text,
-            "Unknown error: \"C:\\App\\error.log\"");
+  EXPECT_EQ(ReportFileFailure(FileException("C:\\App\\error.log", 9)).text, "Unknown error: \"C:\\App\\error.log\"");
 }
 
 }  // namespace

@@ -14,8 +14,12 @@ TEST(ProductLockName, OneNamePerProductWhateverItsLetterCase) {
 }
 
 TEST(ProductLockName, IsAMachineWideObjectNameForAnyProductName) {
-  const std::string names[] = {"Pixora", "", "C:\\Program Files\\Pixora", std::string(5000, 'x'),
-                               "\xC5\xC4\xB0\xE6 Pixora", "a/b:c*d?e\"f<g>h|i"};
+  const std::string names[] = {"Pixora",
+                               "",
+                               "C:\\Program Files\\Pixora",
+                               std::string(5000, 'x'),
+                               "\xC5\xC4\xB0\xE6 Pixora",
+                               "a/b:c*d?e\"f<g>h|i"};
   std::set<std::string> seen;
   for (const std::string& product : names) {
     const std::string name = ProductLockName(product);

@@ -27,8 +27,7 @@ protected:
   // Writes a value of any type directly, bypassing the class under test.
   void Store(const std::string& name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, base.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                nullptr),
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, base.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(::RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
     ::RegCloseKey(key);
@@ -88,12 +87,8 @@ TEST_F(RegistryAccessTest, GetValueTextConvertsByType) {
     bool result;
     const char* text;
   } cases[] = {
-      {"Dword", true, "300"},
-      {"Negative", true, "-1"},
-      {"Expand", true, "%TEMP%\\x"},
-      {"NoNul", true, "abc"},
-      {"Binary", false, "Binary data"},
-      {"Multi", false, "Can't convert to string"},
+      {"Dword", true, "300"}, {"Negative", true, "-1"},         {"Expand", true, "%TEMP%\\x"},
+      {"NoNul", true, "abc"}, {"Binary", false, "Binary data"}, {"Multi", false, "Can't convert to string"},
   };
   for (const auto& c : cases) {
     std::string text = "untouched";
@@ -109,8 +104,8 @@ TEST_F(RegistryAccessTest, GetValueTextConvertsByType) {
 }
 
 TEST_F(RegistryAccessTest, UnreadableValuesLeaveTheTextUntouched) {
-  const std::string fits(259, 'f');          // 260 bytes with its NUL
-  const std::string tooLong(260, 't');       // 261 bytes
+  const std::string fits(259, 'f');     // 260 bytes with its NUL
+  const std::string tooLong(260, 't');  // 261 bytes
   ASSERT_TRUE(RegistryAccess::SetValueText(RootUser, Path("Fits"), fits));
   ASSERT_TRUE(RegistryAccess::SetValueText(RootUser, Path("TooLong"), tooLong));
   std::string text;

@@ -40,9 +40,17 @@ TEST(RegistryRules, LeadingDecimalReadsLikeAtolAndClampsOverflow) {
     const char* text;
     std::int32_t number;
   } cases[] = {
-      {"-5", -5},          {"300", 300},          {"  \t42abc", 42},        {"+7", 7},
-      {"abc", 0},          {"", 0},               {"- 5", 0},               {"2147483647", kMax},
-      {"-2147483648", kMin}, {"2147483648", kMax}, {"-99999999999999999999", kMin},
+      {"-5", -5},
+      {"300", 300},
+      {"  \t42abc", 42},
+      {"+7", 7},
+      {"abc", 0},
+      {"", 0},
+      {"- 5", 0},
+      {"2147483647", kMax},
+      {"-2147483648", kMin},
+      {"2147483648", kMax},
+      {"-99999999999999999999", kMin},
   };
   for (const auto& c : cases) EXPECT_EQ(LeadingDecimal(c.text), c.number) << '"' << c.text << '"';
 }

@@ -86,16 +86,15 @@ TEST(Thread, WaitTimesOutWhileRunIsBusy) {
 TEST(Thread, SecondStartThrows) {
   thread::Thread worker;
   worker.Start();
-  EXPECT_EQ(ErrorOf<thread::GenericError>([&] { worker.Start(); }),
-            "class Thread: Thread can be started only once.");
+  EXPECT_EQ(ErrorOf<thread::GenericError>([&] { worker.Start(); }), "class Thread: Thread can be started only once.");
   worker.Join();
 }
 
 TEST(Thread, ExceptionsFromRunEndTheThreadAndAreKeptForTheOwner) {
   auto throwsStd = MakeGated([] { throw std::runtime_error("worker failed"); });
   auto throwsInt = MakeGated([] { throw 7; });
-  for (thread::Thread* worker : {static_cast<thread::Thread*>(throwsStd.get()),
-                                 static_cast<thread::Thread*>(throwsInt.get())}) {
+  for (thread::Thread* worker :
+       {static_cast<thread::Thread*>(throwsStd.get()), static_cast<thread::Thread*>(throwsInt.get())}) {
     worker->Start();
   }
   throwsStd->gate.Set();

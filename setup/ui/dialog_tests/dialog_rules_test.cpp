@@ -53,13 +53,11 @@ TEST_P(StreamFormatTest, RichTextOnlyForAnExactRtfEnding) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamFormatTest,
                          testing::Values(FormatCase{"C:\\Setup\\License.rtf", kStreamRtf},
-                                         FormatCase{"a.rtf", kStreamRtf},        // exactly five characters
-                                         FormatCase{".rtf", kStreamText},        // four: plain text
-                                         FormatCase{"a.RTF", kStreamText},       // case-sensitive
-                                         FormatCase{"License.Rtf", kStreamText},
-                                         FormatCase{"License.txt", kStreamText},
-                                         FormatCase{"License.rtf.txt", kStreamText},
-                                         FormatCase{"rtf", kStreamText},
+                                         FormatCase{"a.rtf", kStreamRtf},   // exactly five characters
+                                         FormatCase{".rtf", kStreamText},   // four: plain text
+                                         FormatCase{"a.RTF", kStreamText},  // case-sensitive
+                                         FormatCase{"License.Rtf", kStreamText}, FormatCase{"License.txt", kStreamText},
+                                         FormatCase{"License.rtf.txt", kStreamText}, FormatCase{"rtf", kStreamText},
                                          FormatCase{"", kStreamText}));
 
 }  // namespace

@@ -56,13 +56,13 @@ std::vector<std::string> ListItems(HWND dialog, int id);
 int ListSelection(HWND dialog, int id);
 
 // What the driver thread does to a dialog, as posted input.
-void Press(HWND dialog, int id);                // a click on the button (BM_CLICK)
+void Press(HWND dialog, int id);  // a click on the button (BM_CLICK)
 // The same click, handled before it returns; only for buttons that open no
 // other dialog.
 void PressAndWait(HWND dialog, int id);
-void PostCommand(HWND dialog, int id);          // a WM_COMMAND that no control sends
-void PressKey(HWND dialog, WPARAM key);         // Esc or Enter through the dialog manager
-void CloseFromTitleBar(HWND dialog);            // SC_CLOSE
+void PostCommand(HWND dialog, int id);                        // a WM_COMMAND that no control sends
+void PressKey(HWND dialog, WPARAM key);                       // Esc or Enter through the dialog manager
+void CloseFromTitleBar(HWND dialog);                          // SC_CLOSE
 void TypeInto(HWND dialog, int id, const std::string& text);  // replaces the edit's text
 void SelectListItem(HWND dialog, int id, int index);          // as a user click: selection and LBN_SELCHANGE
 

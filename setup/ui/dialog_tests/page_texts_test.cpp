@@ -105,8 +105,8 @@ protected:
         const char key = AccessKeyOf(WindowText(child));
         if (key == 0) continue;
         const auto [owner, added] = keyOwners.emplace(key, ::GetDlgCtrlID(child));
-        EXPECT_TRUE(added) << "access key " << key << " of control " << ::GetDlgCtrlID(child)
-                           << " is taken by control " << owner->second;
+        EXPECT_TRUE(added) << "access key " << key << " of control " << ::GetDlgCtrlID(child) << " is taken by control "
+                           << owner->second;
       }
       // The dialog and every control use fonts of the language's character set.
       for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -152,7 +152,7 @@ TEST(ChineseCaptions, ShowAsChineseCharacters) {
     const std::unique_ptr<DialogFactory> factory = page.makeFactory(package.Config());
     RunDriven(*factory, page.resource, nullptr, [&](HWND dialog) {
       if (page.resource == kDialogWelcome) {
-        EXPECT_EQ(Wide(dialog), L"\u6B22\u8FCE");  // 欢迎
+        EXPECT_EQ(Wide(dialog), L"\u6B22\u8FCE");                                          // 欢迎
         EXPECT_EQ(Wide(::GetDlgItem(dialog, kControlNext)), L"\u4E0B\u4E00\u6B65(&N) >");  // 下一步(&N) >
       } else {
         EXPECT_EQ(Wide(dialog), L"\u9000\u51FA\u5B89\u88C5");  // 退出安装

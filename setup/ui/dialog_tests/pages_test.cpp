@@ -51,13 +51,13 @@ TEST_F(PagesTest, LanguagePageListsInOrderAndSwitchesOnlyToAnotherLanguage) {
   // The current language again: nothing is read anew, so a text set by
   // hand stays.
   Config().SetVariable("WelcomeTitle", "kept");
-  EXPECT_EQ(RunPage<LanguageDialog>(Config(), kDialogLanguage,
-                                    [](HWND page) {
-                                      EXPECT_EQ(ListItems(page, kControlList),
-                                                (std::vector<std::string>{"English", "Chinese"}));
-                                      EXPECT_EQ(ListSelection(page, kControlList), 0);
-                                      Press(page, kControlNext);
-                                    }),
+  EXPECT_EQ(RunPage<LanguageDialog>(
+                Config(), kDialogLanguage,
+                [](HWND page) {
+                  EXPECT_EQ(ListItems(page, kControlList), (std::vector<std::string>{"English", "Chinese"}));
+                  EXPECT_EQ(ListSelection(page, kControlList), 0);
+                  Press(page, kControlNext);
+                }),
             result::Next);
   EXPECT_EQ(Config().GetVariable("WelcomeTitle"), "kept");
 
@@ -268,9 +268,9 @@ TEST_F(PagesTest, StartPageSumsUpTheChoices) {
   Config().SetAppDir("C:\\Program Files\\App");
   Config().SetOutputProgramGroup("App");
   RunPage<StartDialog>(Config(), kDialogStart, [&](HWND page) {
-    EXPECT_EQ(ControlText(page, kControlEdit),
-              Config().GetVariable("StartEText1") + "\r\n  C:\\Program Files\\App\r\n\r\n" +
-                  Config().GetVariable("StartEText2") + "\r\n  App");
+    EXPECT_EQ(ControlText(page, kControlEdit), Config().GetVariable("StartEText1") +
+                                                   "\r\n  C:\\Program Files\\App\r\n\r\n" +
+                                                   Config().GetVariable("StartEText2") + "\r\n  App");
     Press(page, kControlNext);
   });
 }
@@ -323,9 +323,9 @@ TEST_F(PagesTest, ProgressDialogHandsItsControlsToTheStarterItWasGiven) {
 }
 
 TEST_F(PagesTest, FinishPageHandsOnTheCheckBoxesAndIgnoresEsc) {
-  TestPackage package(ReplaceLine(ReplaceLine(DefaultScript(), "Show_ViewReadme_CheckBox=Yes",
-                                              "Show_ViewReadme_CheckBox=No"),
-                                  "Show_RunApplication_Checked=No", "Show_RunApplication_Checked=No"));
+  TestPackage package(
+      ReplaceLine(ReplaceLine(DefaultScript(), "Show_ViewReadme_CheckBox=Yes", "Show_ViewReadme_CheckBox=No"),
+                  "Show_RunApplication_Checked=No", "Show_RunApplication_Checked=No"));
   SetupConfig& config = package.Config();
   EXPECT_EQ(RunPage<FinishDialog>(config, kDialogFinish,
                                   [](HWND page) {
@@ -371,8 +371,8 @@ TEST_F(PagesTest, FinishPageNamesTheListOfItemsThatWereNotInstalled) {
     Press(page, kControlFinish);
   });
   Config().SetSkippedItemsLog(std::string());
-  EXPECT_EQ(shown, plain + "\r\n\r\n" + Config().FormatText(message::SkippedItems,
-                                                             "C:\\Program Files\\App\\error.log"));
+  EXPECT_EQ(shown,
+            plain + "\r\n\r\n" + Config().FormatText(message::SkippedItems, "C:\\Program Files\\App\\error.log"));
   EXPECT_NE(shown.find("C:\\Program Files\\App\\error.log"), std::string::npos);
 }
 

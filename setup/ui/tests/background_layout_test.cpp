@@ -119,13 +119,12 @@ TEST_P(BackgroundPlace, LineStandsWhereItsAlignmentSays) {
   EXPECT_EQ(p.bottom, c.expected.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackgroundPlace,
-    testing::Values(PlaceCase{Line::Heading, '1', {400, 10, Align::Centre, false}},
-                    PlaceCase{Line::Heading, '2', {781, 10, Align::Right, false}},
-                    PlaceCase{Line::Heading, '0', {20, 10, Align::Left, false}},
-                    PlaceCase{Line::Heading, '\0', {20, 10, Align::Left, false}},
-                    PlaceCase{Line::Subheading, '1', {400, 57, Align::Centre, false}},
-                    PlaceCase{Line::Subheading, 'x', {20, 57, Align::Left, false}},
-                    PlaceCase{Line::Footer, '2', {781, 590, Align::Right, true}},
-                    PlaceCase{Line::Footer, '3', {20, 590, Align::Left, true}}));
+INSTANTIATE_TEST_SUITE_P(Cases, BackgroundPlace,
+                         testing::Values(PlaceCase{Line::Heading, '1', {400, 10, Align::Centre, false}},
+                                         PlaceCase{Line::Heading, '2', {781, 10, Align::Right, false}},
+                                         PlaceCase{Line::Heading, '0', {20, 10, Align::Left, false}},
+                                         PlaceCase{Line::Heading, '\0', {20, 10, Align::Left, false}},
+                                         PlaceCase{Line::Subheading, '1', {400, 57, Align::Centre, false}},
+                                         PlaceCase{Line::Subheading, 'x', {20, 57, Align::Left, false}},
+                                         PlaceCase{Line::Footer, '2', {781, 590, Align::Right, true}},
+                                         PlaceCase{Line::Footer, '3', {20, 590, Align::Left, true}}));

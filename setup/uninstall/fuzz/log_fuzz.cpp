@@ -43,9 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const RemovalStep& step = plan[i];
     switch (step.kind) {
-      case StepKind::RunBeforeUninstall:
-        Require(i == 0);
-        break;
+      case StepKind::RunBeforeUninstall: Require(i == 0); break;
       case StepKind::Unregister:
       case StepKind::RemoveFont:
       case StepKind::ReleaseSharedFile:
@@ -65,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (firstKey == plan.size()) firstKey = i;
         break;
       case StepKind::DeleteLog:
-      case StepKind::RemoveSelf:
-        break;
+      case StepKind::RemoveSelf: break;
       case StepKind::RemoveFolder:
         Require(i > selfStep && IsFullPath(step.path) && PathDepth(step.path) <= lastFolderDepth);
         lastFolderDepth = PathDepth(step.path);

@@ -108,22 +108,23 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"folders_of_both_lists_deepest_first",
                  LogOf({{Section::AppFolders, {"C:\\App\\Menu", "C:\\Start\\Programs\\Demo"}},
                         {Section::AppDir, {"C:\\App\\Docs\\Old", "C:\\App\\Docs", "C:\\App"}}}),
-                 WithEnd({}, {"folder C:\\Start\\Programs\\Demo", "folder C:\\App\\Docs\\Old",
-                              "folder C:\\App\\Menu", "folder C:\\App\\Docs", "folder C:\\App"})},
-        PlanCase{"registered_file_is_unregistered_then_deleted",
-                 LogOf({{Section::RegDlls, {"C:\\App\\x.dll", "C:\\App\\X.DLL"}}, {Section::AppFiles, {"C:\\App\\x.dll"}}}),
-                 WithEnd({"unregister C:\\App\\x.dll", "file C:\\App\\x.dll"})},
-        PlanCase{"an_empty_before_uninstall_runs_nothing",
-                 LogOf({{Section::RunApps, {"BeforeUninstall="}}}), WithEnd({})},
-        PlanCase{"commas_in_names", LogOf({{Section::RegValues, {"HKU,S-1\\A&comma;B,N&comma;M"}},
-                                             {Section::Fonts, {"C:\\F\\a&comma;b.ttf,A&comma;B (TrueType)"}}}),
+                 WithEnd({}, {"folder C:\\Start\\Programs\\Demo", "folder C:\\App\\Docs\\Old", "folder C:\\App\\Menu",
+                              "folder C:\\App\\Docs", "folder C:\\App"})},
+        PlanCase{
+            "registered_file_is_unregistered_then_deleted",
+            LogOf({{Section::RegDlls, {"C:\\App\\x.dll", "C:\\App\\X.DLL"}}, {Section::AppFiles, {"C:\\App\\x.dll"}}}),
+            WithEnd({"unregister C:\\App\\x.dll", "file C:\\App\\x.dll"})},
+        PlanCase{"an_empty_before_uninstall_runs_nothing", LogOf({{Section::RunApps, {"BeforeUninstall="}}}),
+                 WithEnd({})},
+        PlanCase{"commas_in_names",
+                 LogOf({{Section::RegValues, {"HKU,S-1\\A&comma;B,N&comma;M"}},
+                        {Section::Fonts, {"C:\\F\\a&comma;b.ttf,A&comma;B (TrueType)"}}}),
                  WithEnd({"font C:\\F\\a,b.ttf A,B (TrueType)", "value HKU S-1\\A,B N,M"})}),
     [](const testing::TestParamInfo<PlanCase>& param) { return std::string(param.param.name); });
 
 TEST(RemovalPlan, RegistryStepsCarryTheirHive) {
-  const std::vector<RemovalStep> plan =
-      BuildRemovalPlan(LogOf({{Section::RegValues, {"HKCR,a,b", "HKCU,a,b", "HKLM,a,b", "HKU,a,b"}}}), kLogPath,
-                       kSelfPath);
+  const std::vector<RemovalStep> plan = BuildRemovalPlan(
+      LogOf({{Section::RegValues, {"HKCR,a,b", "HKCU,a,b", "HKLM,a,b", "HKU,a,b"}}}), kLogPath, kSelfPath);
   ASSERT_GE(plan.size(), 4u);
   EXPECT_EQ(plan[0].hive, RegistryHive::ClassesRoot);
   EXPECT_EQ(plan[1].hive, RegistryHive::CurrentUser);
@@ -146,7 +147,8 @@ TEST(RemovalPlan, FromTheBytesOfAnInstallersLog) {
   const CheckedLog checked = CheckUninstallLog(text);
   ASSERT_TRUE(checked.contents) << checked.problem;
   std::vector<std::string> steps;
-  for (const RemovalStep& step : BuildRemovalPlan(*checked.contents, "C:\\Pixora\\setup.log", "C:\\Pixora\\uninstall.exe"))
+  for (const RemovalStep& step :
+       BuildRemovalPlan(*checked.contents, "C:\\Pixora\\setup.log", "C:\\Pixora\\uninstall.exe"))
     steps.push_back(Brief(step));
   const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixora";
   EXPECT_EQ(steps, (std::vector<std::string>{"file C:\\Pixora\\pixora.exe", "value HKLM " + key + " UninstallString",

@@ -20,8 +20,8 @@ TEST(RemovalRules, RootNamesAreTheFourTheInstallerWrites) {
 TEST(RemovalRules, FullPathsAreDriveOrNetworkPaths) {
   for (const char* full : {"C:\\", "c:\\a\\b.txt", "\\\\server\\share", "\\\\server\\share\\a.txt"})
     EXPECT_TRUE(IsFullPath(full)) << full;
-  for (const char* relative : {"", "a.txt", "C:a.txt", "\\a.txt", "..\\a.txt", "\\\\server", "\\\\server\\",
-                               "\\\\\\share\\a", "1:\\a"})
+  for (const char* relative :
+       {"", "a.txt", "C:a.txt", "\\a.txt", "..\\a.txt", "\\\\server", "\\\\server\\", "\\\\\\share\\a", "1:\\a"})
     EXPECT_FALSE(IsFullPath(relative)) << relative;
 }
 

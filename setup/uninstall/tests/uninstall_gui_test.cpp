@@ -324,27 +324,36 @@ protected:
             "\nDefaultDirectoryName=Pixora\nDefaultShortcutFolderName=Pixora\nDefaultSetupLanguage=" + language +
             "\nSetupLanguages=English,Chinese\nSetupType=1\nEnableUninstaller=Yes\n"
             "AddRemoveProgramsDescription=Pixora Uninstall Test\nTextLogFileFormat=" +
-            (textLog ? "Yes" : "No") +
-            "\n[DIALOGS]\n[RUNAPPS]\nRunBeforeUninstall=Yes\nBeforeUninstall=" + p +
-            "\\setup_test_program.exe" + beforeUninstall + "\n"
+            (textLog ? "Yes" : "No") + "\n[DIALOGS]\n[RUNAPPS]\nRunBeforeUninstall=Yes\nBeforeUninstall=" + p +
+            "\\setup_test_program.exe" + beforeUninstall +
+            "\n"
             "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n"
             "[APPLICATION_FILES]\n1,App/app.txt,%AppDir%\\app.txt,0,0\n"
             "1,App/readme.txt,%AppDir%\\Docs\\readme.txt,16,0,1\n"
             "1,App/control.dll,%AppDir%\\control.dll,2,0\n"
             "1,uninstall.exe,%AppDir%\\uninstall.exe,0,0\n"
-            "[SHARED_FOLDERS]\n" + p + "\\Shared\n[SHARED_FILES]\n1,Shared/shared.txt," + p +
-            "\\Shared\\shared.txt,4,0\n1,Shared/common.txt," + p + "\\Common\\common.txt,4,7\n"
-            "[SYSTEM_FOLDERS]\n" + p + "\\System\n[SYSTEM_FILES]\n1,System/system.txt," + p +
-            "\\System\\system.txt,0,0\n1,Shared/common.txt," + p + "\\Common\\counted.txt,4,7\n"
+            "[SHARED_FOLDERS]\n" +
+            p + "\\Shared\n[SHARED_FILES]\n1,Shared/shared.txt," + p +
+            "\\Shared\\shared.txt,4,0\n1,Shared/common.txt," + p +
+            "\\Common\\common.txt,4,7\n"
+            "[SYSTEM_FOLDERS]\n" +
+            p + "\\System\n[SYSTEM_FILES]\n1,System/system.txt," + p +
+            "\\System\\system.txt,0,0\n1,Shared/common.txt," + p +
+            "\\Common\\counted.txt,4,7\n"
             "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\uninst.ttf,0,,,Pixora Uninstall Sans\n"
-            "[REGISTRY_ENTRIES]\nkey,HKCU," + kUserKey + "\nkey,HKCU," + kUserKey + "\\Settings\nvalue,HKCU," +
-            kUserKey + "\\Settings,Size,D,10\nvalue,HKCU," + kUserKey + "\\Settings,(Default),S,made\n"
-            "key,HKCU," + kUserKey + "\\State\nkey,HKLM," + kForeignKey + "\nvalue,HKLM," + kForeignKey +
+            "[REGISTRY_ENTRIES]\nkey,HKCU," +
+            kUserKey + "\nkey,HKCU," + kUserKey + "\\Settings\nvalue,HKCU," + kUserKey +
+            "\\Settings,Size,D,10\nvalue,HKCU," + kUserKey +
+            "\\Settings,(Default),S,made\n"
+            "key,HKCU," +
+            kUserKey + "\\State\nkey,HKLM," + kForeignKey + "\nvalue,HKLM," + kForeignKey +
             ",Ours,S,ours\n"
-            "[FILE_TYPES]\n" + kFileExtension + "," + kFileType + ",Uninstall test picture,%AppDir%\\app.txt %1,"
+            "[FILE_TYPES]\n" +
+            kFileExtension + "," + kFileType +
+            ",Uninstall test picture,%AppDir%\\app.txt %1,"
             "%AppDir%\\app.txt,0\n"
-            "[SHORTCUT_FOLDERS]\n" + p + "\\Menu\\Pixora\n[SHORTCUTS]\ns," + p +
-            "\\Menu\\Pixora\\Pixora,%AppDir%\\app.txt\n");
+            "[SHORTCUT_FOLDERS]\n" +
+            p + "\\Menu\\Pixora\n[SHORTCUTS]\ns," + p + "\\Menu\\Pixora\\Pixora,%AppDir%\\app.txt\n");
     SetupRun run(package_);
     ASSERT_EQ(run.WaitForExit(30000), 0);
     ASSERT_TRUE(FileExists(App("setup.log"))) << ReadFileBytes(App("error.log"));
@@ -354,10 +363,10 @@ protected:
   }
 
   void ExpectInstalled() const {
-    for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"),
-                                    App("Fonts\\uninst.ttf"), App("setup.log"), App("uninstall.exe"),
-                                    package_.Path("Shared\\shared.txt"), package_.Path("System\\system.txt"),
-                                    package_.Path("Menu\\Pixora\\Pixora.lnk")})
+    for (const std::string& file :
+         {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"), App("Fonts\\uninst.ttf"), App("setup.log"),
+          App("uninstall.exe"), package_.Path("Shared\\shared.txt"), package_.Path("System\\system.txt"),
+          package_.Path("Menu\\Pixora\\Pixora.lnk")})
       EXPECT_TRUE(FileExists(file)) << file;
     EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kFontsKey, kFontName), "uninst.ttf");
     EXPECT_EQ(DwordValue(HKEY_CURRENT_USER, std::string(kUserKey) + "\\Settings", "Size"), 16);
@@ -463,8 +472,8 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
   EXPECT_TRUE(FileExists(package_.Path("before-uninstall.txt")));
   EXPECT_EQ(ReadFileBytes(package_.Path("registration.txt")), "register\r\nunregister\r\n");
   // Files, shortcut, font and folders.
-  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"),
-                                  App("Fonts\\uninst.ttf"), App("setup.log")})
+  for (const std::string& file :
+       {App("app.txt"), App("Docs\\readme.txt"), App("control.dll"), App("Fonts\\uninst.ttf"), App("setup.log")})
     EXPECT_FALSE(FileExists(file)) << file;
   for (const std::string& folder : {App("Docs"), App("Fonts"), package_.Path("Shared"), package_.Path("System"),
                                     package_.Path("Menu\\Pixora"), package_.Path("Menu")})
@@ -473,7 +482,8 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
   // The uninstaller itself, and the folder it is in, go just after its end,
   // without a restart: only the copy that removed them, in a private
   // temporary folder, waits for the next restart, file before folder.
-  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(App()); }, 20000)) << "still there: " << ::testing::PrintToString(NamesIn(App()));
+  EXPECT_TRUE(WaitUntil([&] { return !FolderExists(App()); }, 20000))
+      << "still there: " << ::testing::PrintToString(NamesIn(App()));
   ASSERT_TRUE(WaitUntil([] { return !UninstallerRunning(); }, 20000));
   const std::vector<std::string> copies = AfterExitCopyFolders();
   ASSERT_EQ(copies.size(), 1u);
@@ -595,8 +605,7 @@ TEST_F(Uninstaller, DryRunShowsWhatWouldGoAndChangesNothing) {
       ::SendMessageA(listBox, WM_GETTEXT, list.size(), reinterpret_cast<LPARAM>(list.data()))));
   EXPECT_NE(list.find("Remove file: " + App("app.txt") + "\r\n"), std::string::npos) << list;
   EXPECT_NE(list.find("Remove uninstaller: " + App("uninstall.exe")), std::string::npos) << list;
-  EXPECT_NE(list.find("Remove registry key if empty: HKLM\\" + std::string(kUninstallKey)), std::string::npos)
-      << list;
+  EXPECT_NE(list.find("Remove registry key if empty: HKLM\\" + std::string(kUninstallKey)), std::string::npos) << list;
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(report, IDYES))) << "a dry run has nothing to restart for";
   EXPECT_EQ(ControlText(report, IDNO), LanguageText("English.dat", "Close"));
   SaveScreenshot(report, "uninstall-dry-run");
@@ -660,22 +669,29 @@ TEST_P(UninstallerDamagedLog, ShowsWhyAndChangesNothing) {
   EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Logs, UninstallerDamagedLog,
-    testing::Values(
-        DamagedLog{"cut_short", [](const std::string& text) { return text.substr(0, text.find("[REGVALUES]")); },
-                   "[REGVALUES] is missing"},
-        DamagedLog{"foreign_file", [](const std::string&) { return std::string("MZ\x90\0" "binary", 9); },
-                   "not an uninstall log"},
-        DamagedLog{"empty", [](const std::string&) { return std::string(); }, "empty"},
-        DamagedLog{"relative_path",
-                   [](const std::string& text) {
-                     std::string out = text;
-                     const std::size_t at = out.find("[APPFILES]\r\n") + 12;
-                     return out.insert(at, "app.txt\r\n");
-                   },
-                   "not a full path"}),
-    [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Logs, UninstallerDamagedLog,
+                         testing::Values(DamagedLog{"cut_short",
+                                                    [](const std::string& text) {
+                                                      return text.substr(0, text.find("[REGVALUES]"));
+                                                    },
+                                                    "[REGVALUES] is missing"},
+                                         DamagedLog{"foreign_file",
+                                                    [](const std::string&) {
+                                                      return std::string(
+                                                          "MZ\x90\0"
+                                                          "binary",
+                                                          9);
+                                                    },
+                                                    "not an uninstall log"},
+                                         DamagedLog{"empty", [](const std::string&) { return std::string(); }, "empty"},
+                                         DamagedLog{"relative_path",
+                                                    [](const std::string& text) {
+                                                      std::string out = text;
+                                                      const std::size_t at = out.find("[APPFILES]\r\n") + 12;
+                                                      return out.insert(at, "app.txt\r\n");
+                                                    },
+                                                    "not a full path"}),
+                         [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
 
 TEST_F(Uninstaller, MissingLogShowsWhyAndChangesNothing) {
   Install(true);
@@ -944,26 +960,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, UninstallerClosing, testing::Values(CloseBy::Esca
 
 // Logs no installation writes: far too large, a line longer than any
 // path, nothing but line breaks. A message each time, no hang, no crash.
-INSTANTIATE_TEST_SUITE_P(
-    OddLogs, UninstallerDamagedLog,
-    testing::Values(
-        DamagedLog{"fifty_megabytes_of_junk",
-                   [](const std::string&) {
-                     std::string junk(50u * 1024 * 1024, '\0');
-                     for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 131u) >> 3);
-                     return junk;
-                   },
-                   "too large"},
-        DamagedLog{"line_longer_than_any_path",
-                   [](const std::string& text) {
-                     std::string out = text;
-                     const std::size_t at = out.find("[APPFILES]\r\n") + 12;
-                     return out.insert(at, "C:\\" + std::string(5000, 'x') + "\r\n");
-                   },
-                   "longer than 259"},
-        DamagedLog{"only_line_breaks", [](const std::string&) { return std::string("\r\n\r\n\r\n"); },
-                   "not an uninstall log"}),
-    [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(OddLogs, UninstallerDamagedLog,
+                         testing::Values(DamagedLog{"fifty_megabytes_of_junk",
+                                                    [](const std::string&) {
+                                                      std::string junk(50u * 1024 * 1024, '\0');
+                                                      for (std::size_t i = 0; i < junk.size(); ++i)
+                                                        junk[i] = static_cast<char>((i * 131u) >> 3);
+                                                      return junk;
+                                                    },
+                                                    "too large"},
+                                         DamagedLog{"line_longer_than_any_path",
+                                                    [](const std::string& text) {
+                                                      std::string out = text;
+                                                      const std::size_t at = out.find("[APPFILES]\r\n") + 12;
+                                                      return out.insert(at, "C:\\" + std::string(5000, 'x') + "\r\n");
+                                                    },
+                                                    "longer than 259"},
+                                         DamagedLog{"only_line_breaks",
+                                                    [](const std::string&) { return std::string("\r\n\r\n\r\n"); },
+                                                    "not an uninstall log"}),
+                         [](const testing::TestParamInfo<DamagedLog>& param) { return std::string(param.param.name); });
 
 // Another program holds setup.log open without sharing it.
 TEST_F(Uninstaller, ALockedLogShowsWhyAndChangesNothing) {

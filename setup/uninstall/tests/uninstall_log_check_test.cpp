@@ -91,17 +91,20 @@ TEST_P(UninstallLogRefusal, IsRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Logs, UninstallLogRefusal,
     testing::Values(
-        Refusal{"empty", "", "empty"},
-        Refusal{"text_file", "Hello, this is a readme.\r\n", "not an uninstall log"},
+        Refusal{"empty", "", "empty"}, Refusal{"text_file", "Hello, this is a readme.\r\n", "not an uninstall log"},
         Refusal{"ini_file", "[Setup]\r\nA=B\r\n", "not an uninstall log"},
-        Refusal{"scrambled_text_file", [] { std::string s = "readme"; fmt::XorWithLogMask(s); return s; }(),
+        Refusal{"scrambled_text_file",
+                [] {
+                  std::string s = "readme";
+                  fmt::XorWithLogMask(s);
+                  return s;
+                }(),
                 "not an uninstall log"},
         Refusal{"missing_section", WithoutSection(Section::RegEntry), "[REGENTRY] is missing"},
         Refusal{"cut_short", Log().substr(0, Log().find("[REGVALUES]")), "[REGVALUES] is missing"},
         Refusal{"common_too_short", Log(Section::Common, CommonOf(14), true), "[COMMON] has 15 lines"},
         Refusal{"common_too_long", Log(Section::Common, CommonOf(16), true), "[COMMON] has 17 lines"},
-        Refusal{"common_without_name", Log(Section::Common, CommonOf(15, "Title=Remove"), true),
-                "application name"},
+        Refusal{"common_without_name", Log(Section::Common, CommonOf(15, "Title=Remove"), true), "application name"},
         Refusal{"relative_file", Log(Section::AppFiles, "demo.exe\r\n", true), "not a full path: demo.exe"},
         Refusal{"drive_relative_file", Log(Section::StdFiles, "C:demo.exe\r\n", true), "not a full path"},
         Refusal{"rooted_without_drive", Log(Section::AppDir, "\\Demo\r\n", true), "not a full path"},

@@ -56,10 +56,10 @@ TEST(UninstallSwitches, DryRunListsEveryStepWithWhatItWouldDo) {
   plan[2].name = "Path";
   plan[3].kind = StepKind::RemoveFolder;
   plan[3].path = "C:\\App";
-  EXPECT_EQ(DryRunLines(plan), (std::vector<std::string>{"Run first: C:\\App\\cleanup.exe,--quiet",
-                                                         "Remove file: C:\\App\\pixora.exe",
-                                                         "Remove registry value: HKLM\\Software\\Pixora\\Path",
-                                                         "Remove folder if empty: C:\\App"}));
+  EXPECT_EQ(DryRunLines(plan),
+            (std::vector<std::string>{"Run first: C:\\App\\cleanup.exe,--quiet", "Remove file: C:\\App\\pixora.exe",
+                                      "Remove registry value: HKLM\\Software\\Pixora\\Path",
+                                      "Remove folder if empty: C:\\App"}));
   EXPECT_TRUE(DryRunLines({}).empty());
 }
 

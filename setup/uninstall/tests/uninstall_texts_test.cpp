@@ -95,12 +95,11 @@ TEST(UninstallTexts, ShippedLanguageFilesHaveEveryText) {
       EXPECT_EQ(texts.keepAll, english.keepAll);
     } else {
       // Every text replaced by the file's own.
-      for (const auto member : {&UninstallTexts::title, &UninstallTexts::question, &UninstallTexts::yes,
-                                &UninstallTexts::no, &UninstallTexts::removing, &UninstallTexts::done,
-                                &UninstallTexts::notAll, &UninstallTexts::sharedTitle,
-                                &UninstallTexts::sharedQuestion, &UninstallTexts::remove, &UninstallTexts::keep,
-                                &UninstallTexts::removeAll, &UninstallTexts::keepAll, &UninstallTexts::close,
-                                &UninstallTexts::cancel})
+      for (const auto member :
+           {&UninstallTexts::title, &UninstallTexts::question, &UninstallTexts::yes, &UninstallTexts::no,
+            &UninstallTexts::removing, &UninstallTexts::done, &UninstallTexts::notAll, &UninstallTexts::sharedTitle,
+            &UninstallTexts::sharedQuestion, &UninstallTexts::remove, &UninstallTexts::keep, &UninstallTexts::removeAll,
+            &UninstallTexts::keepAll, &UninstallTexts::close, &UninstallTexts::cancel})
         EXPECT_NE(texts.*member, english.*member) << file;
     }
   }

@@ -13,11 +13,11 @@ inline constexpr std::size_t kCommandCount = 5;
 enum class EditorEvent {
     Start,
     PlainPictureOpened,
-    StoredAreaOpened,    // a stored-area file of either kind
-    SelectionFinished,   // mouse released after a selection drag
+    StoredAreaOpened,   // a stored-area file of either kind
+    SelectionFinished,  // mouse released after a selection drag
     MosaicApplied,
     AreaRestored,
-    SaveTargetChosen,    // a target chosen in Save As or Save with password
+    SaveTargetChosen,  // a target chosen in Save As or Save with password
 };
 
 class CommandStates {

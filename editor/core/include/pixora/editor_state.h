@@ -13,16 +13,16 @@
 namespace pixora {
 
 struct EditorState {
-    Selection selection;        // SelX, SelY, SelW, SelH, Dragging
-    Rect area;                  // AreaX, AreaY, AreaW, AreaH: the kept area
-    bool mosaicApplied = false; // the view carries a covered area
-    bool locked = false;        // a password-locked file is open; the kept
-                                // pixels are then only in the file
-    bool unsavedChanges = false; // a mosaic applied or restored since the
-                                 // last open or save
-    std::wstring currentPath;   // the picture file; empty when there is none
-    std::wstring workFolder;    // the temporary folder, where each save
-                                // makes work files of its own
+    Selection selection;          // SelX, SelY, SelW, SelH, Dragging
+    Rect area;                    // AreaX, AreaY, AreaW, AreaH: the kept area
+    bool mosaicApplied = false;   // the view carries a covered area
+    bool locked = false;          // a password-locked file is open; the kept
+                                  // pixels are then only in the file
+    bool unsavedChanges = false;  // a mosaic applied or restored since the
+                                  // last open or save
+    std::wstring currentPath;     // the picture file; empty when there is none
+    std::wstring workFolder;      // the temporary folder, where each save
+                                  // makes work files of its own
     CommandStates commands = CommandStates{}.after(EditorEvent::Start);
 
     void record(EditorEvent event) { commands = commands.after(event); }

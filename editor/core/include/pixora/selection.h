@@ -19,9 +19,9 @@ struct Selection {
 // Where the rubber band is drawn after a mouse event, and whether the event
 // finished a selection (which makes the Mosaic command available).
 struct SelectionChange {
-    bool handled = false;     // false: the event was ignored (locked, or no drag)
-    Rect band;                // the rubber band's place and size
-    bool finished = false;    // a drag ended with this event
+    bool handled = false;   // false: the event was ignored (locked, or no drag)
+    Rect band;              // the rubber band's place and size
+    bool finished = false;  // a drag ended with this event
 };
 
 // Pointer positions are view pixels; the picture view may report positions

@@ -75,10 +75,10 @@ TEST(DestinationFolder, EveryFileOfTheInstallationMustFitThePathBuffers) {
 }
 
 TEST(DestinationFolder, EveryFaultHasItsOwnKeyAndEnglishText) {
-  const DestinationFault faults[] = {DestinationFault::Relative,
-                                     DestinationFault::Network,   DestinationFault::DriveRoot,
-                                     DestinationFault::BadName,   DestinationFault::TooLong,
-                                     DestinationFault::NotInCodePage, DestinationFault::NoDrive};
+  const DestinationFault faults[] = {DestinationFault::Relative,  DestinationFault::Network,
+                                     DestinationFault::DriveRoot, DestinationFault::BadName,
+                                     DestinationFault::TooLong,   DestinationFault::NotInCodePage,
+                                     DestinationFault::NoDrive};
   std::set<std::string> keys;
   std::set<std::string> texts;
   for (const DestinationFault fault : faults) {
@@ -100,11 +100,10 @@ TEST(DestinationFolder, NormalisedDropsOneTrailingBackslashButKeepsTheRoot) {
 
 TEST(DestinationFolder, LongestPathBelowAppDirComesFromTheRowsWithReferencesExpanded) {
   FakeSystem system;
-  system.files["Setup.ini"] = CrLf({"[GENERAL_INFO]", "ProductName=LongerName", "[APPLICATION_FOLDERS]",
-                                    "%AppDir%\\Bin", "[APPLICATION_FILES]", "1,a.exe,%AppDir%\\Bin\\a.exe,0,0",
-                                    "1,b.dat,%AppDir%\\%ProductName%\\b.dat,0,0", "[SYSTEM_FILES]",
-                                    "1,c.dll,%WinSysDir%\\c.dll,0,0", "[INI_FILES]",
-                                    "%AppDir%\\pixora.ini,Section,Key,Value"});
+  system.files["Setup.ini"] =
+      CrLf({"[GENERAL_INFO]", "ProductName=LongerName", "[APPLICATION_FOLDERS]", "%AppDir%\\Bin", "[APPLICATION_FILES]",
+            "1,a.exe,%AppDir%\\Bin\\a.exe,0,0", "1,b.dat,%AppDir%\\%ProductName%\\b.dat,0,0", "[SYSTEM_FILES]",
+            "1,c.dll,%WinSysDir%\\c.dll,0,0", "[INI_FILES]", "%AppDir%\\pixora.ini,Section,Key,Value"});
   system.files["English.dat"] = "";
   LoadedConfig config(system);
   EXPECT_EQ(config.LongestPathBelowAppDir(), std::string("\\LongerName\\b.dat").size());

@@ -75,9 +75,9 @@ const std::string kGerman = CrLf({
 
 FakeSystem LanguageSystem(const std::string& dialogs, const std::string& finish = "") {
   FakeSystem system;
-  system.files["Setup.ini"] = CrLf({"[GENERAL_INFO]", "ProductName=Pixora", "[SETUP_INFO]",
-                                    "SetupLanguages=English,German,"}) +
-                              dialogs + finish;
+  system.files["Setup.ini"] =
+      CrLf({"[GENERAL_INFO]", "ProductName=Pixora", "[SETUP_INFO]", "SetupLanguages=English,German,"}) + dialogs +
+      finish;
   system.files["English.dat"] = kEnglish;
   system.files["German.dat"] = kGerman;
   return system;
@@ -219,13 +219,16 @@ std::string Lf(std::initializer_list<const char*> lines) {
 
 TEST(LanguageTexts, FileWithoutThePageButtonTextsIsRefused) {
   const std::initializer_list<const char*> licenceFile = {
-      "[LICENSE_DIALOG]", "Back=< &Back", "Yes=&Yes", "No=&No", "[PROCESS_DIALOG]", "Cancel=Cancel",
-      "[EXIT_SETUP_DIALOG]", "Resume=&Resume", "Exit=&Exit"};
+      "[LICENSE_DIALOG]", "Back=< &Back",        "Yes=&Yes",       "No=&No",    "[PROCESS_DIALOG]",
+      "Cancel=Cancel",    "[EXIT_SETUP_DIALOG]", "Resume=&Resume", "Exit=&Exit"};
   const RefusalCase cases[] = {
       {"complete", {"LicenseDialog=yes"}, CrLf(licenceFile), ""},
       {"complete with LF ends", {"LicenseDialog=yes"}, Lf(licenceFile), ""},
       {"empty", {"LicenseDialog=yes"}, "", std::string("The language file \"English.dat\" is empty.") + kRefusalEnd},
-      {"blank lines only", {}, "\r\n \t\r\n\n", std::string("The language file \"English.dat\" is empty.") + kRefusalEnd},
+      {"blank lines only",
+       {},
+       "\r\n \t\r\n\n",
+       std::string("The language file \"English.dat\" is empty.") + kRefusalEnd},
       {"licence buttons missing",
        {"LicenseDialog=yes"},
        CrLf({"[LICENSE_DIALOG]", "Dialog_Title=Licence", "Back=< &Back", "Yes=", "[PROCESS_DIALOG]", "Cancel=Cancel",

@@ -88,8 +88,7 @@ TEST(SettingsText, BlankLinesAreSkippedAndOnlyALeadingBracketEndsASection) {
       "; not a comment\r\n"
       "[broken\r\n"
       "after\r\n");
-  EXPECT_EQ(Lines(text, "FILES"),
-            (std::vector<std::string>{"a.exe", "  [not a header]", "\xA0", "; not a comment"}));
+  EXPECT_EQ(Lines(text, "FILES"), (std::vector<std::string>{"a.exe", "  [not a header]", "\xA0", "; not a comment"}));
   EXPECT_EQ(Value(text, "FILES", "; not a comment", "<d>"), "<d>");
   EXPECT_EQ(text.CountLines("MISSING"), 0u);
 }
@@ -186,8 +185,8 @@ TEST(SettingsText, GetBoolAcceptsYesTrueAndALeadingOne) {
     const char* key;
     bool expected;
   } cases[] = {
-      {"yes", true}, {"YES", true}, {"True", true},  {"1", true},       {"1x", true},     {"10", true},
-      {"y", false},  {"no", false}, {"0", false},    {"on", false},     {"spaced", false}, {"yess", false},
+      {"yes", true}, {"YES", true}, {"True", true}, {"1", true},   {"1x", true},      {"10", true},
+      {"y", false},  {"no", false}, {"0", false},   {"on", false}, {"spaced", false}, {"yess", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text.GetBool("B", c.key, !c.expected), c.expected) << c.key;

@@ -240,14 +240,16 @@ const std::string kAllDialogs = CrLf({
 
 TEST(SetupConfigLoad, SetupType1LeavesOnlyProgressAndClosing) {
   for (const char* setupType : {"1", "01", "1x", " 1"}) {
-    FakeSystem system = SystemWith(CrLf({"[SETUP_INFO]", (std::string("SetupType=") + setupType).c_str()}) + kAllDialogs);
+    FakeSystem system =
+        SystemWith(CrLf({"[SETUP_INFO]", (std::string("SetupType=") + setupType).c_str()}) + kAllDialogs);
     LoadedConfig config(system);
     EXPECT_TRUE(config.IsProgressOnlySetup()) << setupType;
     EXPECT_EQ(config.FirstPage(), SetupPage::Progress) << setupType;
     EXPECT_EQ(Walk(config), (std::vector<SetupPage>{SetupPage::Progress, SetupPage::Closing})) << setupType;
   }
   for (const char* setupType : {"0", "2", "10", "x1"}) {
-    FakeSystem system = SystemWith(CrLf({"[SETUP_INFO]", (std::string("SetupType=") + setupType).c_str()}) + kAllDialogs);
+    FakeSystem system =
+        SystemWith(CrLf({"[SETUP_INFO]", (std::string("SetupType=") + setupType).c_str()}) + kAllDialogs);
     LoadedConfig config(system);
     EXPECT_FALSE(config.IsProgressOnlySetup()) << setupType;
     EXPECT_EQ(Walk(config).size(), static_cast<std::size_t>(kPageCount)) << setupType;
@@ -349,22 +351,22 @@ const std::string kWindowKeys = CrLf({
 TEST(SetupConfigLoad, WindowAndPageKeysNeedTheirSwitch) {
   FakeSystem off = SystemWith(kWindowKeys);
   LoadedConfig offConfig(off);
-  for (const char* variable : {"SplWBitmap_Pathname", "SplWBitmap_Duration", "SWWindowTitle", "SWHeadingFont",
-                               "License_Pathname", "Readme_Pathname", "AddCreateDesktopIconOption",
-                               "FinalReadmePathname", "Application_Pathname"})
+  for (const char* variable :
+       {"SplWBitmap_Pathname", "SplWBitmap_Duration", "SWWindowTitle", "SWHeadingFont", "License_Pathname",
+        "Readme_Pathname", "AddCreateDesktopIconOption", "FinalReadmePathname", "Application_Pathname"})
     EXPECT_FALSE(offConfig.HasVariable(variable)) << variable;
   EXPECT_FALSE(offConfig.ShowViewReadmeCheckBox());
   EXPECT_FALSE(offConfig.ShowRunApplicationCheckBox());
 
   FakeSystem on = SystemWith(kWindowKeys + CrLf({
-                                 "[DIALOGS]",
-                                 "SplashWindow=yes",
-                                 "SetupWindow=yes",
-                                 "LicenseDialog=yes",
-                                 "ReadmeDialog=yes",
-                                 "ProgramIconOptionsDialog=yes",
-                                 "FinishDialog=yes",
-                             }));
+                                               "[DIALOGS]",
+                                               "SplashWindow=yes",
+                                               "SetupWindow=yes",
+                                               "LicenseDialog=yes",
+                                               "ReadmeDialog=yes",
+                                               "ProgramIconOptionsDialog=yes",
+                                               "FinishDialog=yes",
+                                           }));
   LoadedConfig config(on);
   EXPECT_EQ(config.GetVariable("SplWBitmap_Pathname"), "C:\\Setup\\splash.bmp");
   EXPECT_EQ(config.GetVariableNumber("SplWBitmap_Duration", 10), 5u);

@@ -146,9 +146,9 @@ TEST_F(PackageTest, MissingChosenLanguageNamesItsFile) {
 
 TEST_F(PackageTest, FolderVariablesAreRealFolders) {
   SetupConfig config(package_.Path());
-  for (const char* variable : {"WinDir", "WinSysDir", "Desktop", "FontsDir", "StartUp", "StartMenu",
-                               "StartMenuPrograms", "CommonDesktop", "CommonStartUp", "CommonStartMenu",
-                               "ApplicationData", "Favorites", "MyDocuments", "CommonStartMenuPrograms"}) {
+  for (const char* variable :
+       {"WinDir", "WinSysDir", "Desktop", "FontsDir", "StartUp", "StartMenu", "StartMenuPrograms", "CommonDesktop",
+        "CommonStartUp", "CommonStartMenu", "ApplicationData", "Favorites", "MyDocuments", "CommonStartMenuPrograms"}) {
     const std::string folder = config.GetVariable(variable);
     EXPECT_FALSE(folder.empty()) << variable;
     EXPECT_NE(folder.back(), '\\') << variable;

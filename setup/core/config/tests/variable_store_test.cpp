@@ -123,7 +123,7 @@ TEST(VariableStore, BoolIsAFirstCharacterTest) {
   const struct {
     const char* value;
     bool yes;
-  } cases[] = {{"Yes", true}, {"yes", true}, {"Y", true}, {"y", true}, {"1", true}, {"10", true},
+  } cases[] = {{"Yes", true}, {"yes", true}, {"Y", true}, {"y", true},     {"1", true},     {"10", true},
                {"No", false}, {"0", false},  {"", false}, {" yes", false}, {"true", false}, {"TRUE", false}};
   for (const auto& c : cases) {
     store.Set("V", c.value);
@@ -141,16 +141,31 @@ TEST(VariableStore, NumbersReadTheLeadingDigitsOfTheBase) {
     int base;
     std::uint32_t value;
   } cases[] = {
-      {"1", 10, 1},          {"01", 10, 1},         {"1x", 10, 1},       {"  42", 10, 42},
-      {"\t7", 10, 7},        {"", 10, 0},           {"abc", 10, 0},      {"-5", 10, 0},
-      {"FF0000", 16, 0xFF0000}, {"ff", 16, 0xFF},   {"0x1A", 16, 0x1A},  {"0XfF", 16, 0xFF},
-      {"0x", 16, 0},         {"0xg", 16, 0},        {"12g", 16, 0x12},   {"0x10", 10, 0},
-      {"101", 2, 5},         {"4294967295", 10, 4294967295u},
-      {"4294967296", 10, 4294967295u},  {"99999999999999999999", 10, 4294967295u},
-      {"12", 0, 0},          {"12", 37, 0},         {"zz", 36, 35 * 36 + 35},
+      {"1", 10, 1},
+      {"01", 10, 1},
+      {"1x", 10, 1},
+      {"  42", 10, 42},
+      {"\t7", 10, 7},
+      {"", 10, 0},
+      {"abc", 10, 0},
+      {"-5", 10, 0},
+      {"FF0000", 16, 0xFF0000},
+      {"ff", 16, 0xFF},
+      {"0x1A", 16, 0x1A},
+      {"0XfF", 16, 0xFF},
+      {"0x", 16, 0},
+      {"0xg", 16, 0},
+      {"12g", 16, 0x12},
+      {"0x10", 10, 0},
+      {"101", 2, 5},
+      {"4294967295", 10, 4294967295u},
+      {"4294967296", 10, 4294967295u},
+      {"99999999999999999999", 10, 4294967295u},
+      {"12", 0, 0},
+      {"12", 37, 0},
+      {"zz", 36, 35 * 36 + 35},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ReadUnsigned(c.text, c.base), c.value) << '"' << c.text << "\" base " << c.base;
+  for (const auto& c : cases) EXPECT_EQ(ReadUnsigned(c.text, c.base), c.value) << '"' << c.text << "\" base " << c.base;
 
   VariableStore store;
   store.Set("Color", "%Red%");

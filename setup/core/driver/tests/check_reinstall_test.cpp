@@ -20,8 +20,8 @@ constexpr char kUninstallRoot[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 
 void SetText(const std::string& key, const char* name, const std::string& value) {
   RegKey opened;
-  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              opened.Receive(), nullptr),
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, opened.Receive(),
+                              nullptr),
             ERROR_SUCCESS);
   ::RegSetValueExA(opened.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
@@ -30,9 +30,9 @@ void SetText(const std::string& key, const char* name, const std::string& value)
 class CheckReinstallTest : public testing::Test {
 protected:
   CheckReinstallTest()
-      : package_(ReplaceLine(DefaultScript(), "DefaultSetupLanguage=English",
-                             std::string("DefaultSetupLanguage=English\r\nTestReinstall=Yes\r\nTestReinstallRegKey=") +
-                                 kMarkKey)) {}
+      : package_(ReplaceLine(
+            DefaultScript(), "DefaultSetupLanguage=English",
+            std::string("DefaultSetupLanguage=English\r\nTestReinstall=Yes\r\nTestReinstallRegKey=") + kMarkKey)) {}
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
   void Clean() {

@@ -34,8 +34,8 @@ TEST(DriverPages, EveryPageHasItsMessageAndResource) {
     EXPECT_EQ(PageDialogResource(row.page), row.resource) << static_cast<int>(row.page);
   }
   // The results and the other commands of the same number space show no page.
-  for (int other : {0, result::Exit, command::Start, result::Next, result::Back, 1030, 1042, 1044,
-                    command::ReadmeClosed})
+  for (int other :
+       {0, result::Exit, command::Start, result::Next, result::Back, 1030, 1042, 1044, command::ReadmeClosed})
     EXPECT_EQ(PageOfMessage(other), SetupPage::None) << other;
   EXPECT_EQ(PageMessage(SetupPage::None), 0);
 }
@@ -87,8 +87,8 @@ TEST(Requirements, EachVersionFailsByNameWhenNotAllowed) {
     OsVersion version;
     std::size_t index;
     const char* name;
-  } table[] = {{kWin95, 0, "Windows 95"},  {kWin98, 1, "Windows 98"},     {kWinME, 2, "Windows ME"},
-               {kNT4, 3, "Windows NT4"},   {kWin2000, 4, "Windows 2000"}, {kWinXP, 5, "Windows XP"}};
+  } table[] = {{kWin95, 0, "Windows 95"}, {kWin98, 1, "Windows 98"},     {kWinME, 2, "Windows ME"},
+               {kNT4, 3, "Windows NT4"},  {kWin2000, 4, "Windows 2000"}, {kWinXP, 5, "Windows XP"}};
   ASSERT_EQ(kWindowsRequirementCount, std::size(table));
   for (const auto& row : table) {
     RequirementSettings settings;
@@ -132,13 +132,12 @@ TEST_P(ApplicationStartTest, Plans) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplicationStartTest,
-    testing::Values(
-        StartCase{"C:\\Program Files\\Pixora\\pixora.exe", true, "C:\\Program Files\\Pixora\\pixora.exe",
-                  "\"C:\\Program Files\\Pixora\\pixora.exe\"", "C:\\Program Files\\Pixora"},
-        StartCase{"C:\\App\\tool.exe -x C:\\data\\f.txt", true, "C:\\App\\tool.exe", "\"C:\\App\\tool.exe\" -x C:\\data\\f.txt",
-                  "C:\\App"},
-        StartCase{"\"C:\\A b\\t.exe\" /q", true, "C:\\A b\\t.exe", "\"C:\\A b\\t.exe\" /q", "C:\\A b"},
-        StartCase{"C:\\Docs\\readme.txt", false, "C:\\Docs\\readme.txt", "", "C:\\Docs"},
-        StartCase{"C:\\App\\PIXORA.EXE", false, "C:\\App\\PIXORA.EXE", "", "C:\\App"},
-        StartCase{"notes.htm", false, "notes.htm", "", ""},
-        StartCase{"run.exe", true, "run.exe", "\"run.exe\"", ""}));
+    testing::Values(StartCase{"C:\\Program Files\\Pixora\\pixora.exe", true, "C:\\Program Files\\Pixora\\pixora.exe",
+                              "\"C:\\Program Files\\Pixora\\pixora.exe\"", "C:\\Program Files\\Pixora"},
+                    StartCase{"C:\\App\\tool.exe -x C:\\data\\f.txt", true, "C:\\App\\tool.exe",
+                              "\"C:\\App\\tool.exe\" -x C:\\data\\f.txt", "C:\\App"},
+                    StartCase{"\"C:\\A b\\t.exe\" /q", true, "C:\\A b\\t.exe", "\"C:\\A b\\t.exe\" /q", "C:\\A b"},
+                    StartCase{"C:\\Docs\\readme.txt", false, "C:\\Docs\\readme.txt", "", "C:\\Docs"},
+                    StartCase{"C:\\App\\PIXORA.EXE", false, "C:\\App\\PIXORA.EXE", "", "C:\\App"},
+                    StartCase{"notes.htm", false, "notes.htm", "", ""},
+                    StartCase{"run.exe", true, "run.exe", "\"run.exe\"", ""}));

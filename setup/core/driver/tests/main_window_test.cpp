@@ -106,16 +106,16 @@ const char kAllPages[] =
 TEST_F(MainWindowTest, NextWalksEveryPageInOrderWithItsResourceThenLeaves) {
   EXPECT_EQ(RunDriver(kAllPages), 0);
   const std::vector<SetupPage> expected = {
-      SetupPage::Language,     SetupPage::Welcome,      SetupPage::License,
-      SetupPage::Readme,       SetupPage::UserInfo,     SetupPage::TargetDirectory,
-      SetupPage::ProgramGroup, SetupPage::ProgramIconOptions, SetupPage::Start,
-      SetupPage::Progress,     SetupPage::Finish};
+      SetupPage::Language, SetupPage::Welcome,         SetupPage::License,      SetupPage::Readme,
+      SetupPage::UserInfo, SetupPage::TargetDirectory, SetupPage::ProgramGroup, SetupPage::ProgramIconOptions,
+      SetupPage::Start,    SetupPage::Progress,        SetupPage::Finish};
   EXPECT_EQ(pages_.shown, expected);
-  const std::map<SetupPage, int> resources = {
-      {SetupPage::Language, 145},     {SetupPage::Welcome, 130},      {SetupPage::License, 131},
-      {SetupPage::Readme, 135},       {SetupPage::UserInfo, 143},     {SetupPage::TargetDirectory, 136},
-      {SetupPage::ProgramGroup, 137}, {SetupPage::ProgramIconOptions, 161}, {SetupPage::Start, 138},
-      {SetupPage::Progress, 144},     {SetupPage::Finish, 139}};
+  const std::map<SetupPage, int> resources = {{SetupPage::Language, 145},     {SetupPage::Welcome, 130},
+                                              {SetupPage::License, 131},      {SetupPage::Readme, 135},
+                                              {SetupPage::UserInfo, 143},     {SetupPage::TargetDirectory, 136},
+                                              {SetupPage::ProgramGroup, 137}, {SetupPage::ProgramIconOptions, 161},
+                                              {SetupPage::Start, 138},        {SetupPage::Progress, 144},
+                                              {SetupPage::Finish, 139}};
   EXPECT_EQ(pages_.resources, resources);
 }
 
@@ -153,7 +153,9 @@ TEST_F(MainWindowTest, SetupTypeOneShowsOnlyProgressWithoutSplashOrRequirementCh
   const std::string extra =
       "[SPLASH_WINDOW]\r\nBitmap_Pathname=C:\\none.bmp\r\n"
       "[SYSTEM_REQUIREMENTS]\r\nAbortInstallation=Yes\r\n";
-  const std::string ini = "[SETUP_INFO]\r\nSetupType=1\r\n[DIALOGS]\r\nSplashWindow=Yes\r\nWelcomeDialog=Yes\r\nFinishDialog=Yes\r\n" + extra;
+  const std::string ini =
+      "[SETUP_INFO]\r\nSetupType=1\r\n[DIALOGS]\r\nSplashWindow=Yes\r\nWelcomeDialog=Yes\r\nFinishDialog=Yes\r\n" +
+      extra;
   folder_.WriteFile("Setup.ini", ini);
   SetupConfig config(folder_.Path());
   ASSERT_TRUE(config.IsProgressOnlySetup());

@@ -28,18 +28,17 @@ TEST_P(UninstallStringTest, OnlyAQuotedPathNamesAnUninstaller) {
   EXPECT_EQ(start->workingFolder, c.folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UninstallStringTest,
-    testing::Values(Case{"\"C:\\Program Files\\Pixora\\uninstall.exe\"", true,
-                         "C:\\Program Files\\Pixora\\uninstall.exe", "C:\\Program Files\\Pixora"},
-                    Case{"\"uninstall.exe\"", true, "uninstall.exe", ""},
-                    Case{"\"C:\\uninstall.exe\"", true, "C:\\uninstall.exe", "C:"},
-                    // Unquoted, half-quoted, too short, empty or with quotes
-                    // inside: no uninstaller, never an index out of range.
-                    Case{"C:\\Program Files\\Pixora\\uninstall.exe", false, "", ""},
-                    Case{"\"C:\\Program Files\\Pixora\\uninstall.exe", false, "", ""},
-                    Case{"C:\\Program Files\\Pixora\\uninstall.exe\"", false, "", ""},
-                    Case{"\"\"", false, "", ""}, Case{"\"", false, "", ""}, Case{"", false, "", ""},
-                    Case{"\"C:\\a.exe\" \"C:\\b.exe\"", false, "", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, UninstallStringTest,
+                         testing::Values(Case{"\"C:\\Program Files\\Pixora\\uninstall.exe\"", true,
+                                              "C:\\Program Files\\Pixora\\uninstall.exe", "C:\\Program Files\\Pixora"},
+                                         Case{"\"uninstall.exe\"", true, "uninstall.exe", ""},
+                                         Case{"\"C:\\uninstall.exe\"", true, "C:\\uninstall.exe", "C:"},
+                                         // Unquoted, half-quoted, too short, empty or with quotes
+                                         // inside: no uninstaller, never an index out of range.
+                                         Case{"C:\\Program Files\\Pixora\\uninstall.exe", false, "", ""},
+                                         Case{"\"C:\\Program Files\\Pixora\\uninstall.exe", false, "", ""},
+                                         Case{"C:\\Program Files\\Pixora\\uninstall.exe\"", false, "", ""},
+                                         Case{"\"\"", false, "", ""}, Case{"\"", false, "", ""},
+                                         Case{"", false, "", ""}, Case{"\"C:\\a.exe\" \"C:\\b.exe\"", false, "", ""}));
 
 }  // namespace

@@ -85,10 +85,10 @@ TEST(WizardWalk, ForwardWithALanguageSwitchAndBack) {
               result::Next);
     shown.push_back(page);
   }
-  EXPECT_EQ(shown, (std::vector<SetupPage>{SetupPage::Welcome, SetupPage::License, SetupPage::Readme,
-                                           SetupPage::UserInfo, SetupPage::TargetDirectory, SetupPage::ProgramGroup,
-                                           SetupPage::ProgramIconOptions, SetupPage::Start, SetupPage::Progress,
-                                           SetupPage::Finish}));
+  EXPECT_EQ(shown,
+            (std::vector<SetupPage>{SetupPage::Welcome, SetupPage::License, SetupPage::Readme, SetupPage::UserInfo,
+                                    SetupPage::TargetDirectory, SetupPage::ProgramGroup, SetupPage::ProgramIconOptions,
+                                    SetupPage::Start, SetupPage::Progress, SetupPage::Finish}));
   EXPECT_EQ(config.GetVariable("FinishTitle"), "\xB0\xB2\xD7\xB0\xCD\xEA\xB3\xC9");  // 安装完成
 }
 
