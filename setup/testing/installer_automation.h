@@ -74,16 +74,16 @@ public:
   bool IsRunning() const;
   // The exit code once the process ended within the timeout; otherwise
   // the process is ended and the test fails on the value 0x7FFFFFFF.
-  int WaitForExit(int timeoutMs = 20000);
+  int WaitForExit(int timeoutMs = 60000);
 
   // The visible top-level windows of this run, of a class (null: any).
   std::vector<HWND> Windows(const char* className = nullptr) const;
   // The first visible window of the class within the timeout, or null.
-  HWND WaitForWindow(const char* className, int timeoutMs = 10000) const;
+  HWND WaitForWindow(const char* className, int timeoutMs = 30000) const;
   // A visible dialog of this run that has a control `controlId` and whose
   // caption is not `notCaption` (the page it replaces), or null.
   HWND FindDialog(int controlId, const std::string& notCaption = std::string()) const;
-  HWND WaitForDialog(int controlId, int timeoutMs = 10000) const;
+  HWND WaitForDialog(int controlId, int timeoutMs = 30000) const;
 
 private:
   PROCESS_INFORMATION process_{};

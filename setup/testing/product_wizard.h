@@ -38,10 +38,10 @@ int ForwardButton(WizardPage page);
 
 // The visible dialog of the run other than `previous` (a page that is
 // going away), once there is exactly one; null after the timeout.
-HWND WaitForNewDialog(const SetupRun& run, HWND previous, int timeoutMs = 20000);
+HWND WaitForNewDialog(const SetupRun& run, HWND previous, int timeoutMs = 30000);
 
 // Presses `button` and waits until the dialog has gone.
-bool PressAndWaitGone(HWND dialog, int button, int timeoutMs = 10000);
+bool PressAndWaitGone(HWND dialog, int button, int timeoutMs = 30000);
 
 // The pixels of `rect` once two reads a moment apart agree (the window has
 // been drawn), or the last read after the timeout.

@@ -24,7 +24,11 @@ ScreenPixels readScreen(const RECT& screenRect);
 
 // Polls `condition` until it holds or `timeoutMs` passes; the result of the
 // last poll.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 8000);
+// A wait ends as soon as its condition holds, so the long default costs a
+// passing test nothing; it keeps a test from failing on a loaded machine,
+// where a window or a file can take many seconds. Checks that something
+// does NOT happen pass a short timeout of their own.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 // Input, through SendInput: it reaches whichever window is under the mouse
 // or has the keyboard, as real input does.
@@ -63,7 +67,7 @@ public:
 
     // The one visible message box (or dialog) of the program with `title`;
     // null when there is none within the timeout.
-    HWND waitForDialog(const wchar_t* title, int timeoutMs = 8000) const;
+    HWND waitForDialog(const wchar_t* title, int timeoutMs = 30000) const;
     std::vector<HWND> windowsOfClass(const wchar_t* cls) const { return topLevelWindows(processId(), cls); }
     // The text of a message box.
     static std::wstring messageText(HWND box);

@@ -47,4 +47,8 @@ bool KeyExists(HKEY root, const std::string& subkey);
 // the fixtures the build puts beside it are found there.
 std::string TestProgramFolder();
 // Polls `condition` until it holds or `timeoutMs` passes; the last answer.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+// A wait ends as soon as its condition holds, so the long default costs a
+// passing test nothing; it keeps a test from failing on a loaded machine,
+// where a window or a file can take many seconds. Checks that something
+// does NOT happen pass a short timeout of their own.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);

@@ -68,9 +68,9 @@ void SelectListItem(HWND dialog, int id, int index);          // as a user click
 
 // The visible dialog (class #32770) of `thread` that is on top of any other
 // dialog of it and differs from `not`; null after the timeout.
-HWND WaitForDialog(DWORD thread, HWND notThis = nullptr, int timeoutMs = 8000);
+HWND WaitForDialog(DWORD thread, HWND notThis = nullptr, int timeoutMs = 30000);
 // Waits until `dialog` is gone.
-bool WaitUntilGone(HWND dialog, int timeoutMs = 8000);
+bool WaitUntilGone(HWND dialog, int timeoutMs = 30000);
 
 // The window that has the keyboard focus on `dialog`'s thread.
 HWND FocusOf(HWND dialog);

@@ -25,4 +25,4 @@ std::string BmpFile(int width, int height, COLORREF fill, COLORREF frame);
 
 // Dispatches this thread's messages until `condition` holds or `timeoutMs`
 // passes; the condition's last answer.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000);
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
