@@ -1170,7 +1170,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, SetupBeforeInstall,
 
 // Everything below a folder: names, sizes and write times of files, and
 // folders, as one line each.
-void ListTree(const std::string& folder, const std::string& prefix, std::vector<std::string>& lines) {
+void ListTreeWithTimes(const std::string& folder, const std::string& prefix, std::vector<std::string>& lines) {
   WIN32_FIND_DATAA found{};
   const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
@@ -1188,7 +1188,7 @@ void ListTree(const std::string& folder, const std::string& prefix, std::vector<
     }
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
-  for (const std::string& name : folders) ListTree(folder + "\\" + name, prefix + name + "\\", lines);
+  for (const std::string& name : folders) ListTreeWithTimes(folder + "\\" + name, prefix + name + "\\", lines);
 }
 
 // Every key and value below a key, with the values' types and data.
@@ -1224,7 +1224,7 @@ void ListKeys(HKEY root, const std::string& path, std::vector<std::string>& line
 // keys of both users and the machine with the classes.
 std::vector<std::string> MachineSnapshot() {
   std::vector<std::string> lines;
-  ListTree("C:", "C:\\", lines);
+  ListTreeWithTimes("C:", "C:\\", lines);
   const std::string own = TestProgramFolder() + "\\";
   lines.erase(
       std::remove_if(lines.begin(), lines.end(),

@@ -49,9 +49,10 @@ private:
 
 class InUseDialogFactory : public DialogFactory {
 public:
-  InUseDialogFactory(SetupConfigCore& config, std::string path) : DialogFactory(config), path_(std::move(path)) {}
-  Dialog* Create(HWND window) override { return new InUseDialog(window, Config(), path_); }
+  InUseDialogFactory(SetupConfigCore& config, std::string path) : config_(config), path_(std::move(path)) {}
+  Dialog* Create(HWND window) override { return new InUseDialog(window, config_, path_); }
 
 private:
+  SetupConfigCore& config_;
   std::string path_;
 };

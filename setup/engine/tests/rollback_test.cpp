@@ -48,13 +48,6 @@ std::string ValueOf(HKEY root, const std::string& subkey, const char* name) {
 
 std::string Text(const std::string& text) { return "1:" + text + std::string(1, '\0'); }
 
-bool KeyExists(HKEY root, const std::string& subkey) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  ::RegCloseKey(key);
-  return true;
-}
-
 void SetText(HKEY root, const std::string& subkey, const char* name, const std::string& text) {
   HKEY key = nullptr;
   ASSERT_EQ(::RegCreateKeyExA(root, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
