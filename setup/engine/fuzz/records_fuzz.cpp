@@ -159,8 +159,10 @@ void CheckUninstallLog(std::string_view text) {
   if (plain) {
     for (const fmt::Section section : fmt::kSectionOrder) {
       std::vector<std::string> expected = log.Entries(section);
-      // error.log was recorded after the write.
-      if (section == fmt::Section::AppFiles && added > 0) expected.pop_back();
+      // error.log was recorded after the write (unless its path holds a
+      // control character: such entries are never recorded).
+      if (section == fmt::Section::AppFiles && added > 0 && !expected.empty() && expected.back() == errors.Path())
+        expected.pop_back();
       if (section != fmt::Section::Common) std::reverse(expected.begin(), expected.end());
       Require(contents->Lines(section) == expected);
     }
