@@ -500,9 +500,10 @@ TEST_F(PagesTest, SwitchToALanguageWithoutFileReachesTheCaller) {
 
 namespace {
 
-// Cancel during the installation: Exit Setup ends the dialog and asks the
-// worker to stop; Resume leaves it working. A finish that arrives while the
-// question is open is decided by the answer.
+// Cancel during the installation: Exit Setup ends the dialog as a cancelled
+// installation (taken back, not a plain exit) and asks the worker to stop;
+// Resume leaves it working. A finish that arrives while the question is open
+// is decided by the answer.
 TEST_F(PagesTest, ProgressCancelAsksAndStopsTheWorkerOnlyOnExit) {
   struct Case {
     const char* name;
@@ -511,7 +512,7 @@ TEST_F(PagesTest, ProgressCancelAsksAndStopsTheWorkerOnlyOnExit) {
     bool abort;
   };
   for (const Case& c : {Case{"Resume", kControlResume, result::Next, false},
-                        Case{"Exit Setup", kControlExitSetup, result::Exit, true}}) {
+                        Case{"Exit Setup", kControlExitSetup, result::InstallCancelled, true}}) {
     SCOPED_TRACE(c.name);
     Config().SetAbortRequested(false);
     EXPECT_EQ(RunProgress(Config(), &StartNoWorker,
