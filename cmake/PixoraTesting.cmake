@@ -1,7 +1,7 @@
 # Test helpers.
 #
 # pixora_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
-#                  [SERIAL])
+#                  [SERIAL] [SHARDS <n>])
 #   Builds a GoogleTest program. In a native build each test case becomes a
 #   CTest test. In a Windows build the program is one CTest test, run through
 #   the cross-compiling emulator when PIXORA_RUN_WINDOWS_TESTS is on. Under
@@ -13,6 +13,8 @@
 #   reads the screen. It has a display of its own, so it does not wait for
 #   the others; such programs take minutes where the others take seconds,
 #   so CTest starts them first (COST) and the short ones fill the gaps.
+#   SHARDS n splits a program's tests into n runs (GoogleTest's sharding),
+#   for programs whose tests each set up what they need.
 include(GoogleTest)
 
 if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
@@ -67,7 +69,7 @@ if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 function(pixora_add_gtest target)
-  cmake_parse_arguments(arg "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "SERIAL" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main pixora_build_flags)
   target_compile_options(${target} PRIVATE ${PIXORA_TEST_COMPILE_OPTIONS})
@@ -77,10 +79,26 @@ function(pixora_add_gtest target)
     set_property(DIRECTORY APPEND PROPERTY LABELS native ${arg_LABELS})
   elseif(PIXORA_RUN_WINDOWS_TESTS)
     # One Wine process per program: starting Wine per test case costs too much.
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-    set_tests_properties(${target} PROPERTIES LABELS "windows;${arg_LABELS}" TIMEOUT 2400)
+    # A long program can be split into SHARDS runs of its own (GoogleTest's
+    # sharding), each in its own prefix and display, so they run side by side.
+    if(arg_SHARDS AND arg_SHARDS GREATER 1)
+      math(EXPR last_shard "${arg_SHARDS} - 1")
+      set(runs)
+      foreach(shard RANGE ${last_shard})
+        math(EXPR number "${shard} + 1")
+        set(run ${target}_${number}of${arg_SHARDS})
+        add_test(NAME ${run} COMMAND ${target} --gtest_color=no)
+        set_tests_properties(${run} PROPERTIES
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        list(APPEND runs ${run})
+      endforeach()
+    else()
+      add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+      set(runs ${target})
+    endif()
+    set_tests_properties(${runs} PROPERTIES LABELS "windows;${arg_LABELS}" TIMEOUT 2400)
     if(arg_SERIAL)
-      set_tests_properties(${target} PROPERTIES COST 200)
+      set_tests_properties(${runs} PROPERTIES COST 200)
     endif()
   endif()
 endfunction()

@@ -587,7 +587,9 @@ void ForgetRegistry(const RunPaths& paths) {
 // Walks from the welcome page to the start page: the destination folder and
 // program folder typed in, desktop icons kept and quick-launch icons
 // declined on the icon options page; the start page is left with Next.
-void WalkToTheInstallation(const SetupRun& run, const RunPaths& paths) {
+// A destination that already holds files of no registered installation
+// makes setup ask first: `folderHoldsFiles` answers Yes.
+void WalkToTheInstallation(const SetupRun& run, const RunPaths& paths, bool folderHoldsFiles = false) {
   const HWND welcome = WaitForPage(run, LanguageText("WELCOME_DIALOG", "Dialog_Title"));
   ASSERT_NE(welcome, nullptr) << "no welcome page";
   // The before-install program was waited for before any window.
@@ -597,7 +599,19 @@ void WalkToTheInstallation(const SetupRun& run, const RunPaths& paths) {
   const HWND target = WaitForPage(run, LanguageText("TARGET_DIRECTORY_DIALOG", "Dialog_Title"));
   ASSERT_NE(target, nullptr) << "no destination page";
   TypeInto(target, kControlEdit, paths.app());
-  Leave(target, kControlNext);
+  if (folderHoldsFiles) {
+    PressButton(target, kControlNext);
+    HWND question = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+      for (HWND box : run.Windows("#32770"))
+        if (::GetWindow(box, GW_OWNER) == target && ::IsWindowVisible(box)) question = box;
+      return question != nullptr;
+    })) << "no question about the occupied folder";
+    if (question) Leave(question, IDYES);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(target); })) << "page did not end";
+  } else {
+    Leave(target, kControlNext);
+  }
 
   const HWND group = WaitForPage(run, LanguageText("PROGRAM_GROUP_DIALOG", "Dialog_Title"));
   ASSERT_NE(group, nullptr) << "no program folder page";
@@ -1352,7 +1366,7 @@ TEST(SetupRollback, CancelConfirmedHalfwayThroughAnUpgradeLeavesTheEarlierVersio
   SetupRun run(package);
   ASSERT_NE(WaitForPage(run, LanguageText("WELCOME_DIALOG", "Dialog_Title")), nullptr);
   const std::vector<std::string> before = MachineSnapshot();
-  WalkToTheInstallation(run, paths);
+  WalkToTheInstallation(run, paths, true);
   ASSERT_FALSE(testing::Test::HasFatalFailure());
 
   // Halfway: the earlier readme has been replaced and parts are there.
