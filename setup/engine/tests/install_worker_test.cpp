@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,11 @@ private:
 class WorkerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char current[MAX_PATH];
-    ::GetCurrentDirectoryA(MAX_PATH, current);
-    previousFolder_ = current;
     ASSERT_TRUE(::CopyFileA(TestArchivePath().c_str(), source_.Child("setup.zip").c_str(), FALSE));
-    ::SetCurrentDirectoryA(source_.Path().c_str());
+    inSource_.emplace(source_.Path());
     SetRestartNeeded(false);
   }
-  void TearDown() override { ::SetCurrentDirectoryA(previousFolder_.c_str()); }
+  void TearDown() override { inSource_.reset(); }
 
   std::string App(const std::string& name) const { return app_.Child(name); }
 
@@ -65,7 +63,7 @@ protected:
   ScratchFolder source_;
   ScratchFolder app_;
   ProgressHost host_;
-  std::string previousFolder_;
+  std::optional<CurrentFolderScope> inSource_;
   std::exception_ptr escaped_;
   std::vector<std::string> logEntries_;
 };

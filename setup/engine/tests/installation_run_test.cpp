@@ -48,14 +48,11 @@ std::string Lines(const std::vector<std::string>& lines) {
 class InstallationRunTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char current[MAX_PATH];
-    ::GetCurrentDirectoryA(MAX_PATH, current);
-    previousFolder_ = current;
     ASSERT_TRUE(::CopyFileA(TestArchivePath().c_str(), source_.Child("setup.zip").c_str(), FALSE));
-    ::SetCurrentDirectoryA(source_.Path().c_str());
+    inSource_.emplace(source_.Path());
   }
   void TearDown() override {
-    ::SetCurrentDirectoryA(previousFolder_.c_str());
+    inSource_.reset();
     for (const auto& [root, subkey] : keys_) ::SHDeleteKeyA(root, subkey.c_str());
     for (const char* name : {"PROBE_RECORD", "PROBE_HOLD"}) ::SetEnvironmentVariableA(name, nullptr);
   }
@@ -79,7 +76,7 @@ protected:
   ScratchFolder menu_;
   ScratchFolder desktop_;
   ProgressHost host_;
-  std::string previousFolder_;
+  std::optional<CurrentFolderScope> inSource_;
   std::optional<UninstallLog> kept_;
   std::vector<std::pair<HKEY, std::string>> keys_;
 };

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,11 +76,8 @@ std::vector<std::string> Tree(const std::string& folder) {
 class RollbackTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char current[MAX_PATH];
-    ::GetCurrentDirectoryA(MAX_PATH, current);
-    previousFolder_ = current;
     ASSERT_TRUE(::CopyFileA(TestArchivePath().c_str(), source_.Child("setup.zip").c_str(), FALSE));
-    ::SetCurrentDirectoryA(source_.Path().c_str());
+    inSource_.emplace(source_.Path());
     product_ = Unique("PixoraRollback");
     userKey_ = "Software\\" + product_;
     extension_ = "." + Unique("pxrb");
@@ -94,7 +92,7 @@ protected:
     ::RegCloseKey(counts);
   }
   void TearDown() override {
-    ::SetCurrentDirectoryA(previousFolder_.c_str());
+    inSource_.reset();
     for (const std::string& key : {userKey_}) ::SHDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
     ::SHDeleteKeyA(HKEY_CLASSES_ROOT, extension_.c_str());
     ::SHDeleteKeyA(HKEY_CLASSES_ROOT, typeName_.c_str());
@@ -181,7 +179,7 @@ protected:
   ScratchFolder shared_;
   ScratchFolder desktop_;
   ProgressHost host_;
-  std::string previousFolder_;
+  std::optional<CurrentFolderScope> inSource_;
   std::string product_, userKey_, extension_, typeName_, registration_;
   std::vector<std::string> notTakenBack_;
   std::string failureMessage_;
