@@ -1,7 +1,7 @@
 # Test helpers.
 #
 # pixora_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
-#                  [SERIAL] [SHARDS <n>])
+#                  [COST <seconds>] [SHARDS <n>])
 #   Builds a GoogleTest program. In a native build each test case becomes a
 #   CTest test. In a Windows build the program is one CTest test, run through
 #   the cross-compiling emulator when PIXORA_RUN_WINDOWS_TESTS is on. Under
@@ -9,10 +9,9 @@
 #   that another add_test() starts through CMAKE_CROSSCOMPILING_EMULATOR,
 #   gets a Wine prefix copied from the tree's template prefix and a virtual
 #   display of its own, so all Windows tests can run side by side.
-#   SERIAL marks a program that drives windows through the display and
-#   reads the screen. It has a display of its own, so it does not wait for
-#   the others; such programs take minutes where the others take seconds,
-#   so CTest starts them first (COST) and the short ones fill the gaps.
+#   COST gives about how many seconds a program that drives windows takes
+#   under Wine. Such programs take minutes where the others take seconds;
+#   CTest starts the costliest first and the short ones fill the gaps.
 #   SHARDS n splits a program's tests into n runs (GoogleTest's sharding),
 #   for programs whose tests each set up what they need.
 include(GoogleTest)
@@ -69,7 +68,7 @@ if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 function(pixora_add_gtest target)
-  cmake_parse_arguments(arg "SERIAL" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "" "SHARDS;COST" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main pixora_build_flags)
   target_compile_options(${target} PRIVATE ${PIXORA_TEST_COMPILE_OPTIONS})
@@ -97,8 +96,14 @@ function(pixora_add_gtest target)
       set(runs ${target})
     endif()
     set_tests_properties(${runs} PROPERTIES LABELS "windows;${arg_LABELS}" TIMEOUT 2400)
-    if(arg_SERIAL)
-      set_tests_properties(${runs} PROPERTIES COST 200)
+    # A fresh tree has no timings of its own, and CTest would start the
+    # programs in the order they are declared; with the costs it starts the
+    # longest first, so no long program begins near the end and runs alone.
+    if(arg_COST)
+      if(arg_SHARDS AND arg_SHARDS GREATER 1)
+        math(EXPR arg_COST "${arg_COST} / ${arg_SHARDS}")
+      endif()
+      set_tests_properties(${runs} PROPERTIES COST ${arg_COST})
     endif()
   endif()
 endfunction()
