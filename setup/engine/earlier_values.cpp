@@ -67,7 +67,10 @@ std::optional<std::uint32_t> Decimal(std::string_view text) {
 std::optional<EarlierValue> ReadLine(std::string_view line) {
   const std::vector<std::string> fields = fmt::SplitLogRecord(line);
   if (fields.size() != 3 && fields.size() != 5) return std::nullopt;
-  if (!RegistryHiveFromName(fields[0]) || fields[1].empty()) return std::nullopt;
+  // As in setup.log: an empty key, or one from the root's backslash, would
+  // be the root itself; a value without a name is no entry the log lists.
+  if (!RegistryHiveFromName(fields[0]) || fields[1].empty() || fields[1].front() == '\\' || fields[2].empty())
+    return std::nullopt;
   EarlierValue value;
   value.root = fields[0];
   value.key = fields[1];

@@ -115,6 +115,8 @@ TEST(EarlierValues, DamagedLinesArePassedOverAndTheOthersKept) {
       "HKCR,.txt,(Default),1,7478\r\n"   // kept
       "HKXX,Software\\Demo,Bad root\r\n"  // unknown root
       "HKCU,,NoKey\r\n"                    // empty key
+      "HKCU,\\Software,Rooted\r\n"          // the root itself
+      "HKCU,Software\\Demo,\r\n"            // no value name
       "HKCU,Software\\Demo\r\n"            // too few fields
       "HKCU,Software\\Demo,A,1\r\n"        // four fields
       "HKCU,Software\\Demo,B,x,00\r\n"     // type not a number
