@@ -142,8 +142,9 @@ void FileInstaller::AfterInstall(const FileRow& row) {
   const bool recorded = !row.Has(FileFlagNotRecorded);
   if (recorded) uninstallLog_.Add(LogEntryKind::File, row.targetPath);
   // One count per product: a reinstallation over the product's earlier
-  // installation does not count the file again.
-  if (row.Has(FileFlagShared) && !uninstallLog_.EarlierListsSharedFile(row.targetPath))
+  // installation does not count the file again, whichever section listed
+  // it (a system file may be counted as shared too).
+  if (row.Has(FileFlagShared) && !uninstallLog_.EarlierListsFile(row.targetPath))
     IncrementSharedCount(row.targetPath, rollback_);
   if (row.Has(FileFlagSelfRegister) && !pending_) {
     SelfRegister(row.targetPath);

@@ -1,5 +1,6 @@
 #include "engine/install_worker.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -39,6 +40,19 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (!file.Open(path, BinaryFile::ReadExisting) || !file.GetSize(size)) return false;
   bytes.assign(size, '\0');
   return size == 0 || (file.Read(bytes.data(), size, done) && done == size);
+}
+
+// The values as they were before the earlier installation, when its log
+// lists their record: they, not what that installation wrote, are what the
+// uninstaller must put back.
+void KeepEarlierValues(UninstallLog& log, const UninstallLogContents& earlierLog) {
+  const std::vector<std::string>& files = earlierLog.Lines(uninstall_log_format::Section::AppFiles);
+  const bool listed = std::any_of(files.begin(), files.end(), [&log](const std::string& file) {
+    return ::lstrcmpiA(file.c_str(), log.EarlierValuesPath().c_str()) == 0;
+  });
+  std::string bytes;
+  if (!listed || !ReadWholeFile(log.EarlierValuesPath(), bytes)) return;
+  if (const std::optional<EarlierValues> values = ReadEarlierValues(std::move(bytes))) log.KeepEarlierValues(*values);
 }
 
 int FailureText(InstallFailure::Kind kind) {
@@ -182,7 +196,10 @@ UninstallLog& InstallWorker::MakeUninstallLog() {
     std::string earlier;
     if (ReadWholeFile(log.Path(), earlier))
       if (std::optional<UninstallLogContents> contents = ReadUninstallLog(earlier))
-        if (IsLogOfProduct(*contents, start.productName)) log.KeepEarlier(std::move(*contents));
+        if (IsLogOfProduct(*contents, start.productName)) {
+          KeepEarlierValues(log, *contents);
+          log.KeepEarlier(std::move(*contents));
+        }
   }
   if (options_.keepUninstallLog) return options_.keepUninstallLog(std::move(log));
   ownUninstallLog_.emplace(std::move(log));

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <vector>
+
 #include "engine/registry_rows.h"
 #include "engine/rollback.h"
 #include "support/registry_keys.h"
@@ -25,6 +28,34 @@ bool SetValue(const RegKey& key, const std::string& name, DWORD type, const std:
   const BYTE* data = bytes.empty() ? &kNoBytes : bytes.data();
   return ::RegSetValueExA(key.Get(), name.empty() ? nullptr : name.c_str(), 0, type, data,
                           static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+}
+
+bool KeyExists(HKEY root, const std::string& subkey) {
+  RegKey key;
+  return ::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+}
+
+// What a value holds now, before this run writes it: its type and bytes,
+// or that it is not there.
+EarlierValue ValueBeforeWrite(const RegKey& key, const std::string& root, const std::string& subkey,
+                              const std::string& logName, const std::string& apiName) {
+  EarlierValue value;
+  value.root = root;
+  value.key = subkey;
+  value.name = logName;
+  const char* name = apiName.empty() ? nullptr : apiName.c_str();
+  DWORD type = 0;
+  DWORD size = 0;
+  if (::RegQueryValueExA(key.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return value;
+  std::string data(size, '\0');
+  if (::RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data.empty() ? nullptr : data.data()),
+                         &size) != ERROR_SUCCESS)
+    return value;
+  data.resize(size);
+  value.existed = true;
+  value.type = type;
+  value.data = std::move(data);
+  return value;
 }
 
 // A text as REG_SZ with its terminating zero.
@@ -59,7 +90,11 @@ void RegistryHandler::ApplyRow(const std::string& rowText) {
 
   bool written = false;
   RegKey key;
+  std::optional<EarlierValue> before;
   if (OpenKey(root, row.subkey, key)) {
+    // Taken before the write, and kept only once the value is recorded: the
+    // uninstaller puts it back rather than delete a value it did not make.
+    before = ValueBeforeWrite(key, row.rootText, row.subkey, row.valueName, row.ApiValueName());
     const RegistryValueData value = ConvertRegistryValue(row.valueType, row.data);
     switch (value.outcome) {
       case ValueConversion::NothingToWrite: written = true; break;
@@ -70,9 +105,10 @@ void RegistryHandler::ApplyRow(const std::string& rowText) {
       case ValueConversion::BadType: break;
     }
   }
-  if (written)
+  if (written) {
     uninstallLog_.Add(LogEntryKind::RegistryValue, fmt::RegistryValueRecord(row.rootText, row.subkey, row.valueName));
-  else
+    uninstallLog_.RecordEarlierValue(std::move(*before));
+  } else
     errorLog_.Add(CannotCreateValueMessage(row.subkey, row.valueName, row.valueType, row.data));
 }
 
@@ -81,15 +117,24 @@ void RegistryHandler::ApplyFileTypeRow(const std::string& rowText) {
   // made before it stays, and stays recorded. An empty extension or type
   // name counts as such a key: it would name HKEY_CLASSES_ROOT itself,
   // overwrite its default value and hand the whole root to the uninstaller.
+  //
+  // Only the keys this row makes are recorded: an extension or type that
+  // was there before (.txt, txtfile) belongs to the system and keeps its
+  // keys at uninstall; the default values written into them are put back
+  // from their earlier state instead.
   for (const FileTypeKeyStep& step : FileTypeKeySteps(ParseFileTypeRow(rowText))) {
     RegKey key;
     if (step.subkey.empty()) return;
+    std::vector<std::string> made;
+    for (const std::string& recorded : step.recordedSubkeys)
+      if (!KeyExists(HKEY_CLASSES_ROOT, recorded)) made.push_back(recorded);
     if (rollback_) rollback_->BeforeKeyCreate(RegistryHive::ClassesRoot, step.subkey);
     if (!CreateKey(HKEY_CLASSES_ROOT, step.subkey, key)) return;
     if (rollback_) rollback_->BeforeValueWrite(RegistryHive::ClassesRoot, step.subkey, std::string());
-    SetDefaultText(key, step.defaultValue);
+    EarlierValue before = ValueBeforeWrite(key, "HKCR", step.subkey, "(Default)", std::string());
+    if (SetDefaultText(key, step.defaultValue)) uninstallLog_.RecordEarlierValue(std::move(before));
     key.Reset();
-    for (const std::string& recorded : step.recordedSubkeys)
+    for (const std::string& recorded : made)
       uninstallLog_.Add(LogEntryKind::RegistryKey, fmt::RegistryKeyRecord("HKCR", recorded));
   }
 }

@@ -67,6 +67,7 @@ UninstallLog UninstallLog::Recording(const UninstallLogStart& start) {
   UninstallLog log;
   log.noOp_ = false;
   log.path_ = JoinFolderAndName(start.appDir, "setup.log");
+  log.earlierValuesPath_ = JoinFolderAndName(start.appDir, std::string(kEarlierValuesFileName));
   log.Add(LogEntryKind::File, log.path_);
   log.AddCommon(std::string(fmt::kApplicationNamePrefix) + start.productName);
   // Always fifteen dialog lines, so that the uninstaller finds its texts by
@@ -132,6 +133,14 @@ bool UninstallLog::EarlierListsSharedFile(std::string_view path) const {
   return earlier_ && ListsLine(earlier_->Lines(Section::SharedFiles), path);
 }
 
+void UninstallLog::RecordEarlierValue(EarlierValue value) {
+  if (!noOp_) earlierValues_.Add(std::move(value));
+}
+
+void UninstallLog::KeepEarlierValues(const EarlierValues& earlier) {
+  if (!noOp_) earlierValues_.KeepEarlier(earlier);
+}
+
 bool IsLogOfProduct(const UninstallLogContents& log, std::string_view productName) {
   const std::vector<std::string>& common = log.Lines(fmt::Section::Common);
   return !common.empty() && common.front() == std::string(fmt::kApplicationNamePrefix) + std::string(productName);
@@ -173,5 +182,10 @@ std::string UninstallLog::Text() const {
 void UninstallLog::Write(const FileWriter& writeFile) {
   if (noOp_ || written_ || discarded_) return;
   written_ = true;
+  if (!earlierValues_.Empty()) {
+    std::vector<std::string>& appFiles = entries_[static_cast<std::size_t>(Section::AppFiles)];
+    if (!ListsLine(appFiles, earlierValuesPath_)) appFiles.push_back(earlierValuesPath_);
+    writeFile(earlierValuesPath_, earlierValues_.Text());
+  }
   writeFile(path_, Text());
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/earlier_values.h"
 #include "engine/uninstall_log_format.h"
 #include "engine/uninstall_log_reader.h"
 
@@ -113,13 +114,26 @@ public:
   bool EarlierListsFile(std::string_view path) const;
   bool EarlierListsSharedFile(std::string_view path) const;
 
+  // A registry value this run is about to write, as it is before the
+  // write. Only the first state given for a value counts. Kept beside
+  // setup.log, so that the uninstaller puts back what was there before.
+  void RecordEarlierValue(EarlierValue value);
+  // The record of the earlier installation's values: its entries win, as
+  // they hold the values from before the product came.
+  void KeepEarlierValues(const EarlierValues& earlier);
+  const EarlierValues& EarlierValueRecord() const { return earlierValues_; }
+  // Where that record is written: beside setup.log.
+  const std::string& EarlierValuesPath() const { return earlierValuesPath_; }
+
   // A section's entries in the order they were added.
   const std::vector<std::string>& Entries(Section section) const;
   // The whole text of setup.log: sections in their fixed order, every list
   // but COMMON newest first, every line ended by CR LF.
   std::string Text() const;
 
-  // Writes setup.log once. A no-op log, or one already written, does
+  // Writes setup.log once, and before it the record of earlier values
+  // when there is one (listed in APPFILES, so that the uninstaller removes
+  // it once it has put them back). A no-op log, or one already written, does
   // nothing. The log counts as written before the writer runs, so a writer
   // that throws is not retried at the end of the configuration.
   void Write(const FileWriter& writeFile);
@@ -135,6 +149,8 @@ private:
   bool written_ = false;
   bool discarded_ = false;
   std::string path_;
+  std::string earlierValuesPath_;
+  EarlierValues earlierValues_;
   FileGroup group_ = FileGroup::Application;
   std::array<std::vector<std::string>, uninstall_log_format::kSectionCount> entries_;
   std::optional<UninstallLogContents> earlier_;

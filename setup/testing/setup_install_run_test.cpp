@@ -923,6 +923,7 @@ TEST_F(SetupInstallRun, StoredSetupLogIsScrambledAndListsTheWholeInstallation) {
       p.P("System\\pixora.dll"),
       p.P("System\\pixsys.txt"),
       "[APPFILES]",
+      p.A("setupreg.log"),
       p.A("error.log"),
       p.G("Pixora Home.url"),
       p.desktop() + "\\Pixora.lnk",
@@ -1014,10 +1015,11 @@ TEST_F(SetupInstallRun, AfterInstallRunsOnceThePageIsHiddenAndTheEndWaitsForIt) 
 
 TEST_F(SetupInstallRun, ApplicationFolderHoldsOnlyWhatTheScriptPutThere) {
   const RunPaths& p = Paths();
-  // The application folder holds the installed files, the INI file and the
-  // two logs; the run-before-install program's marker is in the package.
-  EXPECT_EQ(FilesIn(p.app()),
-            (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini", "setup.log"}));
+  // The application folder holds the installed files, the INI file, the
+  // two logs and the record of the registry values as they were before;
+  // the run-before-install program's marker is in the package.
+  EXPECT_EQ(FilesIn(p.app()), (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini", "setup.log",
+                                                        "setupreg.log"}));
   EXPECT_TRUE(FileExists(p.P("before.txt")));
 }
 

@@ -49,6 +49,9 @@ void PlanRunner::Run(const RemovalStep& step) {
       schedule_.ScheduleAfterExit(step.path);
       break;
     case StepKind::DeleteValue: Note(DeleteRegistryValue(step.hive, step.key, step.name)); break;
+    case StepKind::RestoreValue:
+      Note(RestoreRegistryValue(step.hive, step.key, step.name, step.valueType, step.data));
+      break;
     case StepKind::DeleteKey: Note(DeleteRegistryKeyIfEmpty(step.hive, step.key)); break;
     case StepKind::RemoveFolder: {
       // A folder that goes later holds only what goes then too (the

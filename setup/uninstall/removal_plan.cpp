@@ -63,6 +63,37 @@ std::vector<RemovalStep> RegistrySteps(const UninstallLogContents& log, Section 
   return steps;
 }
 
+// Puts the value back as the record has it, or deletes it when the record
+// says it was not there.
+void FollowRecord(RemovalStep& step, const EarlierValue& before) {
+  step.kind = before.existed ? StepKind::RestoreValue : StepKind::DeleteValue;
+  step.valueType = before.type;
+  step.data = before.data;
+}
+
+// The values of REGVALUES, each deleted unless the record of earlier values
+// knows what it held; then the values only that record names (the default
+// values a file type wrote into keys that were there before).
+std::vector<RemovalStep> ValueSteps(const UninstallLogContents& log, const EarlierValues& earlier) {
+  std::vector<RemovalStep> steps = RegistrySteps(log, Section::RegValues, StepKind::DeleteValue);
+  for (RemovalStep& step : steps)
+    if (const EarlierValue* before = earlier.Find(step.root, step.key, step.name)) FollowRecord(step, *before);
+  for (const EarlierValue& before : earlier.Entries()) {
+    const std::optional<RegistryHive> hive = RegistryHiveFromName(before.root);
+    if (!hive) continue;
+    RemovalStep step;
+    step.hive = *hive;
+    step.root = before.root;
+    step.key = before.key;
+    step.name = before.name;
+    if (std::any_of(steps.begin(), steps.end(), [&](const RemovalStep& seen) { return SameRegistryName(seen, step); }))
+      continue;
+    FollowRecord(step, before);
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
 // Deeper paths first; among paths of one depth the log's order stands.
 template <typename DepthOf>
 void DeepestFirst(std::vector<RemovalStep>& steps, DepthOf depthOf) {
@@ -88,7 +119,7 @@ std::vector<RemovalStep> FolderSteps(const UninstallLogContents& log) {
 }  // namespace
 
 std::vector<RemovalStep> BuildRemovalPlan(const UninstallLogContents& log, std::string_view logPath,
-                                          std::string_view selfPath) {
+                                          std::string_view selfPath, const EarlierValues& earlier) {
   PlanBuilder plan(logPath, selfPath);
 
   for (const std::string& line : log.Lines(Section::RunApps)) {
@@ -123,7 +154,7 @@ std::vector<RemovalStep> BuildRemovalPlan(const UninstallLogContents& log, std::
   for (const Section section : {Section::StdFiles, Section::AppFiles})
     for (const std::string& file : log.Lines(section)) plan.AddFile(StepKind::RemoveFile, file);
 
-  for (RemovalStep& step : RegistrySteps(log, Section::RegValues, StepKind::DeleteValue)) plan.Add(std::move(step));
+  for (RemovalStep& step : ValueSteps(log, earlier)) plan.Add(std::move(step));
   std::vector<RemovalStep> keys = RegistrySteps(log, Section::RegEntry, StepKind::DeleteKey);
   DeepestFirst(keys, [](const RemovalStep& step) { return PathDepth("\\" + step.key); });
   for (RemovalStep& step : keys) plan.Add(std::move(step));
@@ -144,7 +175,8 @@ std::vector<RemovalStep> BuildRemovalPlan(const UninstallLogContents& log, std::
 std::string DescribeStep(const RemovalStep& step) {
   switch (step.kind) {
     case StepKind::RunBeforeUninstall: return step.text;
-    case StepKind::DeleteValue: return step.root + "\\" + step.key + "\\" + step.name;
+    case StepKind::DeleteValue:
+    case StepKind::RestoreValue: return step.root + "\\" + step.key + "\\" + step.name;
     case StepKind::DeleteKey: return step.root + "\\" + step.key;
     default: return step.path;
   }

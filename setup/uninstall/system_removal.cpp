@@ -95,6 +95,18 @@ Outcome DeleteRegistryValue(RegistryHive hive, const std::string& key, const std
   return IsMissing(static_cast<DWORD>(deleted)) ? Outcome::Absent : Outcome::Failed;
 }
 
+Outcome RestoreRegistryValue(RegistryHive hive, const std::string& key, const std::string& name, std::uint32_t type,
+                             const std::string& data) {
+  RegKey opened;
+  const LONG open = ::RegOpenKeyExA(HiveKey(hive), key.c_str(), 0, KEY_SET_VALUE, opened.Receive());
+  if (open != ERROR_SUCCESS) return IsMissing(static_cast<DWORD>(open)) ? Outcome::Absent : Outcome::Failed;
+  const char* valueName = name == "(Default)" ? nullptr : name.c_str();
+  static const BYTE kNoBytes = 0;
+  const BYTE* bytes = data.empty() ? &kNoBytes : reinterpret_cast<const BYTE*>(data.data());
+  const LONG set = ::RegSetValueExA(opened.Get(), valueName, 0, type, bytes, static_cast<DWORD>(data.size()));
+  return set == ERROR_SUCCESS ? Outcome::Removed : Outcome::Failed;
+}
+
 Outcome DeleteRegistryKeyIfEmpty(RegistryHive hive, const std::string& key) {
   {
     RegKey opened;

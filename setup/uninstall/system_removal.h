@@ -50,6 +50,10 @@ Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedul
 bool FolderHoldsOnly(const std::string& path, const std::vector<std::string>& allowed);
 
 Outcome DeleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name);
+// Puts a value back as it was before the installation. Only into a key
+// that is still there: a key someone removed meanwhile is not made again.
+Outcome RestoreRegistryValue(RegistryHive hive, const std::string& key, const std::string& name, std::uint32_t type,
+                             const std::string& data);
 // Only a key without subkeys and without values goes; its default value,
 // which the installation wrote, does not keep it.
 Outcome DeleteRegistryKeyIfEmpty(RegistryHive hive, const std::string& key);

@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,20 @@ LogRead ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.assign(size, '\0');
   std::uint32_t done = 0;
   return size == 0 || (file.Read(bytes.data(), size, done) && done == size) ? LogRead::Read : LogRead::Unreadable;
+}
+
+// The values as they were before the installation, from the record beside
+// the log, when the log lists it. Without it (an older installation, or a
+// record that cannot be read) every listed value is deleted, as before.
+EarlierValues ReadEarlierValuesBeside(const UninstallLogContents& log, const std::string& folder) {
+  const std::string path = folder + "\\" + std::string(kEarlierValuesFileName);
+  const std::vector<std::string>& files = log.Lines(uninstall_log_format::Section::AppFiles);
+  if (std::none_of(files.begin(), files.end(), [&](const std::string& file) { return SamePath(file, path); }))
+    return EarlierValues();
+  std::string bytes;
+  if (ReadWholeFile(path, bytes) != LogRead::Read) return EarlierValues();
+  std::optional<EarlierValues> values = ReadEarlierValues(std::move(bytes));
+  return values ? std::move(*values) : EarlierValues();
 }
 
 // Held for the whole run. A second uninstaller for the same log (a double
@@ -116,7 +132,8 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
   }
 
   const UninstallTexts texts = UninstallTextsFromCommon(log.contents->Lines(uninstall_log_format::Section::Common));
-  std::vector<RemovalStep> plan = BuildRemovalPlan(*log.contents, logPath, selfPath);
+  std::vector<RemovalStep> plan =
+      BuildRemovalPlan(*log.contents, logPath, selfPath, ReadEarlierValuesBeside(*log.contents, folder));
   if (switches.dryRun) return ShowDryRun(instance, texts, plan);
   // Held until the end: no setup.exe of the product may install while its
   // files are being removed, nor may this start while one installs.

@@ -30,6 +30,7 @@ const char* StepLabel(StepKind kind) {
     case StepKind::ReleaseSharedFile: return "Release shared file";
     case StepKind::RemoveFile: return "Remove file";
     case StepKind::DeleteValue: return "Remove registry value";
+    case StepKind::RestoreValue: return "Restore registry value";
     case StepKind::DeleteKey: return "Remove registry key if empty";
     case StepKind::DeleteLog: return "Remove uninstall log";
     case StepKind::RemoveSelf: return "Remove uninstaller";

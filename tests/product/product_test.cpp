@@ -325,6 +325,9 @@ protected:
     for (const std::string& name : kZipEntries) appFiles.insert(Lower(places_.appDir + "\\" + name));
     for (const auto& [link, target] : links) appFiles.insert(Lower(link));
     appFiles.insert(Lower(places_.appDir + "\\setup.log"));
+    // The registry values as they were before, for the uninstaller to put
+    // back: the installation writes values, so it keeps that record.
+    appFiles.insert(Lower(places_.appDir + "\\setupreg.log"));
     EXPECT_EQ(asSet(log->Lines(Section::AppFiles)), appFiles);
     EXPECT_EQ(asSet(log->Lines(Section::SharedFiles)), std::set<std::string>{Lower(places_.sharedJpegWriter)});
     EXPECT_TRUE(log->Lines(Section::StdFiles).empty());

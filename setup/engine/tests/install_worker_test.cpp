@@ -109,7 +109,8 @@ TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
   ASSERT_TRUE(contents);
   EXPECT_EQ(
       contents->Lines(fmt::Section::AppFiles),
-      (std::vector<std::string>{App("Desktop\\App.lnk"), App("bin\\main.dll"), App("readme.txt"), App("setup.log")}));
+      (std::vector<std::string>{App("setupreg.log"), App("Desktop\\App.lnk"), App("bin\\main.dll"), App("readme.txt"),
+                                App("setup.log")}));
   EXPECT_EQ(contents->Lines(fmt::Section::SharedFiles), std::vector<std::string>{shared.Child("common.txt")});
   EXPECT_EQ(contents->Lines(fmt::Section::StdFiles), std::vector<std::string>{system.Child("system.txt")});
   EXPECT_EQ(contents->Lines(fmt::Section::AppDir),
@@ -365,6 +366,62 @@ TEST(WholeFileReplacement, ReplacesInOneStepOrLeavesTheOldFileAndNoCopy) {
   // An empty text makes an empty file.
   ASSERT_TRUE(ReplaceFileWhole(folder.Child("empty.log"), "", error));
   EXPECT_EQ(ReadFileBytes(folder.Child("empty.log")), "");
+}
+
+// A power cut while the log is replaced: the process that writes it is
+// ended at varied moments in the middle of its writes. Each time the log
+// is one of the two texts, whole: never a mix, a stub or nothing. Fresh
+// files the cut left half written beside it show that the cuts did fall
+// inside writes.
+TEST(LogReplacement, EndedAtAnyMomentLeavesTheOldOrTheNewLogWhole) {
+  ScratchFolder folder;
+  std::string texts[2];
+  for (int t = 0; t < 2; ++t) {
+    texts[t] = "[COMMON]\r\n";
+    for (int line = 0; line < 60000; ++line)
+      texts[t] += std::string(t == 0 ? "old entry " : "new entry ") + std::to_string(line) + "\r\n";
+  }
+  const std::string firstText = folder.WriteFile("first.txt", texts[0]);
+  const std::string secondText = folder.WriteFile("second.txt", texts[1]);
+  ScratchFolder logFolder;
+  const std::string log = logFolder.WriteFile("setup.log", texts[0]);
+
+  const std::string program = TestFixture("log_writer.exe");
+  int seen[2] = {0, 0};
+  for (int round = 0; round < 24; ++round) {
+    std::string commandLine = "\"" + program + "\" \"" + log + "\" \"" + firstText + "\" \"" + secondText + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process));
+    // Varied moments: from the first write on, a few milliseconds apart.
+    ::Sleep(static_cast<DWORD>(150 + round * 7));
+    ::TerminateProcess(process.hProcess, 9);
+    ::WaitForSingleObject(process.hProcess, 10000);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ASSERT_EQ(code, 9u) << "the writer stopped by itself in round " << round;
+
+    const std::string bytes = ReadFileBytes(log);
+    const bool whole = bytes == texts[0] || bytes == texts[1];
+    ASSERT_TRUE(whole) << "round " << round << ": " << bytes.size() << " bytes, neither log";
+    ++seen[bytes == texts[1] ? 1 : 0];
+  }
+  // Both texts were met: the cuts came between writes as well as in them.
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0);
+  int leftOver = 0;
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA((logFolder.Path() + "\\log*.tmp").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do ++leftOver;
+    while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+  }
+  EXPECT_GT(leftOver, 0) << "no cut fell inside a write";
 }
 
 }  // namespace

@@ -176,7 +176,9 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
       "[SHAREDFILES]",
       "[STDFILES]",
       "[APPFILES]",
-      // error.log is written before setup.log, which lists it.
+      // The values as they were before, and error.log, are written before
+      // setup.log, which lists them.
+      App("setupreg.log"),
       App("error.log"),
       App("Home.url"),
       menu_.Child("Pixora Group\\Pixora.lnk"),
@@ -211,6 +213,14 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
   };
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(stored, Lines(expected));
+  // Every value the run wrote was new, in keys it made: the record of the
+  // values as they were says so for each of them, scrambled like the log.
+  const std::string record = ReadFileBytes(App("setupreg.log"));
+  EXPECT_NE(record.front(), '[');
+  const std::optional<EarlierValues> before = ReadEarlierValues(record);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->Entries().size(), 9u);
+  for (const EarlierValue& value : before->Entries()) EXPECT_FALSE(value.existed) << value.key << "," << value.name;
 
   // Ending again neither writes nor scrambles a second time.
   const std::string once = ReadFileBytes(App("setup.log"));

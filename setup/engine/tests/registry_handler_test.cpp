@@ -205,6 +205,46 @@ TEST_F(RegistryHandlerTest, RowsThatCannotBeCarriedOutLeaveOneErrorLineEach) {
   EXPECT_EQ(RecordedValues(), std::vector<std::string>{});
 }
 
+// Each value a row writes is kept as it was before the first write; a row
+// that writes nothing but is recorded keeps it too (the uninstaller acts on
+// every recorded value); a row that fails keeps nothing.
+TEST_F(RegistryHandlerTest, ValueRowsKeepWhatEachValueHeldBeforeTheFirstWrite) {
+  const std::string subkey = OwnKey(HKEY_CURRENT_USER, "Software\\");
+  registry_.ApplyRow("key,HKCU," + subkey);
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, subkey.c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  const DWORD five = 5;
+  ::RegSetValueExA(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&five), sizeof five);
+  const BYTE bytes[] = {0, 0xff, 7};
+  ::RegSetValueExA(key, "Kept", 0, REG_BINARY, bytes, sizeof bytes);
+  ::RegCloseKey(key);
+
+  for (const std::string& row : {"value,HKCU," + subkey + ",Count,D,1f", "value,HKCU," + subkey + ",Count,D,20",
+                                "value,HKCU," + subkey + ",New,S,x", "value,HKCU," + subkey + ",Kept,,",
+                                "value,HKCU," + subkey + ",Bad,x,1", "value,HKCU," + subkey + ",(Default),S,d"})
+    registry_.ApplyRow(row);
+  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, subkey, "Count").bytes, (std::vector<std::uint8_t>{0x20, 0, 0, 0}));
+
+  const std::vector<EarlierValue>& earlier = log_.EarlierValueRecord().Entries();
+  ASSERT_EQ(earlier.size(), 4u);
+  EXPECT_EQ(earlier[0].name, "Count");
+  EXPECT_TRUE(earlier[0].existed);
+  EXPECT_EQ(earlier[0].type, static_cast<std::uint32_t>(REG_DWORD));
+  EXPECT_EQ(earlier[0].data, std::string("\x05\x00\x00\x00", 4));
+  EXPECT_EQ(earlier[1].name, "New");
+  EXPECT_FALSE(earlier[1].existed);
+  EXPECT_EQ(earlier[2].name, "Kept");
+  EXPECT_TRUE(earlier[2].existed);
+  EXPECT_EQ(earlier[2].type, static_cast<std::uint32_t>(REG_BINARY));
+  EXPECT_EQ(earlier[2].data, std::string("\x00\xff\x07", 3));
+  EXPECT_EQ(earlier[3].name, "(Default)");
+  EXPECT_FALSE(earlier[3].existed);
+  for (const EarlierValue& value : earlier) {
+    EXPECT_EQ(value.root, "HKCU");
+    EXPECT_EQ(value.key, subkey);
+  }
+}
+
 class FileTypeHandlerTest : public RegistryHandlerTest {
 protected:
   void SetUp() override {
@@ -217,6 +257,15 @@ protected:
     const StoredValue value = ReadValue(HKEY_CLASSES_ROOT, subkey, "");
     EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << subkey;
     return value.found && !value.bytes.empty() ? std::string(value.bytes.begin(), value.bytes.end() - 1) : "<missing>";
+  }
+
+  void SetDefault(const std::string& subkey, const std::string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CLASSES_ROOT, subkey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>(text.size() + 1));
+    ::RegCloseKey(key);
   }
 
   std::string extension_;
@@ -245,12 +294,57 @@ TEST_F(FileTypeHandlerTest, RowWithoutIconMakesNoDefaultIconAndRecordsSix) {
   EXPECT_EQ(RecordedKeys().size(), 6u);
 }
 
-TEST_F(FileTypeHandlerTest, IconWithoutIndexAndKeysThatExistAlreadyAreStillRecorded) {
+// Keys that were there before the row belong to whoever made them: the
+// second row finds every key of the first and records none of them again.
+TEST_F(FileTypeHandlerTest, IconWithoutIndexAndKeysThatExistAlreadyAreNotRecordedAgain) {
   const std::string row = extension_ + "," + typeName_ + ",Doc,open.exe,C:\\icons.dll,";
   fileTypes_.ApplyRow(row);
   EXPECT_EQ(Text(typeName_ + "\\DefaultIcon"), "C:\\icons.dll");
+  EXPECT_EQ(RecordedKeys().size(), 7u);
   fileTypes_.ApplyRow(row);
-  EXPECT_EQ(RecordedKeys().size(), 14u);
+  EXPECT_EQ(RecordedKeys().size(), 7u);
+  // The default values were not there before the first row; the second
+  // row's writes do not change that.
+  const EarlierValues& earlier = log_.EarlierValueRecord();
+  ASSERT_EQ(earlier.Entries().size(), 4u);
+  for (const EarlierValue& value : earlier.Entries()) EXPECT_FALSE(value.existed) << value.key;
+}
+
+// A file type over an extension and a type that exist (as .txt and
+// txtfile do): only the key the row makes is recorded, and the default
+// values it writes over are kept as they were, type and bytes, so that
+// the uninstaller can put them back.
+TEST_F(FileTypeHandlerTest, OverExistingKeysOnlyNewKeysAreRecordedAndEarlierDefaultsKept) {
+  SetDefault(extension_, "OldType");
+  SetDefault(typeName_ + "\\shell\\open\\command", "old.exe \"%1\"");
+  fileTypes_.ApplyRow(extension_ + "," + typeName_ + ",New description,new.exe %1,C:\\new.ico,1");
+  EXPECT_EQ(Text(extension_), typeName_);
+  EXPECT_EQ(Text(typeName_ + "\\shell\\open\\command"), "new.exe %1");
+  EXPECT_EQ(RecordedKeys(), std::vector<std::string>{"HKCR," + typeName_ + "\\DefaultIcon"});
+
+  const EarlierValues& earlier = log_.EarlierValueRecord();
+  ASSERT_EQ(earlier.Entries().size(), 4u);
+  const struct {
+    std::string key;
+    bool existed;
+    std::string data;
+  } expected[] = {
+      {extension_, true, std::string("OldType", 8)},
+      {typeName_, false, ""},
+      {typeName_ + "\\shell\\open\\command", true, std::string("old.exe \"%1\"", 13)},
+      {typeName_ + "\\DefaultIcon", false, ""},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    const EarlierValue& value = earlier.Entries()[i];
+    EXPECT_EQ(value.root, "HKCR");
+    EXPECT_EQ(value.key, expected[i].key);
+    EXPECT_EQ(value.name, "(Default)");
+    EXPECT_EQ(value.existed, expected[i].existed) << value.key;
+    EXPECT_EQ(value.data, expected[i].data) << value.key;
+    if (value.existed) {
+      EXPECT_EQ(value.type, static_cast<std::uint32_t>(REG_SZ));
+    }
+  }
 }
 
 TEST_F(FileTypeHandlerTest, KeyThatCannotBeMadeEndsTheRowSilentlyKeepingWhatWasRecorded) {

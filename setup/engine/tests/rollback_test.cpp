@@ -226,7 +226,9 @@ TEST_F(RollbackTest, CompleteRunKeepsItsChangesAndItsErrorLogIsListedInItsLog) {
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, registration_));
   EXPECT_EQ(config.SkippedItemsLog(), app_.Child("error.log"));
   const std::string log = ReadFileBytes(app_.Child("setup.log"));
-  EXPECT_NE(log.find("[APPFILES]\r\n" + app_.Child("error.log") + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[APPFILES]\r\n" + app_.Child("setupreg.log") + "\r\n" + app_.Child("error.log") + "\r\n"),
+            std::string::npos)
+      << log;
   // No temporary file beside the logs or the installed files.
   for (const std::string& name : FilesIn(app_.Path())) EXPECT_NE(name.rfind("log", 0), 0u) << name;
 }

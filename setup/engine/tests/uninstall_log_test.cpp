@@ -263,6 +263,88 @@ TEST(UninstallLog, EarlierInstallationsLogIsKeptWithoutDuplicates) {
   EXPECT_FALSE(none.EarlierListsFile("C:\\Program Files\\Demo\\demo.exe"));
 }
 
+TEST(UninstallLog, EarlierValuesAreWrittenBesideTheLogBeforeItAndListedInIt) {
+  UninstallLog log = RecordSmallRun();
+  EarlierValue txt;
+  txt.root = "HKCR";
+  txt.key = ".txt";
+  txt.name = "(Default)";
+  txt.existed = true;
+  txt.type = 1;
+  txt.data = std::string("txtfile\0", 8);
+  log.RecordEarlierValue(txt);
+  EarlierValue made;
+  made.root = "HKLM";
+  made.key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
+  made.name = "DisplayName";
+  log.RecordEarlierValue(made);
+  EXPECT_EQ(log.EarlierValuesPath(), "C:\\Program Files\\Demo\\setupreg.log");
+
+  std::vector<std::pair<std::string, std::string>> writes;
+  log.Write([&writes](const std::string& path, const std::string& text) { writes.emplace_back(path, text); });
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].first, "C:\\Program Files\\Demo\\setupreg.log");
+  EXPECT_EQ(writes[1].first, "C:\\Program Files\\Demo\\setup.log");
+  const std::optional<EarlierValues> values = ReadEarlierValues(writes[0].second);
+  ASSERT_TRUE(values);
+  ASSERT_EQ(values->Entries().size(), 2u);
+  EXPECT_EQ(values->Entries()[0].data, std::string("txtfile\0", 8));
+  EXPECT_FALSE(values->Entries()[1].existed);
+  // The uninstaller removes the record with the files, before setup.log.
+  const std::optional<UninstallLogContents> written = ReadUninstallLog(writes[1].second);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->Lines(Section::AppFiles),
+            (Lines{"C:\\Program Files\\Demo\\setupreg.log", "C:\\Program Files\\Demo\\demo.exe",
+                   "C:\\Program Files\\Demo\\setup.log"}));
+}
+
+TEST(UninstallLog, NoEarlierValuesNoRecordAndANoOpLogKeepsNone) {
+  UninstallLog log = RecordSmallRun();
+  int writes = 0;
+  log.Write([&writes](const std::string& path, const std::string&) {
+    ++writes;
+    EXPECT_EQ(path, "C:\\Program Files\\Demo\\setup.log");
+  });
+  EXPECT_EQ(writes, 1);
+
+  UninstallLog none = UninstallLog::NoOp();
+  none.RecordEarlierValue(EarlierValue{"HKCU", "Software\\Demo", "x", false, 0, std::string()});
+  EXPECT_TRUE(none.EarlierValueRecord().Empty());
+}
+
+TEST(UninstallLog, AnEarlierInstallationsValuesWinAndItsRecordIsListedOnce) {
+  // The first installation found .txt pointing at txtfile and left its record.
+  UninstallLog first = RecordSmallRun();
+  first.RecordEarlierValue(EarlierValue{"HKCR", ".txt", "(Default)", true, 1, "txtfile"});
+  std::string firstLog;
+  std::string firstValues;
+  first.Write([&](const std::string& path, const std::string& text) {
+    (path.find("setupreg") != std::string::npos ? firstValues : firstLog) = text;
+  });
+  const std::optional<UninstallLogContents> earlier = ReadUninstallLog(firstLog);
+  const std::optional<EarlierValues> earlierValues = ReadEarlierValues(firstValues);
+  ASSERT_TRUE(earlier && earlierValues);
+
+  // The second finds what the first wrote.
+  UninstallLog second = UninstallLog::Recording(DemoStart());
+  second.RecordEarlierValue(EarlierValue{"HKCR", ".txt", "(Default)", true, 1, "Demo.Document"});
+  second.KeepEarlier(*earlier);
+  second.KeepEarlierValues(*earlierValues);
+  std::string secondLog;
+  std::string secondValues;
+  second.Write([&](const std::string& path, const std::string& text) {
+    (path.find("setupreg") != std::string::npos ? secondValues : secondLog) = text;
+  });
+  const std::optional<EarlierValues> merged = ReadEarlierValues(secondValues);
+  ASSERT_TRUE(merged);
+  ASSERT_EQ(merged->Entries().size(), 1u);
+  EXPECT_EQ(merged->Entries()[0].data, "txtfile");
+  const std::optional<UninstallLogContents> log = ReadUninstallLog(secondLog);
+  ASSERT_TRUE(log);
+  const Lines& appFiles = log->Lines(Section::AppFiles);
+  EXPECT_EQ(std::count(appFiles.begin(), appFiles.end(), "C:\\Program Files\\Demo\\setupreg.log"), 1);
+}
+
 TEST(UninstallLog, PathJoinsAppDirAndSetupLog) {
   const struct {
     const char* appDir;

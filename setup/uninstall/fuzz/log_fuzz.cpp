@@ -1,9 +1,13 @@
 // Feeds arbitrary bytes to the uninstaller's reading of setup.log: the
-// check, the texts and the removal plan. AddressSanitizer and UBSan turn a
+// check, the texts and the removal plan. Bytes from a line "[EARLIERVALUES]"
+// on are read as the record of earlier values beside the log, which the
+// plan follows too. AddressSanitizer and UBSan turn a
 // bad read into a crash; the checks below turn an unsafe plan into one.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "uninstall/removal_plan.h"
 #include "uninstall/uninstall_log_check.h"
@@ -27,7 +31,15 @@ std::size_t IndexOf(const std::vector<RemovalStep>& plan, StepKind kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::size_t recordAt = input.find(kEarlierValuesHeader);
+  const std::string bytes = input.substr(0, recordAt);
+  EarlierValues earlier;
+  if (recordAt != std::string::npos)
+    if (std::optional<EarlierValues> read = ReadEarlierValues(input.substr(recordAt))) earlier = std::move(*read);
+  // What the record holds reads back the same from its own text.
+  const std::optional<EarlierValues> again = ReadEarlierValues(earlier.Text());
+  Require(again && again->Entries().size() == earlier.Entries().size());
   const CheckedLog checked = CheckUninstallLog(bytes);
   Require(checked.contents.has_value() == checked.problem.empty());
   if (!checked.contents) return 0;
@@ -35,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const UninstallTexts texts = UninstallTextsFromCommon(checked.contents->Lines(uninstall_log_format::Section::Common));
   Require(!texts.title.empty() && !texts.yes.empty() && !texts.no.empty() && !texts.close.empty());
 
-  const std::vector<RemovalStep> plan = BuildRemovalPlan(*checked.contents, kLogPath, kSelfPath);
+  const std::vector<RemovalStep> plan = BuildRemovalPlan(*checked.contents, kLogPath, kSelfPath, earlier);
   const std::size_t logStep = IndexOf(plan, StepKind::DeleteLog);
   const std::size_t selfStep = IndexOf(plan, StepKind::RemoveSelf);
   Require(logStep < plan.size() && selfStep == logStep + 1);
@@ -55,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           Require(!SamePath(step.path, kLogPath) && !SamePath(step.path, kSelfPath));
         break;
       case StepKind::DeleteValue:
+      case StepKind::RestoreValue:
         Require(!step.key.empty() && !step.name.empty() && firstKey == plan.size());
         lastValue = i;
         break;

@@ -32,6 +32,9 @@ std::string Brief(const RemovalStep& step) {
     case StepKind::ReleaseSharedFile: return "shared " + step.path;
     case StepKind::RemoveFile: return "file " + step.path;
     case StepKind::DeleteValue: return "value " + step.root + " " + step.key + " " + step.name;
+    case StepKind::RestoreValue:
+      return "restore " + step.root + " " + step.key + " " + step.name + " " + std::to_string(step.valueType) + ":" +
+             step.data;
     case StepKind::DeleteKey: return "key " + step.root + " " + step.key;
     case StepKind::DeleteLog: return "log " + step.path;
     case StepKind::RemoveSelf: return "self " + step.path;
@@ -121,6 +124,58 @@ INSTANTIATE_TEST_SUITE_P(
                         {Section::Fonts, {"C:\\F\\a&comma;b.ttf,A&comma;B (TrueType)"}}}),
                  WithEnd({"font C:\\F\\a,b.ttf A,B (TrueType)", "value HKU S-1\\A,B N,M"})}),
     [](const testing::TestParamInfo<PlanCase>& param) { return std::string(param.param.name); });
+
+EarlierValue Before(const char* root, const char* key, const char* name, bool existed, std::string data = {}) {
+  return EarlierValue{root, key, name, existed, existed ? 1u : 0u, std::move(data)};
+}
+
+std::vector<std::string> PlanWith(const UninstallLogContents& log, const std::vector<EarlierValue>& before) {
+  EarlierValues earlier;
+  for (const EarlierValue& value : before) earlier.Add(value);
+  std::vector<std::string> out;
+  for (const RemovalStep& step : BuildRemovalPlan(log, kLogPath, kSelfPath, earlier)) out.push_back(Brief(step));
+  return out;
+}
+
+// A file type over .txt / txtfile, which were there before: the keys are
+// not the installation's (not listed), the default values go back; a
+// setting the script overwrote goes back, one it made goes, and the keys
+// it made are tried after every value.
+TEST(RemovalPlan, ValuesThatWereThereBeforeArePutBackTheOthersDeleted) {
+  const UninstallLogContents log =
+      LogOf({{Section::RegValues, {"HKCU,Software\\Demo,Made", "HKCU,Software\\Shared,Theme", "HKLM,Software\\X,Plain"}},
+             {Section::RegEntry, {"HKCU,Software\\Demo"}}});
+  const std::vector<EarlierValue> before = {
+      Before("HKCR", ".txt", "(Default)", true, "txtfile"),
+      Before("HKCR", "txtfile\\shell\\open\\command", "(Default)", true, "notepad %1"),
+      Before("HKCU", "software\\shared", "THEME", true, "dark"),
+      Before("HKCU", "Software\\Demo", "Made", false),
+      Before("HKCR", "Demo.Document", "(Default)", false),
+  };
+  EXPECT_EQ(PlanWith(log, before),
+            WithEnd({"value HKCU Software\\Demo Made", "restore HKCU Software\\Shared Theme 1:dark",
+                     "value HKLM Software\\X Plain", "restore HKCR .txt (Default) 1:txtfile",
+                     "restore HKCR txtfile\\shell\\open\\command (Default) 1:notepad %1",
+                     "value HKCR Demo.Document (Default)", "key HKCU Software\\Demo"}));
+}
+
+TEST(RemovalPlan, WithoutARecordEveryListedValueIsDeletedAsBefore) {
+  const UninstallLogContents log = LogOf({{Section::RegValues, {"HKCU,Software\\Shared,Theme"}}});
+  EXPECT_EQ(PlanWith(log, {}), WithEnd({"value HKCU Software\\Shared Theme"}));
+}
+
+TEST(RemovalPlan, RestoredValueKeepsItsTypeAndBytes) {
+  EarlierValues earlier;
+  earlier.Add(EarlierValue{"HKLM", "Software\\X", "Bytes", true, 3, std::string("\x00\xff\x01", 3)});
+  const std::vector<RemovalStep> plan =
+      BuildRemovalPlan(LogOf({{Section::RegValues, {"HKLM,Software\\X,Bytes"}}}), kLogPath, kSelfPath, earlier);
+  ASSERT_GE(plan.size(), 1u);
+  EXPECT_EQ(plan[0].kind, StepKind::RestoreValue);
+  EXPECT_EQ(plan[0].hive, RegistryHive::LocalMachine);
+  EXPECT_EQ(plan[0].valueType, 3u);
+  EXPECT_EQ(plan[0].data, std::string("\x00\xff\x01", 3));
+  EXPECT_EQ(DescribeStep(plan[0]), "HKLM\\Software\\X\\Bytes");
+}
 
 TEST(RemovalPlan, RegistryStepsCarryTheirHive) {
   const std::vector<RemovalStep> plan = BuildRemovalPlan(

@@ -33,6 +33,11 @@ constexpr char kForeignKey[] = "SOFTWARE\\PixoraUninstallForeign";
 // another program that put a value of its own there first.
 constexpr char kFileExtension[] = ".pxuninst";
 constexpr char kFileType[] = "PixoraUninstallTest.Picture";
+// Values of the user's and of the system that the installation writes
+// over: the uninstaller must put each back as it was.
+constexpr char kPrefsKey[] = "Software\\PixoraUninstallPrefs";
+constexpr char kTextExtension[] = ".txt";
+constexpr char kTextType[] = "txtfile";
 constexpr char kSessionKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr char kPendingValue[] = "PendingFileRenameOperations";
 
@@ -108,6 +113,33 @@ void DeleteTree(HKEY root, const std::string& key) {
   while (::RegEnumKeyA(opened, 0, name, sizeof name) == ERROR_SUCCESS) DeleteTree(opened, name);
   ::RegCloseKey(opened);
   ::RegDeleteKeyA(root, key.c_str());
+}
+
+// A key with everything below it, as one text: every subkey, every value
+// with its type and bytes, in the registry's order. "missing" when there
+// is no such key. Two dumps are equal when nothing in the tree changed.
+std::string RegistryTree(HKEY root, const std::string& key) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return key + ": missing\n";
+  std::string dump = key + ":\n";
+  for (DWORD i = 0;; ++i) {
+    char name[16384];
+    DWORD nameSize = sizeof name;
+    BYTE data[8192];
+    DWORD dataSize = sizeof data;
+    DWORD type = 0;
+    if (::RegEnumValueA(opened, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+    std::ostringstream line;
+    line << "  [" << std::string(name, nameSize) << "] type " << type << ":";
+    for (DWORD b = 0; b < dataSize; ++b) line << ' ' << static_cast<int>(data[b]);
+    dump += line.str() + "\n";
+  }
+  std::vector<std::string> subkeys;
+  char subkey[256];
+  for (DWORD i = 0; ::RegEnumKeyA(opened, i, subkey, sizeof subkey) == ERROR_SUCCESS; ++i) subkeys.push_back(subkey);
+  ::RegCloseKey(opened);
+  for (const std::string& name : subkeys) dump += RegistryTree(root, key + "\\" + name);
+  return dump;
 }
 
 // The paths handed to the restart list, lower case, without the "\??\"
@@ -297,6 +329,7 @@ protected:
 
   void CleanRegistry() {
     DeleteTree(HKEY_CURRENT_USER, kUserKey);
+    DeleteTree(HKEY_CURRENT_USER, kPrefsKey);
     DeleteTree(HKEY_LOCAL_MACHINE, kForeignKey);
     DeleteTree(HKEY_LOCAL_MACHINE, kUninstallKey);
     DeleteTree(HKEY_CLASSES_ROOT, kFileExtension);
@@ -328,7 +361,7 @@ protected:
             "\\setup_test_program.exe" + beforeUninstall +
             "\n"
             "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n"
-            "[APPLICATION_FILES]\n1,App/app.txt,%AppDir%\\app.txt,0,0\n"
+            "[APPLICATION_FILES]\n" + extraFileRows_ + "1,App/app.txt,%AppDir%\\app.txt,0,0\n"
             "1,App/readme.txt,%AppDir%\\Docs\\readme.txt,16,0,1\n"
             "1,App/control.dll,%AppDir%\\control.dll,2,0\n"
             "1,uninstall.exe,%AppDir%\\uninstall.exe,0,0\n"
@@ -341,14 +374,14 @@ protected:
             "\\System\\system.txt,0,0\n1,Shared/common.txt," + p +
             "\\Common\\counted.txt,4,7\n"
             "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\uninst.ttf,0,,,Pixora Uninstall Sans\n"
-            "[REGISTRY_ENTRIES]\nkey,HKCU," +
+            "[REGISTRY_ENTRIES]\n" + extraRegistryRows_ + "key,HKCU," +
             kUserKey + "\nkey,HKCU," + kUserKey + "\\Settings\nvalue,HKCU," + kUserKey +
             "\\Settings,Size,D,10\nvalue,HKCU," + kUserKey +
             "\\Settings,(Default),S,made\n"
             "key,HKCU," +
             kUserKey + "\\State\nkey,HKLM," + kForeignKey + "\nvalue,HKLM," + kForeignKey +
             ",Ours,S,ours\n"
-            "[FILE_TYPES]\n" +
+            "[FILE_TYPES]\n" + extraFileTypeRows_ +
             kFileExtension + "," + kFileType +
             ",Uninstall test picture,%AppDir%\\app.txt %1,"
             "%AppDir%\\app.txt,0\n"
@@ -441,6 +474,11 @@ protected:
     return status;
   }
 
+  // Rows put before the script's own in their sections.
+  std::string extraFileRows_;
+  std::string extraRegistryRows_;
+  std::string extraFileTypeRows_;
+
   TestPackage package_;
   std::string languageFile_ = "English.dat";
 };
@@ -497,6 +535,8 @@ TEST_P(UninstallerLogs, RemovesEverythingTheInstallationMade) {
   // them; the shared extension key stays for the other program's value.
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kFileType));
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kFileExtension));
+  // That key had no default value before the installation gave it one.
+  EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, kFileExtension, ""));
   EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")));
   ExpectOthersUntouched();
 }
@@ -505,6 +545,127 @@ INSTANTIATE_TEST_SUITE_P(Logs, UninstallerLogs, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& param) {
                            return std::string(param.param ? "text_log" : "scrambled_log");
                          });
+
+// The user's and the system's settings the installation wrote over: the
+// text file type (.txt and txtfile, with its open command), a value of the
+// user's and a value of another product. Rows for them, and the state
+// before, as on a Windows where text files open in Notepad.
+class UninstallerOverwrites : public Uninstaller {
+protected:
+  void SetUp() override {
+    Uninstaller::SetUp();
+    SetText(HKEY_CLASSES_ROOT, kTextExtension, "", kTextType);
+    SetText(HKEY_CLASSES_ROOT, kTextExtension, "Content Type", "text/plain");
+    ASSERT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::string(kTextType) + "\\shell\\open\\command"));
+    SetText(HKEY_CURRENT_USER, kPrefsKey, "Theme", "dark");
+    SetDword(HKEY_CURRENT_USER, kPrefsKey, "Count", 5);
+    extraRegistryRows_ = std::string("value,HKCU,") + kPrefsKey + ",Theme,S,light\nvalue,HKCU," + kPrefsKey +
+                         ",Count,D,1f\nvalue,HKCU," + kPrefsKey + ",Added,S,new\nvalue,HKLM," + kForeignKey +
+                         ",Other,S,overwritten\n";
+    extraFileTypeRows_ = std::string(kTextExtension) + "," + kTextType +
+                         ",Pixora text,%AppDir%\\app.txt %1,%AppDir%\\app.txt,2\n";
+    before_ = Snapshot();
+  }
+
+  // Every key the rows touch, whole.
+  std::string Snapshot() const {
+    return RegistryTree(HKEY_CLASSES_ROOT, kTextExtension) + RegistryTree(HKEY_CLASSES_ROOT, kTextType) +
+           RegistryTree(HKEY_CURRENT_USER, kPrefsKey) + RegistryTree(HKEY_LOCAL_MACHINE, kForeignKey);
+  }
+
+  // The installation did write over them: otherwise the test would prove
+  // nothing.
+  void ExpectOverwritten() const {
+    EXPECT_EQ(TextValue(HKEY_CLASSES_ROOT, kTextType, ""), "Pixora text");
+    EXPECT_EQ(TextValue(HKEY_CLASSES_ROOT, std::string(kTextType) + "\\shell\\open\\command", ""),
+              App("app.txt") + " %1");
+    EXPECT_EQ(TextValue(HKEY_CLASSES_ROOT, std::string(kTextType) + "\\DefaultIcon", ""), App("app.txt") + ",2");
+    EXPECT_EQ(TextValue(HKEY_CURRENT_USER, kPrefsKey, "Theme"), "light");
+    EXPECT_EQ(DwordValue(HKEY_CURRENT_USER, kPrefsKey, "Count"), 31);
+    EXPECT_EQ(TextValue(HKEY_CURRENT_USER, kPrefsKey, "Added"), "new");
+    EXPECT_EQ(TextValue(HKEY_LOCAL_MACHINE, kForeignKey, "Other"), "overwritten");
+    EXPECT_NE(Snapshot(), before_);
+  }
+
+  void Uninstall() {
+    UninstallRun run(App());
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(RunToTheEnd(run), LanguageText("English.dat", "Done"));
+    EXPECT_EQ(run.WaitForExit(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !FolderExists(App()); }, 20000))
+        << "still there: " << ::testing::PrintToString(NamesIn(App()));
+  }
+
+  std::string before_;
+};
+
+TEST_F(UninstallerOverwrites, FileTypesAndValuesWrittenOverAreAsBeforeAfterUninstall) {
+  for (const bool textLog : {true, false}) {
+    SCOPED_TRACE(textLog ? "text log" : "scrambled log");
+    Install(textLog);
+    ExpectOverwritten();
+    Uninstall();
+    // Text files open as before; the keys that were there stay, with
+    // every value as it was (type and bytes); the value the installation
+    // added goes, and so does the icon key it made.
+    EXPECT_EQ(Snapshot(), before_);
+    EXPECT_EQ(TextValue(HKEY_CLASSES_ROOT, kTextExtension, ""), kTextType);
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, std::string(kTextType) + "\\DefaultIcon"));
+    ASSERT_TRUE(WaitUntil([] { return !UninstallerRunning(); }, 20000));
+  }
+}
+
+// The second installation into the same folder finds the first one's
+// values: the uninstaller must put back what was there before the first,
+// and remove everything either installation made, once.
+TEST_F(UninstallerOverwrites, InstallingTwiceThenUninstallingOnceLeavesNothing) {
+  Install(false);
+  Install(false);
+  ExpectOverwritten();
+  // The product counts each shared file once, whatever the number of
+  // installations.
+  EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, Common("common.txt")), 3);
+  EXPECT_EQ(DwordValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")), 1);
+  Uninstall();
+
+  EXPECT_EQ(Snapshot(), before_);
+  EXPECT_EQ(ReadFileBytes(package_.Path("registration.txt")), "register\r\nregister\r\nunregister\r\n");
+  for (const std::string& file : {package_.Path("Shared\\shared.txt"), package_.Path("System\\system.txt"),
+                                  package_.Path("Menu\\Pixora\\Pixora.lnk")})
+    EXPECT_FALSE(FileExists(file)) << file;
+  for (const std::string& folder :
+       {App(), package_.Path("Shared"), package_.Path("System"), package_.Path("Menu\\Pixora"), package_.Path("Menu")})
+    EXPECT_FALSE(FolderExists(folder)) << folder;
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kFontsKey, kFontName));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserKey));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kForeignKey, "Ours"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kFileType));
+  EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, kFileExtension, ""));
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, package_.Path("Shared\\shared.txt")));
+  ExpectOthersUntouched();
+}
+
+// A file the user had in the target folder before, which the script's
+// "never" overwrite mode leaves alone, is not the installation's: it
+// survives the uninstaller with its folder.
+TEST_F(Uninstaller, AUsersFileKeptByNeverModeSurvivesUninstall) {
+  ASSERT_TRUE(::CreateDirectoryA(App().c_str(), nullptr));
+  package_.WriteText("Installed\\user.txt", "the user's own notes\n");
+  extraFileRows_ = "1,App/app.txt,%AppDir%\\user.txt,0,9\n";
+  Install(true);
+  EXPECT_EQ(ReadFileBytes(App("user.txt")), "the user's own notes\r\n");
+  EXPECT_EQ(ReadFileBytes(App("setup.log")).find("user.txt"), std::string::npos);
+
+  UninstallRun run(App());
+  ASSERT_TRUE(run.Started());
+  EXPECT_EQ(RunToTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+  ASSERT_TRUE(WaitUntil([] { return !UninstallerRunning(); }, 20000));
+  EXPECT_EQ(ReadFileBytes(App("user.txt")), "the user's own notes\r\n");
+  EXPECT_EQ(NamesIn(App()), std::vector<std::string>{"user.txt"});
+  ExpectOthersUntouched();
+}
 
 // A file the user saved in a program folder, and a value the program
 // wrote at run time into a key of its own, keep that folder and that key.
