@@ -67,6 +67,7 @@ std::string SetupHelpText() {
          "  1603   failed; every change was taken back\n"
          "  1618   another installation or removal of the product is running\n"
          "  1639   a switch lacks its value, or the -t folder cannot be used\n"
+         "  1622   the log named by -l cannot be written\n"
          "  1      the before-install program failed\n"
          "  -1     an unexpected error\n"
          "An interactive run ends with 0, or 1602 when cancelled during the\n"
