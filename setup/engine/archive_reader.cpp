@@ -103,6 +103,13 @@ bool ArchiveReader::ExtractTo(const std::string& path) {
     return false;
   }
   bool ok = CopyCurrentEntry(output.Get());
+  // A damaged compressed stream can end early: minizip then reports the end
+  // of the entry without ever comparing its CRC. An entry shorter (or
+  // longer) than its directory says is damaged too.
+  if (ok && bytesWritten_ != uncompressedSize_) {
+    lastResult_ = UNZ_CRCERROR;
+    ok = false;
+  }
   if (ok) SetTimesFromDos(output.Get(), dosDateTime_);
   output.Reset();
   // Closing the entry checks its CRC; it must be closed whatever happened.

@@ -143,6 +143,7 @@ void InstallWorker::Run() {
   int command = command::InstallDone;
   if (outcome == Outcome::Aborted) command = command::InstallAborted;
   if (outcome == Outcome::Failed) command = command::InstallFailed;
+  endCommand_ = command;
   ::PostMessageA(page_, WM_COMMAND, command, 0);
 }
 
@@ -161,7 +162,17 @@ std::string InstallWorker::DescribeFailure(std::exception_ptr failure) const {
   return text + "\n\n" + config_.GetText(message::FailureTakenBack);
 }
 
+void InstallWorker::Log(const std::string& line) const {
+  if (!options_.logLine) return;
+  try {
+    options_.logLine(line);
+  } catch (...) {
+    // The log never ends the installation.
+  }
+}
+
 void InstallWorker::TakeBack(RunState& state) {
+  Log("Taking back every change this run made.");
   // Each step on its own: one failing must not keep the others from running.
   try {
     state.EndFiles();
@@ -171,6 +182,8 @@ void InstallWorker::TakeBack(RunState& state) {
     if (state.rollback) notTakenBack_ = state.rollback->Undo();
   } catch (...) {
   }
+  for (const std::string& item : notTakenBack_) Log("Could not be put back: " + item);
+  if (state.rollback) Log(notTakenBack_.empty() ? "Every change was taken back." : "The taking back is incomplete.");
   // Nothing this run did is left for the uninstaller, and no replacement
   // waits for the restart.
   if (uninstallLog_) uninstallLog_->Discard();
@@ -220,6 +233,7 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   UninstallLog& log = *uninstallLog_;
   state.errorLog.emplace(log, config_.AppDir());
   ErrorLog& errors = *state.errorLog;
+  errors_ = &errors;
 
   // The archive is opened in a dry run too, so that a missing one shows.
   const SystemFamily family = options_.family ? *options_.family : CurrentSystemFamily();
@@ -268,6 +282,7 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
       for (const std::string& row : UninstallRegistrationRows(
                config_.ProductName(), config_.GetVariable("AddRemoveProgramsDescription"), config_.AppDir()))
         registry.ApplyRow(row);
+      Log("Registered in the list of installed programs: " + config_.ProductName());
     }
     registry.SetRecordingMode(RegistryHandler::kRecordNewKeys);
   }
@@ -277,6 +292,7 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   if (config_.AbortRequested()) return abort();
   WriteLogs(state);
   if (rollback) rollback->Commit();
+  if (!dryRun_) Log("Every change is kept.");
   ::ShowWindow(page_, SW_HIDE);
   state.EndFiles();
   RunAfterInstallProgram(config_);
@@ -294,13 +310,18 @@ void InstallWorker::WriteLogs(RunState& state) {
   ErrorLog& errors = *state.errorLog;
   const bool skipped = !errors.Messages().empty();
   errors.Flush(write);
-  if (skipped) config_.SetSkippedItemsLog(errors.Path());
+  if (skipped) {
+    config_.SetSkippedItemsLog(errors.Path());
+    Log("Written: " + errors.Path());
+  }
   const bool scrambled = !config_.GetVariableBool("TextLogFileFormat");
   uninstallLog_->Write([&write, scrambled](const std::string& path, std::string text) {
     // Scrambled in memory: the file never holds the readable text.
     if (scrambled) uninstall_log_format::ScrambleLog(text);
     write(path, text);
   });
+  if (!uninstallLog_->Path().empty() && !dryRun_ && config_.GetVariableBool("EnableUninstaller"))
+    Log("Written: " + uninstallLog_->Path());
 }
 
 bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) {
@@ -326,10 +347,18 @@ bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) 
           (name == "SHORTCUT_FOLDERS" && IsShortcutFolderRowSkipped(row, createDesktopIcon));
       if (skipped && !dryRun_) continue;
       config_.ExpandVariables(row);
-      SetStatusText(controls_.statusText, StatusLine(stepText, RowItem(name, row)));
+      const std::string status = StatusLine(stepText, RowItem(name, row));
+      SetStatusText(controls_.statusText, status);
       if (!dryRun_) {
+        const std::size_t errorsBefore = errors_ ? errors_->Messages().size() : 0;
         handler.ApplyRow(row);
+        if (errors_ && errors_->Messages().size() > errorsBefore)
+          Log(status + ": not done: " + errors_->Messages().back());
+        else
+          Log(status + ": done");
         if (config_.AbortRequested()) return false;
+      } else {
+        Log(status + ": dry run, nothing changed");
       }
     }
     Pace();

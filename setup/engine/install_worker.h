@@ -31,6 +31,7 @@
 #include "engine/uninstall_log.h"
 #include "support/thread.h"
 
+class ErrorLog;
 class SetupConfigCore;
 
 struct InstallWorkerOptions {
@@ -55,6 +56,10 @@ struct InstallWorkerOptions {
   // Shows the one message of a failed run (text, caption) before the page
   // hears of the end; none: nothing is shown.
   std::function<void(const std::string&, const std::string&)> reportFailure;
+  // Told of every row as it is carried out with its result, of the rows
+  // that could not be carried out, of the taking back and of the logs
+  // written; none: the run is not logged.
+  std::function<void(const std::string&)> logLine;
 };
 
 class InstallWorker : public thread::Thread {
@@ -71,6 +76,9 @@ public:
   const std::string& FailureMessage() const { return failureMessage_; }
   // After a failed or cancelled run: what could not be put back.
   const std::vector<std::string>& NotTakenBack() const { return notTakenBack_; }
+  // After the thread has ended: the command it posted to the page
+  // (command::InstallDone, InstallAborted or InstallFailed).
+  int EndCommand() const { return endCommand_; }
 
 protected:
   void Run() override;
@@ -87,6 +95,7 @@ private:
   // to stop (AbortRequested).
   bool ProcessSection(RecordHandler& handler, const char* section);
   void Pace() const;
+  void Log(const std::string& line) const;
   UninstallLog& MakeUninstallLog();
 
   HWND page_;
@@ -99,6 +108,9 @@ private:
   std::exception_ptr escapedError_;
   std::string failureMessage_;
   std::vector<std::string> notTakenBack_;
+  int endCommand_ = 0;
+  // The rows not carried out so far, for the log.
+  const ErrorLog* errors_ = nullptr;
 };
 
 // Writes `text` whole to a new file beside `path`, flushes it to the disk

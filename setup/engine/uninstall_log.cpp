@@ -33,15 +33,16 @@ std::vector<std::string> UninstallDialogLines(const SettingsText& language) {
   return lines;
 }
 
-std::array<std::string, 3> UninstallRegistrationRows(std::string_view productName, std::string_view description,
-                                                     std::string_view appDir) {
+std::array<std::string, kUninstallRegistrationRows.size()> UninstallRegistrationRows(std::string_view productName,
+                                                                                     std::string_view description,
+                                                                                     std::string_view appDir) {
   // The same escape the row fields take, so one rule reads them back.
   const std::pair<std::string_view, std::string> values[] = {
       {"%ProductName%", fmt::EscapeLogField(productName)},
       {"%AddRemoveProgramsDescription%", fmt::EscapeLogField(description)},
       {"%AppDir%", fmt::EscapeLogField(appDir)},
   };
-  std::array<std::string, 3> rows;
+  std::array<std::string, kUninstallRegistrationRows.size()> rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     // One pass over the row, so that a value is never searched again for
     // references: a description may well hold a text like "%AppDir%".

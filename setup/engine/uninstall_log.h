@@ -55,21 +55,25 @@ struct UninstallLogStart {
 // programs, in the syntax of REGISTRY_ENTRIES, applied in this order with
 // their %name% references expanded. The uninstaller's path is quoted, so
 // that a folder with spaces starts the right program.
-constexpr std::array<std::string_view, 3> kUninstallRegistrationRows = {
+// QuietUninstallString is the command that removes the product without a
+// window, as package managers and deployment tools look for it.
+constexpr std::array<std::string_view, 4> kUninstallRegistrationRows = {
     "key,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%",
     "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,DisplayName,S,"
     "%AddRemoveProgramsDescription%",
     "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,UninstallString,S,"
     "\"%AppDir%\\uninstall.exe\"",
+    "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,QuietUninstallString,S,"
+    "\"%AppDir%\\uninstall.exe\" -q",
 };
 
-// The three rows above with the product's name, its description and the
+// The rows above with the product's name, its description and the
 // application folder put in. Commas in those values are written "&comma;",
 // which the registry rows turn back into commas: a name, description or
 // folder with a comma in it would otherwise end its field early and leave
 // a broken registration (values under a shortened key name, an uninstaller
 // path cut off at the comma).
-std::array<std::string, 3> UninstallRegistrationRows(std::string_view productName, std::string_view description,
+std::array<std::string, kUninstallRegistrationRows.size()> UninstallRegistrationRows(std::string_view productName, std::string_view description,
                                                      std::string_view appDir);
 
 // Lines 0 to 14 of UNINSTALL_DIALOG, escapes left as written, empty where

@@ -947,6 +947,7 @@ TEST_F(SetupInstallRun, StoredSetupLogIsScrambledAndListsTheWholeInstallation) {
       p.app(),
       p.P("Apps"),
       "[REGVALUES]",
+      registration + ",QuietUninstallString",
       registration + ",UninstallString",
       registration + ",DisplayName",
       machine + ",Wide",

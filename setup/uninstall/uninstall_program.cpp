@@ -11,6 +11,7 @@
 
 #include "support/binary_file.h"
 #include "support/product_lock.h"
+#include "support/run_log.h"
 #include "support/safe_libraries.h"
 #include "support/system_folders.h"
 #include "support/win_handles.h"
@@ -38,6 +39,52 @@ void ShowProblem(const std::string& text) {
   ::MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
+// Where the run's problems and steps go: a quiet run shows no window and
+// tells only its log; an interactive one shows its messages, and logs too
+// when -l asks for it.
+class RunOutput {
+public:
+  RunOutput(bool quiet, RunLog* log) : quiet_(quiet), log_(log) {}
+
+  bool Quiet() const { return quiet_; }
+  void Problem(const std::string& text) const {
+    Note("Error: " + text);
+    if (!quiet_) ShowProblem(text);
+  }
+  void Note(const std::string& text) const {
+    if (log_) log_->Line(text);
+  }
+  // A quiet run's default log, once the product is known.
+  void OpenDefaultLog(const std::string& product) const {
+    if (log_ && !log_->IsOpen()) log_->OpenInTemporaryFolder("Uninstall", product);
+  }
+
+private:
+  bool quiet_;
+  RunLog* log_;
+};
+
+// The paths that wait for the next restart (not those that go as soon as
+// the uninstaller has ended).
+std::vector<std::string> WaitingForRestart(const RestartSchedule& schedule) {
+  std::vector<std::string> waiting;
+  for (const std::string& path : schedule.Paths()) {
+    bool afterExit = false;
+    for (const std::string& soon : schedule.AfterExit()) afterExit = afterExit || soon == path;
+    if (!afterExit) waiting.push_back(path);
+  }
+  return waiting;
+}
+
+// The removal without a window: the shared-file question is answered Keep,
+// the safe answer, and each step is logged as it is carried out.
+void RunRemovalQuietly(PlanRunner& runner, const RunOutput& output) {
+  while (!runner.Finished()) {
+    const std::vector<std::string> line = DryRunLines({runner.NextStep()});
+    if (!line.empty()) output.Note(line.front());
+    runner.RunNextStep();
+  }
+}
 enum class LogRead { Read, Unreadable, TooLarge };
 
 // The whole file. A file too large to be a log is not read at all.
@@ -93,11 +140,11 @@ int ShowDryRun(HINSTANCE instance, const UninstallTexts& texts, const std::vecto
   return kExitDryRun;
 }
 
-int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
+int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOutput& output) {
   const std::string selfPath = RunningProgramPath();
   const std::string folder = SplitAtLastBackslash(selfPath).folder;
   if (folder.empty()) {
-    ShowProblem("The uninstaller cannot tell which folder it was started from. Nothing has been changed.");
+    output.Problem("The uninstaller cannot tell which folder it was started from. Nothing has been changed.");
     return kExitUnusableLog;
   }
   // The log lies beside the uninstaller, wherever it is started from.
@@ -110,7 +157,7 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
   bool alreadyRunning = false;
   const UniqueHandle runLock = TakeRunLock(logPath, alreadyRunning);
   if (alreadyRunning) {
-    ShowProblem("The uninstaller is already running for this program. Finish it first.\n\nNothing has been changed.");
+    output.Problem("The uninstaller is already running for this program. Finish it first.\n\nNothing has been changed.");
     return kExitAlreadyRunning;
   }
 
@@ -118,68 +165,127 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
   switch (ReadWholeFile(logPath, bytes)) {
     case LogRead::Read: break;
     case LogRead::TooLarge:
-      ShowProblem("The uninstall log " + logPath + " cannot be used: the file is too large to be an uninstall log." +
+      output.Problem("The uninstall log " + logPath + " cannot be used: the file is too large to be an uninstall log." +
                   "\n\nNothing has been changed.");
       return kExitUnusableLog;
     case LogRead::Unreadable:
-      ShowProblem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
+      output.Problem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
       return kExitUnusableLog;
   }
   const CheckedLog log = CheckUninstallLog(std::move(bytes));
   if (!log.contents) {
-    ShowProblem("The uninstall log " + logPath + " cannot be used: " + log.problem + ".\n\nNothing has been changed.");
+    output.Problem("The uninstall log " + logPath + " cannot be used: " + log.problem + ".\n\nNothing has been changed.");
     return kExitUnusableLog;
   }
 
   const UninstallTexts texts = UninstallTextsFromCommon(log.contents->Lines(uninstall_log_format::Section::Common));
+  output.OpenDefaultLog(texts.applicationName);
+  output.Note("Uninstall log: " + logPath + ", product: " + texts.applicationName);
   std::vector<RemovalStep> plan =
       BuildRemovalPlan(*log.contents, logPath, selfPath, ReadEarlierValuesBeside(*log.contents, folder));
+  if (switches.dryRun && output.Quiet()) {
+    output.Note("Dry run: nothing has been changed. Removing would carry out these steps:");
+    for (const std::string& line : DryRunLines(plan)) output.Note(line);
+    return kExitDryRun;
+  }
   if (switches.dryRun) return ShowDryRun(instance, texts, plan);
   // Held until the end: no setup.exe of the product may install while its
   // files are being removed, nor may this start while one installs.
   const ProductLock productLock = ProductLock::Take(texts.applicationName);
   if (productLock.TakenElsewhere()) {
-    ShowProblem("Another installation or removal of " + texts.applicationName +
+    output.Problem("Another installation or removal of " + texts.applicationName +
                 " is in progress. Wait until it has finished, then start the uninstaller again." +
                 "\n\nNothing has been changed.");
     return kExitAnotherInstallationRuns;
   }
-  InitialiseProgressBars();
-  if (!ConfirmRemoval(instance, texts)) return kExitDeclined;
+  if (!output.Quiet()) {
+    InitialiseProgressBars();
+    if (!ConfirmRemoval(instance, texts)) {
+      output.Note("The user chose not to remove the program.");
+      return kExitDeclined;
+    }
+  }
 
   PlanRunner runner(std::move(plan), [&](const std::string& path) {
-    return AskAboutSharedFile(instance, ProgressWindow(), texts, path);
+    if (!output.Quiet()) return AskAboutSharedFile(instance, ProgressWindow(), texts, path);
+    output.Note("Shared file no other program counts on any more, kept: " + path);
+    return SharedAnswer::Keep;
   });
   if (!runner.RunBeforeUninstall()) {
-    ::MessageBoxA(nullptr, "The program that prepares the removal reported a failure. Nothing has been removed.",
-                  texts.title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    const std::string failure = "The program that prepares the removal reported a failure. Nothing has been removed.";
+    output.Note("Error: " + failure);
+    if (!output.Quiet())
+      ::MessageBoxA(nullptr, failure.c_str(), texts.title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return kExitPreparationFailed;
   }
-  RunRemovalWithProgress(instance, texts, runner);
+  if (output.Quiet())
+    RunRemovalQuietly(runner, output);
+  else
+    RunRemovalWithProgress(instance, texts, runner);
+  const std::vector<std::string> waiting = WaitingForRestart(runner.Schedule());
+  for (const std::string& path : waiting) output.Note("Removed at the next restart: " + path);
   RemoveAfterExit(runner.Schedule().AfterExit());
+  if (output.Quiet() && !waiting.empty()) return kExitRestartRequired;
   return runner.LeftSomething() ? kExitNotAll : kExitRemoved;
+}
+
+// Opens the log -l names, or for a quiet run without one nothing yet: its
+// default log is made once the product is known. False when the named log
+// cannot be written.
+bool OpenNamedLog(RunLog& log, const std::optional<std::string>& name) {
+  if (!name) return true;
+  return *name == "-" ? log.OpenStandardOutput() : log.OpenFile(*name);
+}
+
+int Run(HINSTANCE instance, const UninstallSwitches& switches, RunLog* log) {
+  const RunOutput output(switches.quiet, log);
+  // An unknown switch may have been meant as a trial, so nothing at all
+  // happens on it.
+  if (!switches.unknown.empty()) {
+    output.OpenDefaultLog("");
+    output.Problem(UnknownSwitchesMessage(switches.unknown));
+    return kExitUnknownSwitch;
+  }
+  try {
+    return Uninstall(instance, switches, output);
+  } catch (const std::exception& failure) {
+    output.Problem(std::string("The removal stopped: ") + failure.what());
+  } catch (...) {
+    output.Problem("The removal stopped because of an unexpected failure.");
+  }
+  return kExitFailure;
 }
 
 }  // namespace
 
 int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments) {
   RestrictDllSearchPath();
+  bool quiet = false;
   try {
     // The uninstaller's own copy, started to remove it after its end,
     // carries a request of its own; it is not a user's switch.
     if (RunAfterExitRemoval(arguments)) return kExitRemoved;
-    // An unknown switch may have been meant as a trial, so nothing at all
-    // happens on it.
     const UninstallSwitches switches = ParseUninstallSwitches(arguments);
-    if (!switches.unknown.empty()) {
-      ShowProblem(UnknownSwitchesMessage(switches.unknown));
-      return kExitUnknownSwitch;
+    quiet = switches.quiet;
+    if (!switches.quiet && !switches.logFile) return Run(instance, switches, nullptr);
+
+    RunLog log;
+    const char* commandLine = ::GetCommandLineA();
+    log.Line(std::string(switches.quiet ? "Uninstall started quietly: " : "Uninstall started: ") +
+             (commandLine ? commandLine : ""));
+    if (!OpenNamedLog(log, switches.logFile)) {
+      if (!switches.quiet) ShowProblem("The uninstaller cannot write its log " + *switches.logFile +
+                                       ".\n\nNothing has been changed.");
+      return kExitLogNotWritten;
     }
-    return Uninstall(instance, switches);
+    const int code = Run(instance, switches, &log);
+    if (!log.IsOpen()) log.OpenInTemporaryFolder("Uninstall", "");
+    log.Line("Uninstall ended with exit code " + std::to_string(code) + ".");
+    return code;
   } catch (const std::exception& failure) {
-    ShowProblem(std::string("The removal stopped: ") + failure.what());
+    if (!quiet) ShowProblem(std::string("The removal stopped: ") + failure.what());
   } catch (...) {
-    ShowProblem("The removal stopped because of an unexpected failure.");
+    if (!quiet) ShowProblem("The removal stopped because of an unexpected failure.");
   }
   return kExitFailure;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // uninstall.exe from start to end: reads setup.log from its own folder,
 // asks, runs the before-uninstall program, removes everything the log
-// names and itself last. With -i it only shows what it would remove.
+// names and itself last. With -i it only shows what it would remove; with
+// -q it shows no window at all: the removal is taken as confirmed, shared
+// files no program counts on any more are kept, and its log (-l, or one in
+// the temporary folder) tells what happened.
 
 #include <windows.h>
 
@@ -18,6 +21,8 @@ enum UninstallExit : int {
   kExitAlreadyRunning = 5,     // another uninstaller works on the same log: nothing changed
   kExitDryRun = 6,             // -i: what would be removed was shown; nothing changed
   kExitUnknownSwitch = 7,      // a switch the uninstaller does not know: nothing changed
+  kExitLogNotWritten = 1622,   // the log -l names cannot be written: nothing changed
+  kExitRestartRequired = 3010,  // -q: removed, but files in use go at the next restart
   // kExitAnotherInstallationRuns (1618, support/product_lock.h): setup.exe or
   // another uninstaller of the same product is running: nothing changed
   kExitFailure = -1,  // an unexpected failure, reported in a message box

@@ -11,6 +11,8 @@ struct KnownSwitch {
 
 constexpr KnownSwitch kKnownSwitches[] = {
     {"-i", "dry run: shows what would be removed and changes nothing"},
+    {"-q", "removes the program without any window or question"},
+    {"-l file", "writes a log of the run to the file (-l - : to standard output)"},
 };
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -43,11 +45,24 @@ const char* StepLabel(StepKind kind) {
 
 UninstallSwitches ParseUninstallSwitches(const std::vector<std::string>& arguments) {
   UninstallSwitches switches;
-  for (const std::string& argument : arguments) {
-    if (EqualsIgnoringAsciiCase(argument, "-i"))
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (EqualsIgnoringAsciiCase(argument, "-i")) {
       switches.dryRun = true;
-    else
+    } else if (EqualsIgnoringAsciiCase(argument, "-q")) {
+      switches.quiet = true;
+    } else if (EqualsIgnoringAsciiCase(argument, "-l")) {
+      // The file follows; "-" alone is standard output, any other switch
+      // means the file is missing.
+      const bool hasFile = i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+                           (arguments[i + 1] == "-" || (arguments[i + 1][0] != '-' && arguments[i + 1][0] != '/'));
+      if (hasFile)
+        switches.logFile = arguments[++i];
+      else
+        switches.unknown.push_back(argument + " (without a file)");
+    } else {
       switches.unknown.push_back(argument);
+    }
   }
   return switches;
 }
@@ -57,10 +72,12 @@ std::string UnknownSwitchesMessage(const std::vector<std::string>& unknown) {
                                          : "The uninstaller does not know these switches:";
   for (const std::string& argument : unknown) text += "\n  " + argument;
   text += "\n\nIt knows:";
+  std::size_t width = 0;
+  for (const KnownSwitch& known : kKnownSwitches) width = known.name.size() > width ? known.name.size() : width;
   for (const KnownSwitch& known : kKnownSwitches) {
     text += "\n  ";
     text += known.name;
-    text += "   ";
+    text += std::string(width - known.name.size() + 3, ' ');
     text += known.meaning;
   }
   text += "\n\nNothing has been changed.";

@@ -1,10 +1,12 @@
 #pragma once
 // The uninstaller's command line. "-i" asks for a dry run: the uninstaller
 // reads and checks setup.log as always and shows what it would remove,
-// changing nothing. Any other argument is refused, with the list of the
-// switches it knows: a switch the user meant as a trial must never be
-// taken for a go-ahead.
+// changing nothing. "-q" removes the program without any window, "-l file"
+// writes a log of the run ("-l -": to standard output). Any other argument
+// is refused, with the list of the switches it knows: a switch the user
+// meant as a trial must never be taken for a go-ahead.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 
 struct UninstallSwitches {
   bool dryRun = false;
-  std::vector<std::string> unknown;  // as given, in order
+  bool quiet = false;
+  std::optional<std::string> logFile;  // "-": standard output
+  std::vector<std::string> unknown;    // as given, in order; "-l" without its file too
 };
 
 // The arguments after the program name; switches compared without regard

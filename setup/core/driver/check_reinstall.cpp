@@ -87,3 +87,11 @@ bool CheckReinstall(SetupConfigCore& config, HWND owner, ProductLock* lock) {
     default: return false;
   }
 }
+
+bool TakeOverEarlierInstallation(SetupConfigCore& config) {
+  if (!config.GetVariableBool("TestReinstall")) return false;
+  const RegKey key = OpenMachineKey(config.GetVariable("TestReinstallRegKey"));
+  if (!key.Get() || !HasValue(key, "kbyAppDir")) return false;
+  InstallOverIt(config, key);
+  return true;
+}

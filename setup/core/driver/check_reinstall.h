@@ -12,3 +12,8 @@ class ProductLock;
 class SetupConfigCore;
 
 bool CheckReinstall(SetupConfigCore& config, HWND owner, ProductLock* lock = nullptr);
+
+// The answer of an unattended run: an earlier installation found as above
+// is installed over, into its folders, as "No" does in the question. True
+// when there was one.
+bool TakeOverEarlierInstallation(SetupConfigCore& config);

@@ -1,6 +1,7 @@
 #include "core/driver/driver_rules.h"
 
 #include <cctype>
+#include <utility>
 
 #include "core/driver/main_window_commands.h"
 #include "support/path_rules.h"
@@ -58,12 +59,35 @@ int PageDialogResource(SetupPage page) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine result;
+  // The argument after a switch, unless it is missing or another switch.
+  const auto valueAfter = [&arguments](std::size_t& i, bool dashAllowed) -> std::optional<std::string> {
+    if (i + 1 >= arguments.size()) return std::nullopt;
+    const std::string& next = arguments[i + 1];
+    const bool isSwitch = !next.empty() && (next.front() == '-' || next.front() == '/');
+    if (isSwitch && !(dashAllowed && next == kStandardOutputLog)) return std::nullopt;
+    ++i;
+    return next;
+  };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (SameIgnoringCase(argument, "-i")) {
       result.imitation = true;
     } else if (SameIgnoringCase(argument, "-d") && i + 1 < arguments.size()) {
       result.sourceDir = arguments[++i];
+    } else if (SameIgnoringCase(argument, "-q")) {
+      result.quiet = true;
+    } else if (argument == "-?" || argument == "/?") {
+      result.help = true;
+    } else if (SameIgnoringCase(argument, "-t")) {
+      if (std::optional<std::string> folder = valueAfter(i, false))
+        result.targetDir = std::move(*folder);
+      else
+        result.problems.push_back("The switch -t needs the destination folder after it.");
+    } else if (SameIgnoringCase(argument, "-l")) {
+      if (std::optional<std::string> file = valueAfter(i, true))
+        result.logFile = std::move(*file);
+      else
+        result.problems.push_back("The switch -l needs the log file (or - for standard output) after it.");
     }
     // "-s" is accepted and changes nothing, like every other argument.
   }

@@ -22,12 +22,30 @@ int PageDialogResource(SetupPage page);
 struct CommandLine {
   bool imitation = false;
   std::optional<std::string> sourceDir;
+  // An unattended run: no window and no message box at all.
+  bool quiet = false;
+  // The switches and exit codes were asked for.
+  bool help = false;
+  // The destination folder instead of the script's default, as given.
+  std::optional<std::string> targetDir;
+  // Where the run log goes; kStandardOutputLog for standard output.
+  std::optional<std::string> logFile;
+  // What was wrong with the switches, one English sentence each: a switch
+  // that needs a value was given none.
+  std::vector<std::string> problems;
 };
 
-// The arguments after the program name. "-i" asks for a dry run, "-s" is
-// accepted, "-d" takes the next argument as the source folder without
-// examining it; each compared without regard to case. Anything else, and a
-// "-d" with nothing after it, is ignored.
+// The value of "-l" that sends the log to standard output.
+constexpr char kStandardOutputLog[] = "-";
+
+// The arguments after the program name, each switch compared without regard
+// to case. "-i" asks for a dry run, "-s" is accepted, "-d" takes the next
+// argument as the source folder without examining it (a "-d" with nothing
+// after it is ignored). "-q" asks for a quiet run, "-t" takes the next
+// argument as the destination folder and "-l" as the log file ("-l -":
+// standard output); when the next argument is missing or is itself a
+// switch, the problem is noted. "-?" and "/?" ask for help. Anything else
+// is ignored.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 struct RequirementSettings {

@@ -70,13 +70,40 @@ bool Installation::Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HW
   options.reportFailure = [](const std::string& text, const std::string& caption) {
     ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
   };
+  KeepUninstallLogHere(options);
+  options.logLine = log_;
+  worker_ = std::make_unique<InstallWorker>(dialog, config, totalBar, itemBar, statusText, std::move(options));
+  worker_->Start();
+  return true;
+}
+
+void Installation::KeepUninstallLogHere(InstallWorkerOptions& options) {
   options.keepUninstallLog = [this](UninstallLog log) -> UninstallLog& {
     uninstallLog_.emplace(std::move(log));
     return *uninstallLog_;
   };
-  worker_ = std::make_unique<InstallWorker>(dialog, config, totalBar, itemBar, statusText, std::move(options));
+}
+
+int Installation::RunUnattended(SetupConfigCore& config, FileInUsePrompt& prompt) {
+  JoinWorker();
+  config_ = &config;
+  InstallWorkerOptions options;
+  options.inUsePrompt = &prompt;
+  // Nobody watches a progress bar.
+  options.paceMilliseconds = 0;
+  options.reportFailure = [this](const std::string& text, const std::string&) {
+    if (log_) log_("Error: " + text);
+  };
+  KeepUninstallLogHere(options);
+  options.logLine = log_;
+  // No page: the worker's end command goes to its own thread's queue and
+  // is read back from the worker.
+  worker_ = std::make_unique<InstallWorker>(nullptr, config, nullptr, nullptr, nullptr, std::move(options));
   worker_->Start();
-  return true;
+  worker_->Join();
+  const int command = worker_->EndCommand();
+  worker_.reset();
+  return command;
 }
 
 void Installation::JoinWorker() {

@@ -8,8 +8,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/install_worker.h"
 #include "engine/uninstall_log.h"
@@ -19,7 +21,10 @@ class SetupConfigCore;
 
 class Installation {
 public:
-  Installation() = default;
+  using LogLine = std::function<void(const std::string&)>;
+
+  // `log`, when given, hears of every row and of how the run ended.
+  explicit Installation(LogLine log = {}) : log_(std::move(log)) {}
   // Ends the run as End does, but a failure to write the log is swallowed.
   ~Installation();
   Installation(const Installation&) = delete;
@@ -32,10 +37,18 @@ public:
   // The progress page's worker starter; valid while this object lives.
   InstallWorkerStarter WorkerStarter();
 
+  // The whole installation without a page or a window, answering through
+  // `prompt`; a failure is only logged. Returns when the run has ended,
+  // taken back or not, with the worker's end command (command::InstallDone,
+  // InstallAborted or InstallFailed).
+  int RunUnattended(SetupConfigCore& config, FileInUsePrompt& prompt);
+
 private:
   bool Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HWND itemBar, HWND statusText);
   void JoinWorker();
+  void KeepUninstallLogHere(InstallWorkerOptions& options);
 
+  LogLine log_;
   SetupConfigCore* config_ = nullptr;
   std::unique_ptr<FileInUsePrompt> prompt_;
   std::optional<UninstallLog> uninstallLog_;

@@ -134,14 +134,19 @@ void MainWindow::Start() {
   Send(PageMessage(config_.FirstPage()));
 }
 
-bool MainWindow::RequirementsPass() {
+RequirementSettings ReadRequirementSettings(const SetupConfigCore& config) {
   RequirementSettings settings;
-  settings.anyWindows = config_.GetVariableBool(std::string(kRequirementVariablePrefix) + "AnyWindows");
-  if (settings.anyWindows) return true;
-  settings.abortInstallation = config_.GetVariableBool(std::string(kRequirementVariablePrefix) + "AbortInstallation");
+  settings.anyWindows = config.GetVariableBool(std::string(kRequirementVariablePrefix) + "AnyWindows");
+  if (settings.anyWindows) return settings;
+  settings.abortInstallation = config.GetVariableBool(std::string(kRequirementVariablePrefix) + "AbortInstallation");
   for (std::size_t i = 0; i < kWindowsRequirementCount; ++i)
-    settings.allowed[i] =
-        config_.GetVariableBool(std::string(kRequirementVariablePrefix) + kWindowsRequirements[i].key);
+    settings.allowed[i] = config.GetVariableBool(std::string(kRequirementVariablePrefix) + kWindowsRequirements[i].key);
+  return settings;
+}
+
+bool MainWindow::RequirementsPass() {
+  const RequirementSettings settings = ReadRequirementSettings(config_);
+  if (settings.anyWindows) return true;
 
   const std::optional<std::string> failed = FailedRequirement(settings, WindowsVersion().Version());
   if (!failed) return true;

@@ -18,6 +18,11 @@
 class PageRunner;
 class SessionRestart;
 class SetupConfig;
+class SetupConfigCore;
+struct RequirementSettings;
+
+// The script's system requirement as the configuration holds it.
+RequirementSettings ReadRequirementSettings(const SetupConfigCore& config);
 
 constexpr char kMainWindowClass[] = "ZQSetup";
 constexpr char kSplashWindowClass[] = "ZQSetupSplash";

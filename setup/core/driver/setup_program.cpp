@@ -16,13 +16,17 @@
 #include "core/driver/driver_rules.h"
 #include "core/driver/installation.h"
 #include "core/driver/main_window.h"
+#include "core/driver/quiet_setup.h"
 #include "core/driver/session_restart.h"
+#include "core/driver/unattended_rules.h"
 #include "core/driver/wizard_page_runner.h"
 #include "engine/program_run.h"
 #include "support/exception_report.h"
 #include "support/product_lock.h"
+#include "support/run_log.h"
 #include "support/win_exception.h"
 #include "support/windows_version.h"
+#include "ui/destination_check.h"
 #include "ui/res/dialog_resources.h"
 #include "ui/window_object.h"
 
@@ -39,10 +43,20 @@ void InitialiseCommonControls() {
   ::InitCommonControlsEx(&controls);
 }
 
-void ApplyCommandLine(SetupConfig& config, const std::vector<std::string>& arguments) {
-  const CommandLine line = ParseCommandLine(arguments);
+void ApplyCommandLine(SetupConfig& config, const CommandLine& line) {
   if (line.sourceDir) config.SetVariable("SourceDir", *line.sourceDir);
   if (line.imitation) config.SetVariable("Imitation", "Y");
+}
+
+// The folder of -t, checked, explained and asked about as on the
+// destination page. False when it is not taken.
+bool TakeDestination(SetupConfig& config, const std::string& typed) {
+  const std::string folder = AcceptDestination(nullptr, FromCodePage(typed), config);
+  if (folder.empty()) return false;
+  // Back on the destination page returns to the default: this folder.
+  config.SetVariable("DefaultInstallationPath", folder);
+  config.SetAppDir(folder);
+  return true;
 }
 
 // The product is being installed or removed by another program: says so
@@ -137,7 +151,7 @@ public:
   std::unique_ptr<MainWindow> window;
 };
 
-int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun& run) {
+int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run) {
   run.config = std::make_unique<SetupConfig>();
   // Before any window: pages with blank buttons cannot be answered.
   if (std::string problem = run.config->LanguageFileProblem(); !problem.empty())
@@ -146,7 +160,7 @@ int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun&
   run.comReady = true;
   InitialiseCommonControls();
   run.config->SetVariable("SourceDir", RunningProgramFolder());
-  ApplyCommandLine(*run.config, arguments);
+  ApplyCommandLine(*run.config, line);
   // Before anything is asked or changed: one installation of a product at
   // a time.
   run.productLock = ProductLock::Take(run.config->ProductName());
@@ -157,7 +171,9 @@ int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun&
   PublishSetupConfig(run.config.get());
   RegisterMainWindowClass(instance);
 
-  run.installation = std::make_unique<Installation>();
+  Installation::LogLine logLine;
+  if (log) logLine = [log](const std::string& text) { log->Line(text); };
+  run.installation = std::make_unique<Installation>(std::move(logLine));
   run.pages = std::make_unique<WizardPages>(run.installation->WorkerStarter());
   run.window = std::make_unique<MainWindow>(*run.config, instance, *run.pages, run.restart);
 
@@ -166,6 +182,7 @@ int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun&
   if (!run.config->IsProgressOnlySetup() && run.config->GetVariableBool("EnableUninstaller") &&
       !CheckReinstall(*run.config, nullptr, &run.productLock))
     return 0;
+  if (line.targetDir && !TakeDestination(*run.config, *line.targetDir)) return kExitInvalidCommandLine;
 
   if (const std::string* before = run.config->BeforeInstallRow())
     if (!ProgramRun(*before).Execute()) return 1;
@@ -175,14 +192,23 @@ int Run(HINSTANCE instance, const std::vector<std::string>& arguments, SetupRun&
   return RunMessageLoop();
 }
 
-}  // namespace
-
-int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
-  SetModuleInstance(instance);
+// An interactive run; `log` when -l asks for one.
+int RunInteractive(HINSTANCE instance, const CommandLine& line, RunLog* log) {
+  if (!line.problems.empty()) {
+    std::string text;
+    for (const std::string& problem : line.problems) text += problem + "\n";
+    text += "\n" + SetupHelpText();
+    ::MessageBoxA(nullptr, text.c_str(), "Setup", MB_OK | MB_ICONWARNING);
+    return kExitInvalidCommandLine;
+  }
+  if (line.help) {
+    ::MessageBoxA(nullptr, SetupHelpText().c_str(), "Setup", MB_OK | MB_ICONINFORMATION);
+    return kExitSuccess;
+  }
   SetupRun run;
   std::exception_ptr failure;
   try {
-    const int code = Run(instance, arguments, run);
+    const int code = Run(instance, line, log, run);
     run.TearDown();
     return code;
   } catch (const LanguageFileRefused& refused) {
@@ -204,4 +230,34 @@ int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
   }
   ::MessageBoxA(nullptr, report.text.c_str(), report.caption.c_str(), MB_ICONWARNING);
   return -1;
+}
+
+// Opens the log -l names. False when it cannot be written.
+bool OpenNamedLog(RunLog& log, const std::string& name) {
+  return name == kStandardOutputLog ? log.OpenStandardOutput() : log.OpenFile(name);
+}
+
+}  // namespace
+
+int RunSetup(HINSTANCE instance, const std::vector<std::string>& arguments) {
+  SetModuleInstance(instance);
+  const CommandLine line = ParseCommandLine(arguments);
+  const char* commandLine = ::GetCommandLineA();
+  if (!line.quiet && !line.logFile) return RunInteractive(instance, line, nullptr);
+
+  RunLog log;
+  log.Line(std::string(line.quiet ? "Setup started quietly: " : "Setup started: ") + (commandLine ? commandLine : ""));
+  if (line.logFile && !OpenNamedLog(log, *line.logFile)) {
+    // Windows Installer's code for a log that cannot be written; a quiet
+    // run has no other way to say it.
+    if (!line.quiet) {
+      const std::string text = "Setup cannot write its log " + *line.logFile + ".\n\nNothing has been changed.";
+      ::MessageBoxA(nullptr, text.c_str(), "Setup", MB_OK | MB_ICONWARNING);
+    }
+    return kExitLogNotWritten;
+  }
+  if (line.quiet) return RunQuietSetup(line, log);
+  const int code = RunInteractive(instance, line, &log);
+  log.Line("Setup ended with exit code " + std::to_string(code) + ".");
+  return code;
 }

@@ -189,7 +189,7 @@ void CheckRegistrationRows(std::string_view text) {
   const std::string_view description = text.substr(third, third);
   const std::string_view appDir = text.substr(2 * third);
   if (Contains(text, "&comma;")) return;
-  const std::array<std::string, 3> rows = UninstallRegistrationRows(product, description, appDir);
+  const auto rows = UninstallRegistrationRows(product, description, appDir);
   const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::string(product);
   const RegistryRow keyRow = ParseRegistryRow(rows[0]);
   Require(keyRow.type == RegistryRecordType::Key && keyRow.subkey == key);
@@ -198,6 +198,9 @@ void CheckRegistrationRows(std::string_view text) {
   const RegistryRow command = ParseRegistryRow(rows[2]);
   Require(command.subkey == key && command.valueName == "UninstallString" && command.valueType == "S" &&
           command.data == "\"" + std::string(appDir) + "\\uninstall.exe\"");
+  const RegistryRow quiet = ParseRegistryRow(rows[3]);
+  Require(quiet.subkey == key && quiet.valueName == "QuietUninstallString" && quiet.valueType == "S" &&
+          quiet.data == "\"" + std::string(appDir) + "\\uninstall.exe\" -q");
 }
 
 void CheckOverwrite(const std::uint8_t* data, std::size_t size) {

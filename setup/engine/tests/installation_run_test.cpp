@@ -154,6 +154,8 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
   // The product's registration names the quoted uninstaller.
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "DisplayName"), "Pixora, the run test");
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "UninstallString"), "\"" + App("uninstall.exe") + "\"");
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "QuietUninstallString"),
+            "\"" + App("uninstall.exe") + "\" -q");
 
   // The after-install program ran, with its row expanded.
   EXPECT_NE(ReadFileBytes(probeRecord).find("after " + app_.Path() + "\r\n"), std::string::npos);
@@ -191,6 +193,7 @@ TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
       "[APPDIR]",
       App("Data"),
       "[REGVALUES]",
+      "HKLM," + registration + ",QuietUninstallString",
       "HKLM," + registration + ",UninstallString",
       "HKLM," + registration + ",DisplayName",
       settings + ",Count",
@@ -296,8 +299,8 @@ TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationW
   // uninstaller splits them right.
   const std::string text = ReadFileBytes(folder + "\\setup.log");
   const std::string key = "HKLM," + fmt::EscapeLogField(registration);
-  EXPECT_NE(text.find("[REGVALUES]\r\n" + key + ",UninstallString\r\n" + key + ",DisplayName\r\n[REGENTRY]\r\n" + key +
-                      "\r\n[REGDLLS]"),
+  EXPECT_NE(text.find("[REGVALUES]\r\n" + key + ",QuietUninstallString\r\n" + key + ",UninstallString\r\n" + key +
+                      ",DisplayName\r\n[REGENTRY]\r\n" + key + "\r\n[REGDLLS]"),
             std::string::npos)
       << text;
 }

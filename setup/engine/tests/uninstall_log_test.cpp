@@ -410,7 +410,7 @@ std::string Expanded(std::string_view row) {
   return text;
 }
 
-TEST(UninstallRegistration, ThreeRowsMakeTheKeyAndItsTwoValues) {
+TEST(UninstallRegistration, FourRowsMakeTheKeyAndItsThreeValues) {
   const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
   const RegistryRow keyRow = ParseRegistryRow(Expanded(kUninstallRegistrationRows[0]));
   EXPECT_EQ(keyRow.type, RegistryRecordType::Key);
@@ -431,6 +431,15 @@ TEST(UninstallRegistration, ThreeRowsMakeTheKeyAndItsTwoValues) {
   const RegistryValueData stored = ConvertRegistryValue(command.valueType, command.data);
   EXPECT_EQ(stored.type, kRegString);
   EXPECT_EQ(stored.bytes.size(), command.data.size() + 1);
+
+  // The quoted uninstaller with its quiet switch, as written; a folder
+  // with blanks cannot make it start another program.
+  const RegistryRow quiet = ParseRegistryRow(Expanded(kUninstallRegistrationRows[3]));
+  EXPECT_EQ(quiet.type, RegistryRecordType::Value);
+  EXPECT_EQ(quiet.subkey, key);
+  EXPECT_EQ(quiet.valueName, "QuietUninstallString");
+  EXPECT_EQ(quiet.valueType, "S");
+  EXPECT_EQ(quiet.data, "\"C:\\Program Files\\Demo\\uninstall.exe\" -q");
 }
 
 // The rows as the installer applies them, with the values put in; a comma
@@ -456,7 +465,7 @@ TEST(UninstallRegistration, ValuesWithCommasStayInTheirFields) {
   };
   const std::string list = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
   for (const RegistrationCase& c : cases) {
-    const std::array<std::string, 3> rows = UninstallRegistrationRows(c.product, c.description, c.appDir);
+    const auto rows = UninstallRegistrationRows(c.product, c.description, c.appDir);
     const RegistryRow key = ParseRegistryRow(rows[0]);
     EXPECT_EQ(key.type, RegistryRecordType::Key) << c.product;
     EXPECT_EQ(key.root, RegistryHive::LocalMachine) << c.product;
@@ -473,6 +482,11 @@ TEST(UninstallRegistration, ValuesWithCommasStayInTheirFields) {
     EXPECT_EQ(command.valueName, "UninstallString") << c.product;
     EXPECT_EQ(command.valueType, "S") << c.product;
     EXPECT_EQ(command.data, c.uninstallString);
+
+    const RegistryRow quiet = ParseRegistryRow(rows[3]);
+    EXPECT_EQ(quiet.subkey, list + c.key);
+    EXPECT_EQ(quiet.valueName, "QuietUninstallString") << c.product;
+    EXPECT_EQ(quiet.data, std::string(c.uninstallString) + " -q");
   }
 }
 

@@ -790,7 +790,7 @@ TEST_F(Uninstaller, AnUnknownSwitchIsRefusedAndChangesNothing) {
     ASSERT_NE(box, nullptr) << "no message";
     const std::string text = MessageBoxText(box);
     EXPECT_NE(text.find("does not know"), std::string::npos) << text;
-    EXPECT_NE(text.find("\n  -i   dry run"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  -i        dry run"), std::string::npos) << text;
     EXPECT_NE(text.find("Nothing has been changed."), std::string::npos) << text;
     EXPECT_EQ(run.WaitForDialog(kControlQuestion, 200), nullptr) << "asked although the switch is unknown";
     if (arguments == "-x") SaveScreenshot(box, "uninstall-unknown-switch");

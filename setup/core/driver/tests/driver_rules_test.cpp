@@ -1,4 +1,5 @@
 #include "core/driver/driver_rules.h"
+#include "core/driver/unattended_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -141,3 +142,96 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"C:\\App\\PIXORA.EXE", false, "C:\\App\\PIXORA.EXE", "", "C:\\App"},
                     StartCase{"notes.htm", false, "notes.htm", "", ""},
                     StartCase{"run.exe", true, "run.exe", "\"run.exe\"", ""}));
+
+TEST(UnattendedCommandLine, QuietFolderLogAndHelpAreRead) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool quiet;
+    bool help;
+    std::optional<std::string> targetDir;
+    std::optional<std::string> logFile;
+    std::size_t problems;
+  } cases[] = {
+      {{"-q"}, true, false, std::nullopt, std::nullopt, 0},
+      {{"-Q", "-i"}, true, false, std::nullopt, std::nullopt, 0},
+      {{"-q", "-t", "C:\\Tools\\Pixora", "-l", "C:\\Logs\\setup.txt"}, true, false, "C:\\Tools\\Pixora",
+       "C:\\Logs\\setup.txt", 0},
+      {{"-T", "C:\\Program Files\\Pixora"}, false, false, "C:\\Program Files\\Pixora", std::nullopt, 0},
+      {{"-l", "-"}, false, false, std::nullopt, std::string(kStandardOutputLog), 0},
+      {{"-?"}, false, true, std::nullopt, std::nullopt, 0},
+      {{"/?", "-q"}, true, true, std::nullopt, std::nullopt, 0},
+      // A switch where the value should be is not taken as the value.
+      {{"-t", "-q"}, true, false, std::nullopt, std::nullopt, 1},
+      {{"-t", "/q"}, false, false, std::nullopt, std::nullopt, 1},
+      {{"-t", "-"}, false, false, std::nullopt, std::nullopt, 1},
+      {{"-l", "-q"}, true, false, std::nullopt, std::nullopt, 1},
+      {{"-q", "-t"}, true, false, std::nullopt, std::nullopt, 1},
+      {{"-l"}, false, false, std::nullopt, std::nullopt, 1},
+      {{"-t", "-l"}, false, false, std::nullopt, std::nullopt, 2},
+      // The last of a repeated switch counts.
+      {{"-t", "C:\\a", "-t", "C:\\b"}, false, false, "C:\\b", std::nullopt, 0},
+      // Only the whole switch counts.
+      {{"-quiet", "-tC:\\a", "/q"}, false, false, std::nullopt, std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += "'" + argument + "' ";
+    const CommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.quiet, c.quiet) << shown;
+    EXPECT_EQ(parsed.help, c.help) << shown;
+    EXPECT_EQ(parsed.targetDir, c.targetDir) << shown;
+    EXPECT_EQ(parsed.logFile, c.logFile) << shown;
+    EXPECT_EQ(parsed.problems.size(), c.problems) << shown;
+  }
+}
+
+TEST(UnattendedCommandLine, TheOldSwitchesKeepTheirMeaningBesideTheNewOnes) {
+  const CommandLine parsed = ParseCommandLine({"-s", "-q", "-d", "C:\\pkg", "-i", "-t", "C:\\Tools\\Pixora"});
+  EXPECT_TRUE(parsed.imitation);
+  EXPECT_EQ(parsed.sourceDir, std::string("C:\\pkg"));
+  EXPECT_TRUE(parsed.quiet);
+  EXPECT_EQ(parsed.targetDir, std::string("C:\\Tools\\Pixora"));
+  EXPECT_TRUE(parsed.problems.empty());
+}
+
+TEST(UnattendedCommandLine, AProblemNamesItsSwitch) {
+  const CommandLine parsed = ParseCommandLine({"-t", "-l"});
+  ASSERT_EQ(parsed.problems.size(), 2u);
+  EXPECT_NE(parsed.problems[0].find("-t"), std::string::npos) << parsed.problems[0];
+  EXPECT_NE(parsed.problems[1].find("-l"), std::string::npos) << parsed.problems[1];
+}
+
+TEST(UnattendedExitCodes, QuietRunsUseTheWindowsInstallerCodes) {
+  const struct {
+    RunEnd end;
+    int quiet;
+    int interactive;
+  } cases[] = {
+      {RunEnd::Installed, 0, 0},
+      {RunEnd::InstalledNeedsRestart, 3010, 0},
+      {RunEnd::Failed, 1603, 1603},
+      {RunEnd::Cancelled, 1602, 1602},
+      {RunEnd::AnotherRuns, 1618, 1618},
+      {RunEnd::BeforeInstallFailed, 1, 1},
+      {RunEnd::RequirementFailed, 1603, 0},
+      {RunEnd::FolderRefused, 1639, 1639},
+      {RunEnd::BadCommandLine, 1639, 1639},
+      {RunEnd::HelpShown, 0, 0},
+      {RunEnd::ReportedFailure, -1, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QuietExitCode(c.end), c.quiet) << RunEndMeaning(c.end);
+    EXPECT_EQ(InteractiveExitCode(c.end), c.interactive) << RunEndMeaning(c.end);
+    EXPECT_STRNE(RunEndMeaning(c.end), "");
+  }
+}
+
+TEST(UnattendedExitCodes, HelpListsEverySwitchAndEveryQuietCode) {
+  const std::string help = SetupHelpText();
+  for (const char* expected : {"-q", "-t folder", "-l file", "-l -", "-i", "-d folder", "-s", "-?"})
+    EXPECT_NE(help.find(std::string("  ") + expected), std::string::npos) << expected;
+  for (RunEnd end : {RunEnd::Installed, RunEnd::InstalledNeedsRestart, RunEnd::Failed, RunEnd::AnotherRuns,
+                     RunEnd::BeforeInstallFailed, RunEnd::FolderRefused, RunEnd::ReportedFailure})
+    EXPECT_NE(help.find("\n  " + std::to_string(QuietExitCode(end)) + " "), std::string::npos)
+        << QuietExitCode(end);
+}

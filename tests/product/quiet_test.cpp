@@ -1,0 +1,321 @@
+// Pixora's distribution folder installed and removed unattended, as a
+// deployment tool does it: setup.exe -q and the registered
+// QuietUninstallString, under Wine, watched from outside for any window the
+// programs make (shown or not), with their exit codes and logs checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "installer_automation.h"
+#include "product_state.h"
+
+namespace {
+
+using namespace product;
+
+constexpr char kDist[] = PIXORA_DIST_DIR;
+constexpr char kToolsFolder[] = "C:\\Tools";
+constexpr char kTarget[] = "C:\\Tools\\Pixora";
+const std::vector<std::string> kZipEntries = {"pixora.exe", "SaveJPG.dll", "help.htm",
+                                              "readme.txt", "license.txt", "uninstall.exe"};
+
+std::string DistPath(const std::string& name) { return std::string(kDist) + "\\" + name; }
+
+struct WindowSearch {
+  DWORD processId;
+  std::set<HWND>* found;
+};
+
+BOOL CALLBACK CollectAnyWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId) search->found->insert(window);
+  return TRUE;
+}
+
+// A program started with a command line, watched until it ends: every
+// top-level window it makes while it runs, visible or hidden, is noted.
+struct WatchedRun {
+  int exitCode = 0x7FFFFFFF;
+  std::vector<std::string> windows;  // class and title of each
+};
+
+WatchedRun RunWatched(const std::string& program, const std::string& commandLine, const std::string& folder,
+                      int timeoutMs = 120000) {
+  WatchedRun run;
+  std::string line = commandLine;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << commandLine;
+    return run;
+  }
+  std::set<HWND> seen;
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    WindowSearch search{process.dwProcessId, &seen};
+    ::EnumWindows(&CollectAnyWindow, reinterpret_cast<LPARAM>(&search));
+    for (HWND window : seen) {
+      char name[256] = {};
+      char title[256] = {};
+      ::GetClassNameA(window, name, sizeof name);
+      ::GetWindowTextA(window, title, sizeof title);
+      const std::string entry = std::string(name) + " \"" + title + "\"";
+      if (std::find(run.windows.begin(), run.windows.end(), entry) == run.windows.end()) run.windows.push_back(entry);
+    }
+    seen.clear();
+    if (::WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) break;
+    if (::GetTickCount() - start > static_cast<DWORD>(timeoutMs)) {
+      ::TerminateProcess(process.hProcess, 99);
+      ::WaitForSingleObject(process.hProcess, 5000);
+      ADD_FAILURE() << commandLine << " did not end";
+      break;
+    }
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  run.exitCode = static_cast<int>(code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return run;
+}
+
+WatchedRun RunSetupQuietly(const std::string& folder, const std::string& arguments) {
+  const std::string program = folder + "\\setup.exe";
+  return RunWatched(program, "\"" + program + "\" " + arguments, folder);
+}
+
+void ExpectNoWindow(const WatchedRun& run) {
+  for (const std::string& window : run.windows) ADD_FAILURE() << "a window was made: " << window;
+}
+
+std::string LogPath(const std::string& name) { return setup_gui::TestProgramFolder() + "\\" + name; }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void RunWineRestartActions() {
+  char system[MAX_PATH] = {};
+  ::GetSystemDirectoryA(system, MAX_PATH);
+  const std::string program = std::string(system) + "\\wineboot.exe";
+  if (!PathExists(program)) return;  // not Wine: the restart is the user's
+  WatchedRun restart = RunWatched(program, "\"" + program + "\" -r", std::string(), 60000);
+  (void)restart;
+}
+
+class QuietProduct : public testing::Test {
+protected:
+  void SetUp() override {
+    places_ = FindProductPlaces();
+    ForgetPixora(places_);
+    RemoveTree(kToolsFolder);
+    before_ = Snapshot(places_);
+  }
+  void TearDown() override {
+    ForgetPixora(places_);
+    RemoveTree(kToolsFolder);
+  }
+
+  // Installs quietly into C:\Tools\Pixora; the log's text.
+  std::string InstallQuietly(const std::string& logName) {
+    const std::string log = LogPath(logName);
+    ::DeleteFileA(log.c_str());
+    const WatchedRun run = RunSetupQuietly(kDist, "-q -t C:\\Tools\\Pixora -l \"" + log + "\"");
+    ExpectNoWindow(run);
+    EXPECT_EQ(run.exitCode, 0);
+    return ReadBytes(log);
+  }
+
+  ProductPlaces places_;
+  std::vector<std::string> before_;
+};
+
+TEST_F(QuietProduct, InstallsIntoTheNamedFolderWithoutAWindowAndLogsEveryFile) {
+  const std::string log = InstallQuietly("quiet-install.log");
+  for (const std::string& entry : kZipEntries) {
+    const std::string path = std::string(kTarget) + "\\" + entry;
+    EXPECT_GT(ReadBytes(path).size(), 100u) << path;
+  }
+  for (const char* text : {"readme.txt", "license.txt"})
+    EXPECT_EQ(ReadBytes(std::string(kTarget) + "\\" + text), ReadBytes(DistPath(text))) << text;
+  EXPECT_TRUE(PathExists(std::string(kTarget) + "\\setup.log"));
+  EXPECT_FALSE(PathExists(places_.appDir)) << "the script's default folder was used too";
+  // The command line, the folder that decided the run, every file with its
+  // result, the exit code.
+  EXPECT_TRUE(Contains(log, "Setup started quietly: ")) << log;
+  EXPECT_TRUE(Contains(log, "-q -t C:\\Tools\\Pixora")) << log;
+  EXPECT_TRUE(Contains(log, "AppDir = \"C:\\Tools\\Pixora\"")) << log;
+  for (const std::string& entry : kZipEntries)
+    EXPECT_TRUE(Contains(log, std::string(kTarget) + "\\" + entry + ": done")) << entry << "\n" << log;
+  EXPECT_TRUE(Contains(log, "Written: C:\\Tools\\Pixora\\setup.log")) << log;
+  EXPECT_TRUE(Contains(log, "Setup ended with exit code 0: installed.\r\n")) << log;
+  // Each line stamped, nothing but whole lines.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < log.size(); at = log.find("\r\n", at) + 2, ++lines)
+    ASSERT_EQ(log.compare(at, 2, "20"), 0) << "line " << lines << " is not stamped:\n" << log.substr(at, 80);
+  EXPECT_GT(lines, 10u);
+
+  // The registration gives deployment tools the quiet removal, quoted.
+  std::string quiet;
+  ASSERT_TRUE(ReadMachineText(kUninstallKey, "QuietUninstallString", quiet));
+  EXPECT_EQ(quiet, "\"C:\\Tools\\Pixora\\uninstall.exe\" -q");
+
+  // Pixora starts from there.
+  const std::string pixora = std::string(kTarget) + "\\pixora.exe";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string line = "\"" + pixora + "\"";
+  ASSERT_TRUE(::CreateProcessA(pixora.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kTarget, &startup,
+                               &process));
+  EXPECT_EQ(::WaitForInputIdle(process.hProcess, 30000), 0u) << "Pixora did not come up";
+  EXPECT_EQ(::WaitForSingleObject(process.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "Pixora ended at once";
+  ::TerminateProcess(process.hProcess, 0);
+  ::WaitForSingleObject(process.hProcess, 5000);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+}
+
+TEST_F(QuietProduct, TheQuietUninstallStringAsWrittenRemovesEverythingWithoutAWindow) {
+  InstallQuietly("quiet-before-removal.log");
+  std::string command;
+  ASSERT_TRUE(ReadMachineText(kUninstallKey, "QuietUninstallString", command));
+  // Run as written: the quoted program, then its arguments.
+  ASSERT_EQ(command.front(), '"');
+  const std::size_t close = command.find('"', 1);
+  ASSERT_NE(close, std::string::npos);
+  const std::string program = command.substr(1, close - 1);
+  const WatchedRun run = RunWatched(program, command, std::string());
+  ExpectNoWindow(run);
+  EXPECT_EQ(run.exitCode, 0);
+  // The uninstaller's own file goes just after its end.
+  setup_gui::WaitUntil([] { return !PathExists(kTarget); }, 20000);
+  RunWineRestartActions();
+  EXPECT_FALSE(PathExists(kToolsFolder));
+  EXPECT_FALSE(MachineKeyExists(kUninstallKey));
+  // Everything as before, but the shared JPEG writer no other program
+  // counts on: a quiet removal keeps it, the safe answer.
+  const std::vector<std::string> after = Snapshot(places_);
+  std::vector<std::string> left;
+  std::vector<std::string> lost;
+  std::set_difference(after.begin(), after.end(), before_.begin(), before_.end(), std::back_inserter(left));
+  std::set_difference(before_.begin(), before_.end(), after.begin(), after.end(), std::back_inserter(lost));
+  for (const std::string& line : left)
+    EXPECT_EQ(line, "[system] SaveJPG.dll exists") << "left behind: " << line;
+  for (const std::string& line : lost)
+    EXPECT_EQ(line, "[system] SaveJPG.dll missing") << "gone though there before: " << line;
+  EXPECT_EQ(SharedCount(places_.sharedJpegWriter), -1);
+
+  // Its log lies in the temporary folder under a telling name.
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA((std::string(temp) + "Pixora Uninstall log *.txt").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no uninstall log in " << temp;
+  std::string newest;
+  FILETIME newestTime{};
+  do {
+    if (::CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0) {
+      newestTime = found.ftLastWriteTime;
+      newest = found.cFileName;
+    }
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  const std::string log = ReadBytes(std::string(temp) + newest);
+  EXPECT_TRUE(Contains(log, "Remove file: C:\\Tools\\Pixora\\pixora.exe")) << log;
+  EXPECT_TRUE(Contains(log, "kept: " + places_.sharedJpegWriter)) << log;
+  EXPECT_TRUE(Contains(log, "Uninstall ended with exit code 0.")) << log;
+}
+
+// A copy of the distribution folder whose archive is damaged in its last
+// entry, so the installation fails after it has changed the machine.
+class DamagedPackage {
+public:
+  DamagedPackage() {
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "quiet-damaged-" + std::to_string(::GetCurrentProcessId());
+    RemoveTree(folder_);
+    ::CreateDirectoryA(folder_.c_str(), nullptr);
+    for (const char* name : {"setup.exe", "Setup.ini", "English.dat", "Chinese.dat", "license.txt", "readme.txt"})
+      WriteBytes(folder_ + "\\" + name, ReadBytes(DistPath(name)));
+    std::string zip = ReadBytes(DistPath("setup.zip"));
+    // The last entry's data lies just before the central directory.
+    const std::size_t central = zip.find(std::string("PK\x01\x02", 4));
+    const std::size_t lastLocal = zip.rfind(std::string("PK\x03\x04", 4), central);
+    const std::size_t middle = lastLocal + (central - lastLocal) / 2;
+    for (std::size_t i = middle; i < middle + 64; ++i) zip[i] = static_cast<char>(zip[i] ^ 0x5A);
+    WriteBytes(folder_ + "\\setup.zip", zip);
+  }
+  ~DamagedPackage() { RemoveTree(folder_); }
+  DamagedPackage(const DamagedPackage&) = delete;
+  DamagedPackage& operator=(const DamagedPackage&) = delete;
+  const std::string& Folder() const { return folder_; }
+
+private:
+  std::string folder_;
+};
+
+TEST_F(QuietProduct, ADamagedArchiveFailsWith1603AndLeavesNothing) {
+  const DamagedPackage package;
+  const std::string log = LogPath("quiet-damaged.log");
+  const WatchedRun run = RunSetupQuietly(package.Folder(), "-q -t C:\\Tools\\Pixora -l \"" + log + "\"");
+  ExpectNoWindow(run);
+  EXPECT_EQ(run.exitCode, 1603);
+  EXPECT_EQ(Snapshot(places_), before_);
+  EXPECT_FALSE(PathExists(kTarget));
+  const std::string text = ReadBytes(log);
+  EXPECT_TRUE(Contains(text, "Error: ")) << text;
+  EXPECT_TRUE(Contains(text, "Taking back every change this run made.")) << text;
+  EXPECT_TRUE(Contains(text, "Every change was taken back.")) << text;
+  EXPECT_TRUE(Contains(text, "Setup ended with exit code 1603")) << text;
+}
+
+TEST_F(QuietProduct, ASecondRunWhileSetupRunsEndsWith1618) {
+  setup_gui::SetupRun first(kDist, std::string());
+  ASSERT_NE(first.WaitForWindow("#32770", 30000), nullptr) << "the first setup shows no page";
+  const std::string log = LogPath("quiet-second.log");
+  const WatchedRun second = RunSetupQuietly(kDist, "-q -t C:\\Tools\\Pixora -l \"" + log + "\"");
+  ExpectNoWindow(second);
+  EXPECT_EQ(second.exitCode, 1618);
+  EXPECT_FALSE(PathExists(kTarget));
+  const std::string text = ReadBytes(log);
+  EXPECT_TRUE(Contains(text, "Another installation or removal of Pixora is in progress.")) << text;
+}
+
+TEST_F(QuietProduct, AQuietDryRunWritesNothingButItsLog) {
+  const std::string log = LogPath("quiet-dry.log");
+  ::DeleteFileA(log.c_str());
+  const WatchedRun run = RunSetupQuietly(kDist, "-q -i -t C:\\Tools\\Pixora -l \"" + log + "\"");
+  ExpectNoWindow(run);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Snapshot(places_), before_);
+  EXPECT_FALSE(PathExists(kToolsFolder));
+  const std::string text = ReadBytes(log);
+  EXPECT_TRUE(Contains(text, "Dry run: nothing is written.")) << text;
+  EXPECT_TRUE(Contains(text, "C:\\Tools\\Pixora\\pixora.exe: dry run, nothing changed")) << text;
+  EXPECT_FALSE(Contains(text, ": done")) << text;
+  EXPECT_TRUE(Contains(text, "Setup ended with exit code 0")) << text;
+}
+
+TEST_F(QuietProduct, AFolderThatCannotBeUsedEndsWith1639WithoutAWindow) {
+  for (const char* folder : {"Pixora", "C:\\", "C:\\a<b", "\\\\server\\share\\Pixora"}) {
+    SCOPED_TRACE(folder);
+    const std::string log = LogPath("quiet-refused.log");
+    const WatchedRun run = RunSetupQuietly(kDist, std::string("-q -t \"") + folder + "\" -l \"" + log + "\"");
+    ExpectNoWindow(run);
+    EXPECT_EQ(run.exitCode, 1639);
+    const std::string text = ReadBytes(log);
+    EXPECT_TRUE(Contains(text, "Error: the folder ")) << text;
+    EXPECT_TRUE(Contains(text, " cannot be used: ")) << text;
+  }
+  EXPECT_EQ(Snapshot(places_), before_);
+}
+
+}  // namespace
