@@ -3,16 +3,20 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/binary_file.h"
+#include "support/files_in_use.h"
 #include "support/product_lock.h"
 #include "support/safe_libraries.h"
+#include "support/session_restart.h"
 #include "support/system_folders.h"
 #include "support/win_handles.h"
 #include "uninstall/confirm_dialog.h"
+#include "uninstall/left_behind.h"
 #include "uninstall/plan_runner.h"
 #include "uninstall/progress_dialog.h"
 #include "uninstall/removal_plan.h"
@@ -77,7 +81,35 @@ int ShowDryRun(HINSTANCE instance, const UninstallTexts& texts, const std::vecto
   return kExitDryRun;
 }
 
-int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
+// The last window when something stayed: what waits for the restart and
+// what could not be removed, and the restart when anything waits. Only a
+// Yes restarts; then what was to go after the uninstaller's end goes at
+// the restart instead.
+void ReportWhatWasLeft(HINSTANCE instance, const UninstallTexts& texts, const PlanRunner& runner,
+                       SessionRestart& restart) {
+  const LeftBehind left = runner.Left();
+  if (left.Empty()) {
+    RemoveAfterExit(runner.Schedule().AfterExit());
+    return;
+  }
+  Report report;
+  report.heading = texts.leftHeading;
+  report.lines = LeftBehindLines(texts, left);
+  if (!left.atRestart.empty()) {
+    report.question = texts.restartQuestion;
+    report.yes = texts.yes;
+    report.no = texts.no;
+  }
+  if (!ShowReport(instance, texts, report) || report.question.empty()) {
+    RemoveAfterExit(runner.Schedule().AfterExit());
+    return;
+  }
+  RestartSchedule atRestart;
+  for (const std::string& path : runner.Schedule().AfterExit()) atRestart.Schedule(path);
+  restart.Restart();
+}
+
+int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, SessionRestart& restart) {
   const std::string selfPath = RunningProgramPath();
   const std::string folder = SplitAtLastBackslash(selfPath).folder;
   if (folder.empty()) {
@@ -129,6 +161,11 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
   }
   InitialiseProgressBars();
   if (!ConfirmRemoval(instance, texts)) return kExitDeclined;
+  // Before anything changes, the before-uninstall program included.
+  const InUseSettlement inUse = SettleFilesInUseBeforeRemoval(texts, plan, [&](const std::string& question) {
+    return AskAboutFilesInUse(nullptr, question, texts.inUseTitle);
+  });
+  if (inUse.cancelled) return kExitDeclined;
 
   PlanRunner runner(std::move(plan), [&](const std::string& path) {
     return AskAboutSharedFile(instance, ProgressWindow(), texts, path);
@@ -139,11 +176,23 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches) {
     return kExitPreparationFailed;
   }
   RunRemovalWithProgress(instance, texts, runner);
-  RemoveAfterExit(runner.Schedule().AfterExit());
+  ReportWhatWasLeft(instance, texts, runner, restart);
   return runner.LeftSomething() ? kExitNotAll : kExitRemoved;
 }
 
 }  // namespace
+
+InUseSettlement SettleFilesInUseBeforeRemoval(const UninstallTexts& texts, const std::vector<RemovalStep>& plan,
+                                              const std::function<InUseChoice(const std::string& question)>& ask) {
+  // Shared files that another program still counts on stay anyway.
+  std::vector<std::string> files;
+  for (const std::string& path : FilesToCheckForUse(plan)) {
+    const std::optional<std::int64_t> count = ReadSharedCount(path);
+    if (!count || SharedCountAfterRelease(count) == 0) files.push_back(path);
+  }
+  return SettleFilesInUse([&] { return FilesInUse(files); },
+                          [&](const std::vector<std::string>& held) { return ask(InUseQuestion(texts, held)); });
+}
 
 int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments) {
   RestrictDllSearchPath();
@@ -158,7 +207,8 @@ int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments
       ShowProblem(UnknownSwitchesMessage(switches.unknown));
       return kExitUnknownSwitch;
     }
-    return Uninstall(instance, switches);
+    WindowsRestart restart;
+    return Uninstall(instance, switches, restart);
   } catch (const std::exception& failure) {
     ShowProblem(std::string("The removal stopped: ") + failure.what());
   } catch (...) {

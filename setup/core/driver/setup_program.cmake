@@ -11,7 +11,6 @@ add_library(setup_driver STATIC
   installation.cpp
   main_window.cpp
   readme_watcher.cpp
-  session_restart.cpp
   setup_program.cpp
   wizard_page_runner.cpp)
 target_link_libraries(setup_driver PUBLIC setup_driver_portable setup_core setup_dialogs setup_ui setup_engine setup_support

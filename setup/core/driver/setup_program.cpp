@@ -16,7 +16,7 @@
 #include "core/driver/driver_rules.h"
 #include "core/driver/installation.h"
 #include "core/driver/main_window.h"
-#include "core/driver/session_restart.h"
+#include "support/session_restart.h"
 #include "core/driver/wizard_page_runner.h"
 #include "engine/program_run.h"
 #include "support/exception_report.h"
