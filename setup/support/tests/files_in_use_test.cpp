@@ -38,8 +38,11 @@ TEST_P(FilesInUseByHandle, FoundWithoutChangingTheFile) {
     // The answer agrees with what a removal meets.
     EXPECT_EQ(::DeleteFileA(path.c_str()) == FALSE, GetParam().inUse);
   }
-  // Held or not, the check left the contents alone.
-  if (GetParam().inUse) EXPECT_EQ(ReadFileBytes(path), "the contents");
+  // A held file stayed, and the check left its contents alone (a free one
+  // was deleted above).
+  if (GetParam().inUse) {
+    EXPECT_EQ(ReadFileBytes(path), "the contents");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
