@@ -37,7 +37,7 @@ REQUIRED = {
     # name the Windows version through %1); 30 to 39: a failed
     # installation, the file error prompt and the finish page's note; 40
     # (names the product through %1: another installation of it is running).
-    "STRINGS": ["1", "10", "11", "21", "22", "30", "31", "32", "33", "34", "35", "36", "37", "38", "39", "40"],
+    "STRINGS": ["1", "10", "11", "21", "22", "30", "31", "32", "33", "34", "35", "36", "37", "38", "39", "40", "50", "51", "52"],
 }
 UNINSTALL_LINES = 15
 CODE_PAGES = {0: "cp1252", 134: "gbk"}

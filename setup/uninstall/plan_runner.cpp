@@ -20,9 +20,20 @@ void PlanRunner::RunNextStep() {
   Run(plan_[next_++]);
 }
 
-void PlanRunner::Note(Outcome outcome) {
-  // Keys kept because they hold what others made stay on purpose.
-  if (outcome == Outcome::AtRestart || outcome == Outcome::Failed) leftSomething_ = true;
+void PlanRunner::Note(Outcome outcome, const RemovalStep& step) {
+  // Keys kept because they hold what others made stay on purpose. What
+  // goes at the restart is listed from the restart schedule.
+  if (outcome == Outcome::AtRestart) leftSomething_ = true;
+  if (outcome == Outcome::Failed) NoteNotRemoved(DescribeStep(step));
+}
+
+void PlanRunner::NoteNotRemoved(const std::string& item) {
+  leftSomething_ = true;
+  notRemoved_.push_back(item);
+}
+
+LeftBehind PlanRunner::Left() const {
+  return LeftBehind{WaitingForRestart(schedule_.Paths(), schedule_.AfterExit()), notRemoved_};
 }
 
 void PlanRunner::Run(const RemovalStep& step) {
@@ -31,7 +42,7 @@ void PlanRunner::Run(const RemovalStep& step) {
       // Run before the first step by RunBeforeUninstall.
       break;
     case StepKind::Unregister: UnregisterFile(step.path); break;
-    case StepKind::RemoveFont: Note(RemoveFont(step.path, step.name, schedule_)); break;
+    case StepKind::RemoveFont: Note(RemoveFont(step.path, step.name, schedule_), step); break;
     case StepKind::ReleaseSharedFile: ReleaseSharedFile(step.path); break;
     case StepKind::RemoveFile:
       // Any file row may ask for a shared count, and the log does not say
@@ -40,19 +51,19 @@ void PlanRunner::Run(const RemovalStep& step) {
       if (ReadSharedCount(step.path))
         ReleaseSharedFile(step.path);
       else
-        Note(DeleteFileOrSchedule(step.path, schedule_));
+        Note(DeleteFileOrSchedule(step.path, schedule_), step);
       break;
-    case StepKind::DeleteLog: Note(DeleteFileOrSchedule(step.path, schedule_)); break;
+    case StepKind::DeleteLog: Note(DeleteFileOrSchedule(step.path, schedule_), step); break;
     case StepKind::RemoveSelf:
       // A running program cannot delete its own file: it goes once the
       // uninstaller has ended. This is expected and not reported.
       schedule_.ScheduleAfterExit(step.path);
       break;
-    case StepKind::DeleteValue: Note(DeleteRegistryValue(step.hive, step.key, step.name)); break;
+    case StepKind::DeleteValue: Note(DeleteRegistryValue(step.hive, step.key, step.name), step); break;
     case StepKind::RestoreValue:
-      Note(RestoreRegistryValue(step.hive, step.key, step.name, step.valueType, step.data));
+      Note(RestoreRegistryValue(step.hive, step.key, step.name, step.valueType, step.data), step);
       break;
-    case StepKind::DeleteKey: Note(DeleteRegistryKeyIfEmpty(step.hive, step.key)); break;
+    case StepKind::DeleteKey: Note(DeleteRegistryKeyIfEmpty(step.hive, step.key), step); break;
     case StepKind::RemoveFolder: {
       // A folder that goes later holds only what goes then too (the
       // uninstaller itself, or files in use that were reported already).
@@ -62,6 +73,8 @@ void PlanRunner::Run(const RemovalStep& step) {
       if (outcome == Outcome::Kept && FolderHoldsOnly(step.path, keptOnPurpose_))
         keptOnPurpose_.push_back(step.path);
       else if (outcome == Outcome::Kept || outcome == Outcome::Failed)
+        NoteNotRemoved(step.path);
+      else if (outcome == Outcome::AtRestart)
         leftSomething_ = true;
       break;
     }
@@ -73,7 +86,7 @@ void PlanRunner::ReleaseSharedFile(const std::string& path) {
   const std::uint32_t remaining = SharedCountAfterRelease(count);
   if (remaining > 0) {
     // Another program still counts on the file.
-    if (!SharedFileCounts::Write(path, remaining)) leftSomething_ = true;
+    if (!SharedFileCounts::Write(path, remaining)) NoteNotRemoved(path);
     return;
   }
   bool remove = false;
@@ -89,9 +102,13 @@ void PlanRunner::ReleaseSharedFile(const std::string& path) {
       removeAll_ = answer == SharedAnswer::RemoveAll;
     }
   }
-  if (remove)
-    Note(DeleteFileOrSchedule(path, schedule_));
-  else
+  if (remove) {
+    const Outcome outcome = DeleteFileOrSchedule(path, schedule_);
+    if (outcome == Outcome::AtRestart) leftSomething_ = true;
+    if (outcome == Outcome::Failed) NoteNotRemoved(path);
+  }
+  else {
     keptOnPurpose_.push_back(path);
+  }
   if (count) SharedFileCounts::Forget(path);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "uninstall/left_behind.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/system_removal.h"
 
@@ -33,16 +34,20 @@ public:
   // Something could not be removed or waits for the next restart.
   bool LeftSomething() const { return leftSomething_; }
   const RestartSchedule& Schedule() const { return schedule_; }
+  // What waits for the next restart and what stays, for the last window.
+  LeftBehind Left() const;
 
 private:
   void Run(const RemovalStep& step);
   void ReleaseSharedFile(const std::string& path);
-  void Note(Outcome outcome);
+  void Note(Outcome outcome, const RemovalStep& step);
+  void NoteNotRemoved(const std::string& item);
 
   std::vector<RemovalStep> plan_;
   SharedFileQuestion askAboutSharedFile_;
   std::size_t next_ = 0;
   bool leftSomething_ = false;
+  std::vector<std::string> notRemoved_;
   // RemoveAll or KeepAll, once given, answers the questions that follow.
   bool answerForAll_ = false;
   bool removeAll_ = false;

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "support/binary_file.h"
+#include "support/files_in_use.h"
 #include "support/product_lock.h"
 #include "support/run_log.h"
 #include "support/safe_libraries.h"
+#include "support/session_restart.h"
 #include "support/system_folders.h"
 #include "support/win_handles.h"
 #include "uninstall/confirm_dialog.h"
+#include "uninstall/left_behind.h"
 #include "uninstall/plan_runner.h"
 #include "uninstall/progress_dialog.h"
 #include "uninstall/removal_plan.h"
@@ -140,7 +143,36 @@ int ShowDryRun(HINSTANCE instance, const UninstallTexts& texts, const std::vecto
   return kExitDryRun;
 }
 
-int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOutput& output) {
+// The last window when something stayed: what waits for the restart and
+// what could not be removed, and the restart when anything waits. Only a
+// Yes restarts; then what was to go after the uninstaller's end goes at
+// the restart instead.
+void ReportWhatWasLeft(HINSTANCE instance, const UninstallTexts& texts, const PlanRunner& runner,
+                       SessionRestart& restart) {
+  const LeftBehind left = runner.Left();
+  if (left.Empty()) {
+    RemoveAfterExit(runner.Schedule().AfterExit());
+    return;
+  }
+  Report report;
+  report.heading = texts.leftHeading;
+  report.lines = LeftBehindLines(texts, left);
+  if (!left.atRestart.empty()) {
+    report.question = texts.restartQuestion;
+    report.yes = texts.yes;
+    report.no = texts.no;
+  }
+  if (!ShowReport(instance, texts, report) || report.question.empty()) {
+    RemoveAfterExit(runner.Schedule().AfterExit());
+    return;
+  }
+  RestartSchedule atRestart;
+  for (const std::string& path : runner.Schedule().AfterExit()) atRestart.Schedule(path);
+  restart.Restart();
+}
+
+int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOutput& output,
+              SessionRestart& restart) {
   const std::string selfPath = RunningProgramPath();
   const std::string folder = SplitAtLastBackslash(selfPath).folder;
   if (folder.empty()) {
@@ -205,6 +237,19 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
       return kExitDeclined;
     }
   }
+  // Before anything changes, the before-uninstall program included. A
+  // quiet removal asks nobody: held files go at the next restart.
+  const InUseSettlement inUse = SettleFilesInUseBeforeRemoval(texts, plan, [&](const std::string& question) {
+    if (output.Quiet()) {
+      output.Note("A running program holds files of the installation; they are removed at the next restart.");
+      return InUseChoice::Ignore;
+    }
+    return AskAboutFilesInUse(nullptr, question, texts.inUseTitle);
+  });
+  if (inUse.cancelled) {
+    output.Note("The user chose to leave the removal while files were in use.");
+    return kExitDeclined;
+  }
 
   PlanRunner runner(std::move(plan), [&](const std::string& path) {
     if (!output.Quiet()) return AskAboutSharedFile(instance, ProgressWindow(), texts, path);
@@ -218,14 +263,16 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
       ::MessageBoxA(nullptr, failure.c_str(), texts.title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return kExitPreparationFailed;
   }
-  if (output.Quiet())
+  if (output.Quiet()) {
     RunRemovalQuietly(runner, output);
-  else
+    const std::vector<std::string> waiting = WaitingForRestart(runner.Schedule());
+    for (const std::string& path : waiting) output.Note("Removed at the next restart: " + path);
+    RemoveAfterExit(runner.Schedule().AfterExit());
+    if (!waiting.empty()) return kExitRestartRequired;
+  } else {
     RunRemovalWithProgress(instance, texts, runner);
-  const std::vector<std::string> waiting = WaitingForRestart(runner.Schedule());
-  for (const std::string& path : waiting) output.Note("Removed at the next restart: " + path);
-  RemoveAfterExit(runner.Schedule().AfterExit());
-  if (output.Quiet() && !waiting.empty()) return kExitRestartRequired;
+    ReportWhatWasLeft(instance, texts, runner, restart);
+  }
   return runner.LeftSomething() ? kExitNotAll : kExitRemoved;
 }
 
@@ -247,7 +294,8 @@ int Run(HINSTANCE instance, const UninstallSwitches& switches, RunLog* log) {
     return kExitUnknownSwitch;
   }
   try {
-    return Uninstall(instance, switches, output);
+    WindowsRestart restart;
+    return Uninstall(instance, switches, output, restart);
   } catch (const std::exception& failure) {
     output.Problem(std::string("The removal stopped: ") + failure.what());
   } catch (...) {
@@ -257,6 +305,18 @@ int Run(HINSTANCE instance, const UninstallSwitches& switches, RunLog* log) {
 }
 
 }  // namespace
+
+InUseSettlement SettleFilesInUseBeforeRemoval(const UninstallTexts& texts, const std::vector<RemovalStep>& plan,
+                                              const std::function<InUseChoice(const std::string& question)>& ask) {
+  // Shared files that another program still counts on stay anyway.
+  std::vector<std::string> files;
+  for (const std::string& path : FilesToCheckForUse(plan)) {
+    const std::optional<std::int64_t> count = ReadSharedCount(path);
+    if (!count || SharedCountAfterRelease(count) == 0) files.push_back(path);
+  }
+  return SettleFilesInUse([&] { return FilesInUse(files); },
+                          [&](const std::vector<std::string>& held) { return ask(InUseQuestion(texts, held)); });
+}
 
 int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments) {
   RestrictDllSearchPath();

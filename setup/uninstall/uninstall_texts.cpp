@@ -27,6 +27,13 @@ constexpr KeyedText kKeys[] = {
     {"KeepAll", &UninstallTexts::keepAll},
     {"Close", &UninstallTexts::close},
     {"Cancel", &UninstallTexts::cancel},
+    {"InUseTitle", &UninstallTexts::inUseTitle},
+    {"InUseQuestion", &UninstallTexts::inUseQuestion},
+    {"InUseMore", &UninstallTexts::inUseMore},
+    {"LeftHeading", &UninstallTexts::leftHeading},
+    {"LeftAtRestart", &UninstallTexts::leftAtRestart},
+    {"LeftNotRemoved", &UninstallTexts::leftNotRemoved},
+    {"RestartQuestion", &UninstallTexts::restartQuestion},
 };
 
 std::string ReplaceEscapes(std::string_view text) {
@@ -65,6 +72,17 @@ UninstallTexts DefaultUninstallTexts() {
   texts.keepAll = "Keep A&ll";
   texts.close = "&Close";
   texts.cancel = "Cancel";
+  texts.inUseTitle = "Files in Use";
+  texts.inUseQuestion =
+      "A running program is using these files of the installation:\r\n\r\n%1\r\n\r\n"
+      "Close the program, then choose Retry.\r\n"
+      "Choose Ignore to go on: the files in use are removed when Windows restarts.\r\n"
+      "Choose Abort to end the removal without changing anything.";
+  texts.inUseMore = "and %1 more";
+  texts.leftHeading = "The removal has finished, but these items are still on your computer:";
+  texts.leftAtRestart = "Removed when Windows restarts: ";
+  texts.leftNotRemoved = "Could not be removed (you can delete it by hand): ";
+  texts.restartQuestion = "Restart Windows now to finish the removal?";
   return texts;
 }
 

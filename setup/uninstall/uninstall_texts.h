@@ -1,7 +1,10 @@
 #pragma once
 // The texts of the uninstaller's windows. The installer copies them into
 // the COMMON section of setup.log in the language the user installed with:
-// "Application_Name=<product>" and then fifteen "Key=Text" lines.
+// "Application_Name=<product>" and then fifteen "Key=Text" lines. The texts
+// of the files-in-use question and of the last window came later than
+// those fifteen lines: a log that carries them under their keys is read,
+// otherwise they are English.
 
 #include <string>
 #include <vector>
@@ -23,6 +26,19 @@ struct UninstallTexts {
   std::string keepAll;
   std::string close;
   std::string cancel;
+  // Files of the installation held by a running program, asked about
+  // before anything is removed. "%1" in the question is the list of files,
+  // "%1" in inUseMore the number of files not named.
+  std::string inUseTitle;
+  std::string inUseQuestion;
+  std::string inUseMore;
+  // The last window, when something stayed: its heading, the label of
+  // each kind of item, and the restart question when anything waits for
+  // the next restart.
+  std::string leftHeading;
+  std::string leftAtRestart;
+  std::string leftNotRemoved;
+  std::string restartQuestion;
 };
 
 // The English texts, for keys the log lacks or leaves empty: no button and

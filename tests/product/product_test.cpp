@@ -363,18 +363,32 @@ protected:
   // question, `sharedAnswer` on each shared-file question, Close at the
   // end; waits until it has ended. Pictures of its windows are saved.
   void DriveUninstaller(DWORD processId, const char* languageFile, int sharedAnswer, const std::string& prefix) {
-    const auto dialogWith = [&](int id) -> HWND {
-      for (HWND window : VisibleWindowsOf(processId))
-        if (::GetDlgItem(window, id)) return window;
-      return nullptr;
-    };
+    ConfirmRemoval(processId, languageFile, prefix);
+    if (HasFatalFailure()) return;
+    DriveRemovalToTheEnd(processId, languageFile, sharedAnswer, prefix);
+  }
+
+  // A visible dialog of the process with the control, or null.
+  static HWND DialogWith(DWORD processId, int id) {
+    for (HWND window : VisibleWindowsOf(processId))
+      if (::GetDlgItem(window, id)) return window;
+    return nullptr;
+  }
+
+  // Yes to the uninstaller's question.
+  void ConfirmRemoval(DWORD processId, const char* languageFile, const std::string& prefix) {
     HWND confirm = nullptr;
-    ASSERT_TRUE(setup_gui::WaitUntil([&] { return (confirm = dialogWith(kControlQuestion)) != nullptr; }, 30000))
+    ASSERT_TRUE(
+        setup_gui::WaitUntil([&] { return (confirm = DialogWith(processId, kControlQuestion)) != nullptr; }, 30000))
         << "the uninstaller asks nothing";
     EXPECT_EQ(setup_gui::WindowText(confirm), LanguageText(languageFile, "UNINSTALL_DIALOG", "Title"));
     SaveScreen(prefix + "-1-question");
     ASSERT_TRUE(setup_gui::PressAndWaitGone(confirm, IDYES));
+  }
 
+  // From the confirmed removal to the uninstaller's end.
+  void DriveRemovalToTheEnd(DWORD processId, const char* languageFile, int sharedAnswer, const std::string& prefix) {
+    const auto dialogWith = [&](int id) { return DialogWith(processId, id); };
     const std::string closeText = LanguageText(languageFile, "UNINSTALL_DIALOG", "Close");
     int sharedQuestions = 0;
     HWND progress = nullptr;
@@ -617,6 +631,51 @@ TEST_F(ProductPackage, EnglishWizardInstallsPixoraWhichWorksAndUninstallLeavesTh
   EXPECT_EQ(SharedCount(places_.sharedJpegWriter), 1);
   EXPECT_EQ(MachineValues(kProductKey),
             std::vector<std::string>{"Licensee=1:" + std::string(licensee, sizeof licensee)});
+}
+
+// Pixora still running when the user removes it: the uninstaller names
+// its program file before it changes anything; Abort leaves the
+// installation whole, and closing Pixora and Retry removes everything.
+TEST_F(ProductPackage, UninstallWhilePixoraRunsAsksToCloseItFirst) {
+  const std::vector<std::string> before = Snapshot(places_);
+  Install({"English.dat", "English", "product-running", true});
+  if (HasFatalFailure()) return;
+  ASSERT_NE(WaitForStartedPixora(), nullptr) << "the finish page did not start Pixora";
+  const std::vector<std::string> installed = Snapshot(places_);
+
+  const auto awaitQuestion = [](DWORD processId) {
+    HWND box = nullptr;
+    setup_gui::WaitUntil([&] { return (box = DialogWith(processId, 0xFFFF)) != nullptr; }, 30000);
+    return box;
+  };
+  const DWORD first = StartUninstaller();
+  ASSERT_NE(first, 0u);
+  ConfirmRemoval(first, "English.dat", "product-running-uninstall");
+  if (HasFatalFailure()) return;
+  const HWND box = awaitQuestion(first);
+  ASSERT_NE(box, nullptr) << "no question about the running program";
+  EXPECT_EQ(setup_gui::WindowText(box), "Files in Use");
+  EXPECT_NE(setup_gui::MessageBoxText(box).find("    " + places_.appDir + "\\pixora.exe\r\n"), std::string::npos)
+      << setup_gui::MessageBoxText(box);
+  SaveScreen("product-running-uninstall-2-in-use");
+  ASSERT_TRUE(setup_gui::PressAndWaitGone(box, IDABORT));
+  ASSERT_TRUE(setup_gui::WaitUntil([&] { return VisibleWindowsOf(first).empty(); }, 20000));
+  EXPECT_TRUE(setup_gui::WaitUntil([] { return !setup_gui::ProgramRunning("uninstall.exe"); }, 20000));
+  ExpectSameMachine(installed, Snapshot(places_));
+  ExpectInstalled(-1);
+
+  const DWORD second = StartUninstaller();
+  ASSERT_NE(second, 0u);
+  ConfirmRemoval(second, "English.dat", "product-running-uninstall-again");
+  if (HasFatalFailure()) return;
+  const HWND again = awaitQuestion(second);
+  ASSERT_NE(again, nullptr) << "no question about the running program";
+  CloseEveryPixora();
+  ASSERT_TRUE(setup_gui::PressAndWaitGone(again, IDRETRY));
+  DriveRemovalToTheEnd(second, "English.dat", kControlRemove, "product-running-uninstall-again");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(uninstallSummary_, LanguageText("English.dat", "UNINSTALL_DIALOG", "Done"));
+  ExpectSameMachine(before, Snapshot(places_));
 }
 
 // As on a Chinese Windows: the Chinese wizard, and an uninstallation that

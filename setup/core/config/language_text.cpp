@@ -40,6 +40,13 @@ const char* EnglishMessage(int number) {
     case message::FileErrorChoice:
       return "Choose Retry to try again, or Cancel to stop the installation and undo its changes.";
     case message::SkippedItems: return "Some items could not be installed. They are listed in %1.";
+    case message::FilesInUseCaption: return "Files in Use";
+    case message::FilesInUseQuestion:
+      return "Setup must replace these files, but a running program is using them:\r\n\r\n%1\r\n\r\n"
+             "Close the program, then choose Retry.\r\n"
+             "Choose Ignore to go on: these files are replaced when Windows restarts.\r\n"
+             "Choose Abort to leave Setup without changing anything.";
+    case message::FilesInUseMore: return "and %1 more";
     default: return "";
   }
 }

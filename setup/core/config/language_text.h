@@ -37,6 +37,9 @@ constexpr int FileErrorQuestion = 37;        // the file error prompt; "%1" is t
 constexpr int FileErrorChoice = 38;          // the file error prompt's Retry and Cancel
 constexpr int SkippedItems = 39;             // the finish page after rows left out; "%1" is error.log
 constexpr int AnotherInstallationRuns = 40;  // the product is being installed or removed; "%1" is its name
+constexpr int FilesInUseCaption = 50;        // caption of the question about files a running program holds
+constexpr int FilesInUseQuestion = 51;       // that question; "%1" is the list of files
+constexpr int FilesInUseMore = 52;           // the list's last line beyond a handful; "%1" is the number left
 }  // namespace message
 
 // The English text of a message above, for a language file that lacks it.

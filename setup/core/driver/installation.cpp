@@ -1,9 +1,16 @@
 #include "core/driver/installation.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "core/config/language_text.h"
+#include "core/config/progress_commands.h"
 #include "core/config/setup_config_core.h"
+#include "engine/file_rows.h"
+#include "engine/overwrite_rules.h"
 #include "engine/setup_log_file.h"
+#include "support/files_in_use.h"
 #include "ui/dialog.h"
 #include "ui/prompts.h"
 #include "ui/res/dialog_resources.h"
@@ -17,9 +24,15 @@ namespace {
 // stays responsive behind it.
 class InUseDialogPrompt : public FileInUsePrompt {
 public:
-  explicit InUseDialogPrompt(SetupConfigCore& config) : config_(config) {}
+  InUseDialogPrompt(SetupConfigCore& config, std::vector<std::string> replacedAtRestart)
+      : config_(config), replacedAtRestart_(std::move(replacedAtRestart)) {}
 
   InUseAnswer Ask(const std::string& targetPath) override {
+    // The user has already chosen to have these replaced at the restart
+    // before the installation began: not asked a second time.
+    if (std::any_of(replacedAtRestart_.begin(), replacedAtRestart_.end(),
+                    [&](const std::string& path) { return ::lstrcmpiA(path.c_str(), targetPath.c_str()) == 0; }))
+      return InUseAnswer::Cancel;
     InUseDialogFactory factory(config_, targetPath);
     switch (RunDialog(factory, kDialogInUse, nullptr)) {
       case result::Retry: return InUseAnswer::Retry;
@@ -38,9 +51,47 @@ public:
 
 private:
   SetupConfigCore& config_;
+  std::vector<std::string> replacedAtRestart_;
 };
 
+// The application files of the script that are there already and that
+// their row may replace: the files the installation replaces in the
+// product's folder. A row that leaves an existing file alone is not asked
+// about; a row that compares versions or dates may still keep the file,
+// which is only known once its copy has been unpacked.
+std::vector<std::string> ExistingApplicationFiles(const SetupConfigCore& config) {
+  std::vector<std::string> files;
+  std::string row;
+  for (std::size_t i = 0; config.GetScriptLine("APPLICATION_FILES", i, row); ++i) {
+    config.ExpandVariables(row);
+    const std::optional<FileRow> parsed = ParseFileRow(row);
+    if (parsed && RouteForTarget(parsed->mode, true) != InstallRoute::LeaveExisting &&
+        ::GetFileAttributesA(parsed->targetPath.c_str()) != INVALID_FILE_ATTRIBUTES)
+      files.push_back(parsed->targetPath);
+  }
+  return files;
+}
+
 }  // namespace
+
+InUseSettlement SettleApplicationFilesInUse(const SetupConfigCore& config,
+                                            const std::function<InUseChoice(const std::string& question)>& ask) {
+  // A dry run replaces nothing.
+  if (config.GetVariableBool("Imitation")) return InUseSettlement{};
+  const std::vector<std::string> files = ExistingApplicationFiles(config);
+  if (files.empty()) return InUseSettlement{};
+  return SettleFilesInUse([&] { return FilesInUse(files); },
+                          [&](const std::vector<std::string>& held) {
+                            std::string question = config.GetText(message::FilesInUseQuestion);
+                            const std::string list = InUseFileList(held, config.GetText(message::FilesInUseMore));
+                            const std::size_t at = question.find("%1");
+                            if (at == std::string::npos)
+                              question += "\r\n\r\n" + list;
+                            else
+                              question.replace(at, 2, list);
+                            return ask(question);
+                          });
+}
 
 Installation::~Installation() {
   try {
@@ -64,7 +115,16 @@ InstallWorkerStarter Installation::WorkerStarter() {
 bool Installation::Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HWND itemBar, HWND statusText) {
   JoinWorker();
   config_ = &config;
-  prompt_ = std::make_unique<InUseDialogPrompt>(config);
+  // Before the installation changes anything: Abort ends it as cancelled,
+  // with nothing to take back.
+  const InUseSettlement inUse = SettleApplicationFilesInUse(config, [&](const std::string& question) {
+    return AskAboutFilesInUse(dialog, question, config.GetText(message::FilesInUseCaption));
+  });
+  if (inUse.cancelled) {
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(command::InstallAborted, 0), 0);
+    return true;
+  }
+  prompt_ = std::make_unique<InUseDialogPrompt>(config, inUse.ignored);
   InstallWorkerOptions options;
   options.inUsePrompt = prompt_.get();
   options.reportFailure = [](const std::string& text, const std::string& caption) {
@@ -87,6 +147,12 @@ void Installation::KeepUninstallLogHere(InstallWorkerOptions& options) {
 int Installation::RunUnattended(SetupConfigCore& config, FileInUsePrompt& prompt) {
   JoinWorker();
   config_ = &config;
+  // Nobody to ask: the quiet prompt replaces held files at the next
+  // restart, and the log says so before anything changes.
+  SettleApplicationFilesInUse(config, [this](const std::string&) {
+    if (log_) log_("A running program holds files this installation replaces; they are replaced at the next restart.");
+    return InUseChoice::Ignore;
+  });
   InstallWorkerOptions options;
   options.inUsePrompt = &prompt;
   // Nobody watches a progress bar.

@@ -15,9 +15,19 @@
 
 #include "engine/install_worker.h"
 #include "engine/uninstall_log.h"
+#include "support/files_in_use_rules.h"
 #include "ui/wizard_pages_install.h"
 
 class SetupConfigCore;
+
+// The script's application files that are there already and held by a
+// running program, asked about before the installation changes anything:
+// `ask` gets the whole question (the files named) and answers Retry,
+// Ignore (they are replaced at the next restart, without asking again) or
+// Cancel. Nothing is asked in a dry run or when nothing is held. A run
+// without windows passes an `ask` with its fixed answer.
+InUseSettlement SettleApplicationFilesInUse(const SetupConfigCore& config,
+                                            const std::function<InUseChoice(const std::string& question)>& ask);
 
 class Installation {
 public:

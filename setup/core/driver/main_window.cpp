@@ -7,7 +7,7 @@
 #include "core/driver/driver_rules.h"
 #include "core/driver/main_window_commands.h"
 #include "core/driver/page_runner.h"
-#include "core/driver/session_restart.h"
+#include "support/session_restart.h"
 #include "support/process_start.h"
 #include "support/win_exception.h"
 #include "support/windows_version.h"

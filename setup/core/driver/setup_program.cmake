@@ -11,7 +11,6 @@ add_library(setup_driver STATIC
   installation.cpp
   main_window.cpp
   readme_watcher.cpp
-  session_restart.cpp
   quiet_setup.cpp
   setup_program.cpp
   wizard_page_runner.cpp)

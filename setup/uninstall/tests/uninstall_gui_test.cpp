@@ -169,6 +169,27 @@ std::vector<std::string> PendingRemovals() {
   return paths;
 }
 
+// Whether the restart list replaces `path` with another file.
+bool IsPendingReplacement(const std::string& path) {
+  std::vector<char> data(65536, '\0');
+  DWORD size = static_cast<DWORD>(data.size() - 2);
+  if (::RegGetValueA(HKEY_LOCAL_MACHINE, kSessionKey, kPendingValue, RRF_RT_REG_MULTI_SZ, nullptr, data.data(),
+                     &size) != ERROR_SUCCESS)
+    return false;
+  std::vector<std::string> strings;
+  for (std::size_t at = 0; at < size && at < data.size();) {
+    strings.emplace_back(data.data() + at);
+    at += strings.back().size() + 1;
+  }
+  for (std::size_t i = 0; i + 1 < strings.size(); i += 2) {
+    std::string target = strings[i + 1];
+    if (target.rfind("!", 0) == 0) target.erase(0, 1);
+    if (target.rfind("\\??\\", 0) == 0) target.erase(0, 4);
+    if (!strings[i].empty() && !target.empty() && Lower(target) == Lower(path)) return true;
+  }
+  return false;
+}
+
 // Whether any uninstall.exe runs: the one a test started, or the copy
 // that removes it after its end.
 bool UninstallerRunning() { return ProgramRunning("uninstall.exe"); }
@@ -279,20 +300,25 @@ void SaveScreenshot(HWND window, const std::string& name) {
   SaveBmp(shown, TestProgramFolder() + "\\" + name + ".bmp");
 }
 
-// A key's text in a language file, as the bytes stand.
-std::string LanguageText(const std::string& file, const std::string& key) {
+// A key's text in a section of a language file, as the bytes stand.
+std::string LanguageLine(const std::string& file, const std::string& section, const std::string& key) {
   std::istringstream lines(ReadFileBytes(TestProgramFolder() + "\\lang\\" + file));
   std::string line;
   bool inSection = false;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && line.front() == '[')
-      inSection = line == "[UNINSTALL_DIALOG]";
+      inSection = line == "[" + section + "]";
     else if (inSection && line.compare(0, key.size() + 1, key + "=") == 0)
       return line.substr(key.size() + 1);
   }
-  ADD_FAILURE() << "no UNINSTALL_DIALOG/" << key << " in " << file;
+  ADD_FAILURE() << "no " << section << "/" << key << " in " << file;
   return std::string();
+}
+
+// The uninstaller's texts.
+std::string LanguageText(const std::string& file, const std::string& key) {
+  return LanguageLine(file, "UNINSTALL_DIALOG", key);
 }
 
 // --- The installation -------------------------------------------------------------
@@ -676,6 +702,17 @@ TEST_F(Uninstaller, KeepsWhatTheUserAddedAndSaysSo) {
 
   UninstallRun run(App());
   EXPECT_EQ(RunToTheEnd(run), LanguageText("English.dat", "NotAll"));
+  // The last window names the folders that stay, and with nothing waiting
+  // for a restart it asks nothing.
+  const HWND report = run.WaitForDialog(kControlReportList);
+  ASSERT_NE(report, nullptr) << "no list of what stayed";
+  EXPECT_EQ(ControlText(report, kControlReportList),
+            "Could not be removed (you can delete it by hand): " + App("Docs") +
+                "\r\nCould not be removed (you can delete it by hand): " + App() + "\r\n");
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(report, IDYES)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(report, kControlReportQuestion)));
+  EXPECT_EQ(ControlText(report, IDNO), LanguageText("English.dat", "Close"));
+  PressButton(report, IDNO);
   EXPECT_EQ(run.WaitForExit(), 4);
 
   EXPECT_EQ(ReadFileBytes(App("Docs\\notes.txt")), "mine\r\n");
@@ -867,22 +904,257 @@ TEST_F(Uninstaller, MissingLogShowsWhyAndChangesNothing) {
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
-// A file held open goes at the next restart, and the end says not all.
-TEST_F(Uninstaller, AFileInUseIsRemovedAtRestart) {
+// Another program holds the installation's files open without sharing
+// them, as a running program holds its own.
+class HeldFiles {
+public:
+  explicit HeldFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      handles_.push_back(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      EXPECT_NE(handles_.back(), INVALID_HANDLE_VALUE) << path;
+    }
+  }
+  ~HeldFiles() { Release(); }
+  HeldFiles(const HeldFiles&) = delete;
+  HeldFiles& operator=(const HeldFiles&) = delete;
+  // The program ends.
+  void Release() {
+    for (HANDLE handle : handles_)
+      if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    handles_.clear();
+  }
+
+private:
+  std::vector<HANDLE> handles_;
+};
+
+// The question about files in use, once the removal is confirmed; its text.
+std::string AnswerConfirmationAndAwaitTheInUseQuestion(UninstallRun& run, HWND& box) {
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  if (!confirm) {
+    ADD_FAILURE() << "no confirmation";
+    return std::string();
+  }
+  PressButton(confirm, IDYES);
+  box = run.WaitForDialog(0xFFFF);
+  if (!box) {
+    ADD_FAILURE() << "no question about the files in use";
+    return std::string();
+  }
+  EXPECT_EQ(WindowText(box), "Files in Use");
+  return MessageBoxText(box);
+}
+
+// Files held while the removal is confirmed are asked about before
+// anything changes; Abort changes nothing at all.
+TEST_F(Uninstaller, FilesInUseAreAskedAboutAndAbortChangesNothing) {
   Install(false);
-  const HANDLE held = ::CreateFileA(App("app.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const std::string log = ReadFileBytes(App("setup.log"));
+  HeldFiles held({App("app.txt"), App("Docs\\readme.txt")});
   UninstallRun run(App());
-  const std::string status = RunToTheEnd(run);
-  ::CloseHandle(held);
-  EXPECT_EQ(status, LanguageText("English.dat", "NotAll"));
-  EXPECT_EQ(run.WaitForExit(), 4);
-  EXPECT_TRUE(IsPendingRemoval(App("app.txt")));
-  // Nothing else stays: the folder follows its files at restart.
-  EXPECT_FALSE(FileExists(App("control.dll")));
-  EXPECT_TRUE(IsPendingRemoval(App()));
+  HWND box = nullptr;
+  const std::string question = AnswerConfirmationAndAwaitTheInUseQuestion(run, box);
+  ASSERT_NE(box, nullptr);
+  // Each held file on a line of its own.
+  for (const std::string& file : {App("app.txt"), App("Docs\\readme.txt")})
+    EXPECT_NE(question.find("\r\n    " + file + "\r\n"), std::string::npos) << question;
+  // Neither the uninstaller, nor a file free to go, nor the shared file
+  // is named.
+  for (const std::string& free : {App("uninstall.exe"), App("control.dll"), package_.Path("Shared\\shared.txt")})
+    EXPECT_EQ(question.find(free), std::string::npos) << free;
+  // Nothing has begun while the question is open.
+  EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+  SaveScreenshot(box, "uninstall-files-in-use");
+  PressButton(box, IDABORT);
+  EXPECT_EQ(run.WaitForExit(), 1);
+  held.Release();
+  ExpectInstalled();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
+  EXPECT_FALSE(FileExists(package_.Path("before-uninstall.txt")));
+  EXPECT_TRUE(PendingRemovals().empty());
+}
+
+// Retry while the program still runs asks again, naming what is still
+// held; once the program has ended, Retry removes everything.
+TEST_F(Uninstaller, RetryAfterTheProgramEndedRemovesEverything) {
+  Install(false);
+  HeldFiles held({App("app.txt"), App("control.dll")});
+  UninstallRun run(App());
+  HWND box = nullptr;
+  AnswerConfirmationAndAwaitTheInUseQuestion(run, box);
+  ASSERT_NE(box, nullptr);
+  held.Release();
+  HeldFiles stillHeld({App("control.dll")});
+  PressButton(box, IDRETRY);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 5000));
+  const HWND again = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(again, nullptr) << "Retry with a file still held must ask again";
+  EXPECT_NE(MessageBoxText(again).find(App("control.dll")), std::string::npos);
+  EXPECT_EQ(MessageBoxText(again).find(App("app.txt")), std::string::npos) << "app.txt is free by now";
+  stillHeld.Release();
+  PressButton(again, IDRETRY);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  PressButton(shared, kControlRemove);
+  EXPECT_EQ(WaitForTheEnd(run), LanguageText("English.dat", "Done"));
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(FileExists(package_.Path("before-uninstall.txt")));
+  for (const std::string& file : {App("app.txt"), App("control.dll"), App("Docs\\readme.txt"), App("setup.log")})
+    EXPECT_FALSE(FileExists(file)) << file;
+  EXPECT_TRUE(PendingRemovals().empty());
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   ExpectOthersUntouched();
+}
+
+// Ignore: everything else goes now, the held file at the next restart,
+// and the last window says so and offers the restart. No keeps the
+// machine running and the file on the restart list.
+TEST_F(Uninstaller, IgnoreListsTheHeldFileAsWaitingForTheRestart) {
+  Install(false);
+  HeldFiles held({App("app.txt")});
+  UninstallRun run(App());
+  HWND box = nullptr;
+  AnswerConfirmationAndAwaitTheInUseQuestion(run, box);
+  ASSERT_NE(box, nullptr);
+  PressButton(box, IDIGNORE);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  PressButton(shared, kControlRemove);
+  EXPECT_EQ(WaitForTheEnd(run), LanguageText("English.dat", "NotAll"));
+  const HWND report = run.WaitForDialog(kControlReportList);
+  ASSERT_NE(report, nullptr) << "no list of what was left";
+  // The file, and its folder after it.
+  EXPECT_EQ(ControlText(report, kControlReportList), "Removed when Windows restarts: " + App("app.txt") +
+                                                          "\r\nRemoved when Windows restarts: " + App() + "\r\n");
+  EXPECT_EQ(ControlText(report, kControlReportHeading),
+            "The removal has finished, but these items are still on your computer:");
+  EXPECT_EQ(ControlText(report, kControlReportQuestion), "Restart Windows now to finish the removal?");
+  EXPECT_TRUE(IsShownAndEnabled(report, IDYES));
+  EXPECT_EQ(ControlText(report, IDYES), LanguageText("English.dat", "Yes"));
+  EXPECT_EQ(ControlText(report, IDNO), LanguageText("English.dat", "No"));
+  // Enter answers No: a restart needs a deliberate Yes.
+  EXPECT_EQ(::SendMessageA(report, DM_GETDEFID, 0, 0), MAKELRESULT(IDNO, DC_HASDEFID));
+  SaveScreenshot(report, "uninstall-left-behind");
+  PressButton(report, IDNO);
+  EXPECT_EQ(run.WaitForExit(), 4);
+  held.Release();
+  // Still running, so no restart began; the file waits for it.
+  EXPECT_TRUE(FileExists(App("app.txt")));
+  EXPECT_TRUE(IsPendingRemoval(App("app.txt")));
+  EXPECT_TRUE(IsPendingRemoval(App()));
+  EXPECT_FALSE(FileExists(App("control.dll")));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  ExpectOthersUntouched();
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// setup.exe over the installation while a program holds one of the files
+// it must replace: asked before anything changes, the same way.
+class SetupOverAnInstallation : public Uninstaller {
+protected:
+  // The question of a new run of setup.exe; its text.
+  std::string AwaitTheInUseQuestion(SetupRun& run, HWND& box) {
+    box = run.WaitForDialog(0xFFFF);
+    if (!box) {
+      ADD_FAILURE() << "setup did not ask about the file in use";
+      return std::string();
+    }
+    EXPECT_EQ(WindowText(box), "Files in Use");
+    return MessageBoxText(box);
+  }
+};
+
+TEST_F(SetupOverAnInstallation, AbortChangesNothing) {
+  Install(false);
+  const std::string log = ReadFileBytes(App("setup.log"));
+  HeldFiles held({App("app.txt")});
+  SetupRun run(package_);
+  HWND box = nullptr;
+  const std::string question = AwaitTheInUseQuestion(run, box);
+  ASSERT_NE(box, nullptr);
+  // The language file's line breaks come as setup reads them; the words
+  // and the file's place are what count.
+  EXPECT_EQ(WithoutCarriageReturns(question),
+            "Setup must replace these files, but a running program is using them:\n\n    " + App("app.txt") +
+                "\n\nClose the program, then choose Retry.\nChoose Ignore to go on: these files are replaced "
+                "when Windows restarts.\nChoose Abort to leave Setup without changing anything.");
+  SaveScreenshot(box, "setup-files-in-use");
+  PressButton(box, IDABORT);
+  EXPECT_EQ(run.WaitForExit(), 1602);
+  held.Release();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log) << "the log was written again";
+  EXPECT_FALSE(FileExists(App("error.log")));
+  EXPECT_TRUE(PendingRemovals().empty());
+  ExpectInstalled();
+}
+
+TEST_F(SetupOverAnInstallation, RetryOnceTheProgramEndedInstallsAsUsual) {
+  Install(false);
+  const std::string appText = ReadFileBytes(App("app.txt"));
+  // The second installation's copy must be told from the first.
+  package_.WriteText("Installed\\app.txt", "changed since\n");
+  HeldFiles held({App("app.txt")});
+  SetupRun run(package_);
+  HWND box = nullptr;
+  AwaitTheInUseQuestion(run, box);
+  ASSERT_NE(box, nullptr);
+  held.Release();
+  PressButton(box, IDRETRY);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(PendingRemovals().empty());
+  EXPECT_FALSE(IsPendingReplacement(App("app.txt")));
+  // Installed again over the first installation: the file replaced now.
+  EXPECT_EQ(ReadFileBytes(App("app.txt")), appText);
+  EXPECT_TRUE(FileExists(App("setup.log")));
+  EXPECT_TRUE(FileExists(App("uninstall.exe")));
+}
+
+TEST_F(SetupOverAnInstallation, IgnoreReplacesTheHeldFileAtTheRestart) {
+  Install(false);
+  HeldFiles held({App("app.txt")});
+  SetupRun run(package_);
+  HWND box = nullptr;
+  AwaitTheInUseQuestion(run, box);
+  ASSERT_NE(box, nullptr);
+  PressButton(box, IDIGNORE);
+  // The installation runs on and offers the restart its file needs.
+  HWND restart = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    restart = run.FindDialog(0xFFFF);
+    return restart && restart != box && WindowText(restart) == "Restart Windows";
+  })) << "no restart question";
+  PressButton(restart, IDNO);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  held.Release();
+  EXPECT_TRUE(IsPendingReplacement(App("app.txt")));
+  EXPECT_TRUE(FileExists(App("setup.log")));
+}
+
+// The same question on a Chinese Windows, installed in Chinese: the
+// language file's texts, the file named in the system's code page.
+TEST_F(SetupOverAnInstallation, ChineseQuestionUnderCodePage936) {
+  if (::GetACP() != 936) GTEST_SKIP() << "needs the Chinese locale (code page " << ::GetACP() << ")";
+  Install(false, "Chinese");
+  const std::string log = ReadFileBytes(App("setup.log"));
+  HeldFiles held({App("app.txt")});
+  SetupRun run(package_);
+  const HWND box = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr) << "setup did not ask about the file in use";
+  EXPECT_EQ(WindowText(box), LanguageLine("Chinese.dat", "STRINGS", "50"));
+  std::string expected = LanguageLine("Chinese.dat", "STRINGS", "51");
+  expected.replace(expected.find("%1"), 2, "    " + App("app.txt"));
+  for (std::size_t at = expected.find("<br>"); at != std::string::npos; at = expected.find("<br>"))
+    expected.replace(at, 4, "\n");
+  EXPECT_EQ(WithoutCarriageReturns(MessageBoxText(box)), expected);
+  SaveScreenshot(box, "setup-files-in-use-chinese");
+  PressButton(box, IDABORT);
+  EXPECT_EQ(run.WaitForExit(), 1602);
+  held.Release();
+  EXPECT_EQ(ReadFileBytes(App("setup.log")), log);
 }
 
 // The request that the uninstaller's after-end copy follows, given by hand

@@ -62,6 +62,35 @@ TEST(UninstallTexts, KeysCountNotPlacesAndMissingOnesFallBackToEnglish) {
   EXPECT_FALSE(english.question.empty());
 }
 
+// The texts that came after the fifteen lines: English until a log
+// carries them, then the log's own.
+TEST(UninstallTexts, LaterTextsAreEnglishUnlessTheLogCarriesThem) {
+  const auto later = {&UninstallTexts::inUseTitle,     &UninstallTexts::inUseQuestion, &UninstallTexts::inUseMore,
+                      &UninstallTexts::leftHeading,    &UninstallTexts::leftAtRestart, &UninstallTexts::leftNotRemoved,
+                      &UninstallTexts::restartQuestion};
+  const UninstallTexts fromFifteen = UninstallTextsFromCommon(EnglishCommon());
+  const UninstallTexts english = DefaultUninstallTexts();
+  for (const auto member : later) {
+    EXPECT_FALSE((english.*member).empty());
+    EXPECT_EQ(fromFifteen.*member, english.*member);
+  }
+  EXPECT_NE(english.inUseQuestion.find("%1"), std::string::npos);
+  EXPECT_NE(english.inUseMore.find("%1"), std::string::npos);
+
+  std::vector<std::string> common = EnglishCommon();
+  for (const char* line : {"InUseTitle=T", "InUseQuestion=Q<br>%1", "InUseMore=M %1", "LeftHeading=H",
+                           "LeftAtRestart=R: ", "LeftNotRemoved=N: ", "RestartQuestion=Now?"})
+    common.push_back(line);
+  const UninstallTexts carried = UninstallTextsFromCommon(common);
+  EXPECT_EQ(carried.inUseTitle, "T");
+  EXPECT_EQ(carried.inUseQuestion, "Q\r\n%1");
+  EXPECT_EQ(carried.inUseMore, "M %1");
+  EXPECT_EQ(carried.leftHeading, "H");
+  EXPECT_EQ(carried.leftAtRestart, "R: ");
+  EXPECT_EQ(carried.leftNotRemoved, "N: ");
+  EXPECT_EQ(carried.restartQuestion, "Now?");
+}
+
 TEST(UninstallTexts, EscapesBecomeLineBreaksAndTabsAndTextMayHoldEquals) {
   const UninstallTexts texts =
       UninstallTextsFromCommon({"Application_Name=A<tab>B", "Question=One<br>Two", "Done=a=b"});

@@ -15,7 +15,7 @@
 #include "core/config/setup_config.h"
 #include "core/driver/main_window_commands.h"
 #include "core/driver/page_runner.h"
-#include "core/driver/session_restart.h"
+#include "support/session_restart.h"
 #include "scratch_folder.h"
 #include "support/file_exception.h"
 #include "ui/result_codes.h"

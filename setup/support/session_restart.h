@@ -1,7 +1,9 @@
 #pragma once
-// SessionRestart: the one step of the driver that ends the Windows session.
-// It sits behind this interface so that tests put a recorder in its place:
-// no test may restart the machine it runs on.
+// SessionRestart: the one step that ends the Windows session, taken by
+// setup.exe after an installation and by uninstall.exe after a removal
+// that left files for the restart, each only on the user's Yes. It sits
+// behind this interface so that tests put a recorder in its place: no test
+// may restart the machine it runs on.
 
 class SessionRestart {
 public:

@@ -1,4 +1,4 @@
-#include "core/driver/session_restart.h"
+#include "support/session_restart.h"
 
 #include <windows.h>
 

@@ -1,0 +1,39 @@
+#include "uninstall/left_behind.h"
+
+#include <algorithm>
+
+#include "support/files_in_use_rules.h"
+#include "uninstall/removal_rules.h"
+
+std::vector<std::string> FilesToCheckForUse(const std::vector<RemovalStep>& plan) {
+  std::vector<std::string> files;
+  for (const RemovalStep& step : plan)
+    if (step.kind == StepKind::RemoveFile || step.kind == StepKind::DeleteLog) files.push_back(step.path);
+  return files;
+}
+
+std::string InUseQuestion(const UninstallTexts& texts, const std::vector<std::string>& held) {
+  std::string question = texts.inUseQuestion;
+  const std::size_t at = question.find("%1");
+  const std::string list = InUseFileList(held, texts.inUseMore);
+  if (at == std::string::npos) return question + "\r\n\r\n" + list;
+  return question.replace(at, 2, list);
+}
+
+std::vector<std::string> WaitingForRestart(const std::vector<std::string>& onTheirWayOut,
+                                           const std::vector<std::string>& afterExit) {
+  std::vector<std::string> waiting;
+  for (const std::string& path : onTheirWayOut) {
+    const bool goesAfterExit = std::any_of(afterExit.begin(), afterExit.end(),
+                                           [&](const std::string& other) { return SamePath(path, other); });
+    if (!goesAfterExit) waiting.push_back(path);
+  }
+  return waiting;
+}
+
+std::vector<std::string> LeftBehindLines(const UninstallTexts& texts, const LeftBehind& left) {
+  std::vector<std::string> lines;
+  for (const std::string& item : left.atRestart) lines.push_back(texts.leftAtRestart + item);
+  for (const std::string& item : left.notRemoved) lines.push_back(texts.leftNotRemoved + item);
+  return lines;
+}

@@ -1,0 +1,79 @@
+// What a removal says about files in use and about what it left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "engine/uninstall_log_format.h"
+#include "uninstall/left_behind.h"
+#include "uninstall/removal_plan.h"
+
+namespace fmt = uninstall_log_format;
+using fmt::Section;
+
+namespace {
+
+TEST(LeftBehind, OnlyFilesTheRemovalDeletesAreCheckedForUse) {
+  UninstallLogContents log;
+  log.sections[static_cast<std::size_t>(Section::AppFiles)] = {"C:\\App\\setup.log", "C:\\App\\uninstall.exe",
+                                                               "C:\\App\\app.exe"};
+  log.sections[static_cast<std::size_t>(Section::StdFiles)] = {"C:\\Sys\\helper.dll"};
+  log.sections[static_cast<std::size_t>(Section::SharedFiles)] = {"C:\\Common\\shared.dll"};
+  log.sections[static_cast<std::size_t>(Section::Fonts)] = {"C:\\Fonts\\a.ttf,A (TrueType)"};
+  log.sections[static_cast<std::size_t>(Section::AppDir)] = {"C:\\App"};
+  log.sections[static_cast<std::size_t>(Section::RegEntry)] = {"HKCU,Software\\App"};
+  const std::vector<RemovalStep> plan = BuildRemovalPlan(log, "C:\\App\\setup.log", "C:\\App\\uninstall.exe");
+  std::vector<std::string> checked = FilesToCheckForUse(plan);
+  std::sort(checked.begin(), checked.end());
+  // The running uninstaller, the font (let go of by the system first), the
+  // shared file (released by its count), folders and keys are not checked.
+  EXPECT_EQ(checked, (std::vector<std::string>{"C:\\App\\app.exe", "C:\\App\\setup.log", "C:\\Sys\\helper.dll"}));
+}
+
+TEST(LeftBehind, TheQuestionNamesTheHeldFilesWhereTheTextSays) {
+  UninstallTexts texts = DefaultUninstallTexts();
+  texts.inUseQuestion = "Held:<list>%1</list> Close it.";
+  texts.inUseMore = "+%1";
+  EXPECT_EQ(InUseQuestion(texts, {"C:\\A\\a.exe"}), "Held:<list>    C:\\A\\a.exe</list> Close it.");
+  const std::vector<std::string> many(8, "C:\\A\\x");
+  const std::string question = InUseQuestion(texts, many);
+  EXPECT_NE(question.find("\r\n    +3</list>"), std::string::npos) << question;
+  // A translation that forgot the place still names the files, after it.
+  texts.inUseQuestion = "Close the program.";
+  EXPECT_EQ(InUseQuestion(texts, {"C:\\A\\a.exe"}), "Close the program.\r\n\r\n    C:\\A\\a.exe");
+}
+
+TEST(LeftBehind, TheEnglishQuestionExplainsEveryAnswer) {
+  const std::string question = InUseQuestion(DefaultUninstallTexts(), {"C:\\App\\app.exe"});
+  for (const char* part : {"    C:\\App\\app.exe", "Retry", "Ignore", "restarts", "Abort", "without changing anything"})
+    EXPECT_NE(question.find(part), std::string::npos) << part << " in " << question;
+  EXPECT_EQ(question.find("%1"), std::string::npos);
+}
+
+TEST(LeftBehind, WhatGoesAfterTheEndDoesNotWaitForTheRestart) {
+  const std::vector<std::string> onTheirWay = {"C:\\App\\app.exe", "C:\\App\\uninstall.exe", "C:\\App\\Docs",
+                                               "C:\\App"};
+  // Compared as Windows compares paths.
+  EXPECT_EQ(WaitingForRestart(onTheirWay, {"c:\\app\\UNINSTALL.EXE", "C:\\App\\"}),
+            (std::vector<std::string>{"C:\\App\\app.exe", "C:\\App\\Docs"}));
+  EXPECT_EQ(WaitingForRestart(onTheirWay, {}), onTheirWay);
+  EXPECT_TRUE(WaitingForRestart({}, {"C:\\App"}).empty());
+}
+
+TEST(LeftBehind, EachLineSaysWhatBecameOfItsItem) {
+  const UninstallTexts texts = DefaultUninstallTexts();
+  LeftBehind left;
+  EXPECT_TRUE(left.Empty());
+  EXPECT_TRUE(LeftBehindLines(texts, left).empty());
+  left.notRemoved = {"C:\\App\\Mine", "HKCU\\Software\\App\\Size"};
+  left.atRestart = {"C:\\App\\app.exe"};
+  EXPECT_FALSE(left.Empty());
+  EXPECT_EQ(LeftBehindLines(texts, left),
+            (std::vector<std::string>{"Removed when Windows restarts: C:\\App\\app.exe",
+                                      "Could not be removed (you can delete it by hand): C:\\App\\Mine",
+                                      "Could not be removed (you can delete it by hand): HKCU\\Software\\App\\Size"}));
+}
+
+}  // namespace
