@@ -11,26 +11,6 @@ namespace {
 
 constexpr int kNotEnded = 0x7FFFFFFF;
 
-struct WindowSearch {
-  DWORD processId;
-  const char* className;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<WindowSearch*>(parameter);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  if (owner != search->processId || !::IsWindowVisible(window)) return TRUE;
-  if (search->className) {
-    char name[128] = {};
-    ::GetClassNameA(window, name, sizeof name);
-    if (std::string(name) != search->className) return TRUE;
-  }
-  search->found.push_back(window);
-  return TRUE;
-}
-
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA entry{};
   HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
@@ -69,32 +49,12 @@ bool ProgramRunning(const std::string& exeName) {
 }
 
 ScreenPixels ReadScreen(const RECT& rect) {
+  const gui_automation::ScreenCapture capture = gui_automation::CaptureScreen(rect);
   ScreenPixels out;
-  out.width = rect.right - rect.left;
-  out.height = rect.bottom - rect.top;
-  if (out.width <= 0 || out.height <= 0) return out;
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = out.width;
-  info.bmiHeader.biHeight = -out.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP section = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(memory, section);
-  ::BitBlt(memory, 0, 0, out.width, out.height, screen, rect.left, rect.top, SRCCOPY);
-  ::GdiFlush();
-  const auto* p = static_cast<const std::uint32_t*>(bits);
-  const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
-  out.values.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    out.values.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
-  ::SelectObject(memory, old);
-  ::DeleteObject(section);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
+  out.width = capture.width;
+  out.height = capture.height;
+  out.values.reserve(capture.rgb.size());
+  for (std::uint32_t rgb : capture.rgb) out.values.push_back(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
   return out;
 }
 
@@ -201,9 +161,13 @@ int SetupRun::WaitForExit(int timeoutMs) {
 }
 
 std::vector<HWND> SetupRun::Windows(const char* className) const {
-  WindowSearch search{process_.dwProcessId, className, {}};
-  ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  std::vector<HWND> found;
+  for (HWND window : gui_automation::VisibleTopLevelWindows(process_.dwProcessId)) {
+    char name[128] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    if (!className || std::string(name) == className) found.push_back(window);
+  }
+  return found;
 }
 
 HWND SetupRun::WaitForWindow(const char* className, int timeoutMs) const {

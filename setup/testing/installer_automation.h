@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "gui_automation_shared.h"
 #include "scratch_folder.h"
 
 namespace setup_gui {
 
 // Waiting and the test program's folder are the installer tests' shared
-// ones (scratch_folder.h).
+// ones (scratch_folder.h), which Pixora's automation shares too.
 using ::TestProgramFolder;
 using ::WaitUntil;
 bool FileExists(const std::string& path);

@@ -4,14 +4,14 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "command_ids.h"
+#include "gui_automation_shared.h"
 
 namespace pixora::gui {
 
 namespace {
-
-constexpr int kPollMs = 30;
 
 void send(INPUT input) { ::SendInput(1, &input, sizeof input); }
 
@@ -47,40 +47,16 @@ void settle() { ::Sleep(60); }
 }  // namespace
 
 ScreenPixels readScreen(const RECT& r) {
+    gui_automation::ScreenCapture capture = gui_automation::CaptureScreen(r);
     ScreenPixels out;
-    out.width = r.right - r.left;
-    out.height = r.bottom - r.top;
-    if (out.width <= 0 || out.height <= 0) return out;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = out.width;
-    info.bmiHeader.biHeight = -out.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, out.width, out.height, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) * out.height);
-    for (auto& v : out.pixels) v &= 0x00FFFFFFu;
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
+    out.width = capture.width;
+    out.height = capture.height;
+    out.pixels = std::move(capture.rgb);
     return out;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        if (condition()) return true;
-        if (static_cast<int>(::GetTickCount() - start) > timeoutMs) return condition();
-        ::Sleep(kPollMs);
-    }
+    return gui_automation::WaitUntil(condition, timeoutMs);
 }
 
 void moveMouse(POINT p) {
@@ -147,36 +123,14 @@ std::wstring className(HWND window) {
     return buffer;
 }
 
-namespace {
-
-struct WindowSearch {
-    DWORD pid;
-    const wchar_t* cls;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK collectWindow(HWND hwnd, LPARAM lp) {
-    auto* s = reinterpret_cast<WindowSearch*>(lp);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == s->pid && ::IsWindowVisible(hwnd) && className(hwnd) == s->cls) s->found.push_back(hwnd);
-    return TRUE;
-}
-
-}  // namespace
-
 std::vector<HWND> topLevelWindows(DWORD processId, const wchar_t* cls) {
-    WindowSearch search{processId, cls, {}};
-    ::EnumWindows(&collectWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    for (HWND window : gui_automation::VisibleTopLevelWindows(processId))
+        if (className(window) == cls) found.push_back(window);
+    return found;
 }
 
-std::wstring testProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L"\\/"));
-}
+std::wstring testProgramFolder() { return gui_automation::TestProgramFolderW(); }
 
 Pixora::Pixora(const wchar_t* programName) {
     // The test program lives in tests\ under the folder of pixora.exe.

@@ -2,7 +2,10 @@
 // A small automation helper that drives the real pixora.exe from outside as
 // a user would: it starts the program, finds its windows, clicks, drags and
 // types through the system's input queue, reads texts and states of
-// controls, and reads the pixels the program shows on the screen.
+// controls, and reads the pixels the program shows on the screen. Waiting,
+// the test program's folder, finding a process's windows and reading the
+// screen are shared with the installer's automation
+// (gui_automation_shared.h).
 #include <windows.h>
 
 #include <cstdint>

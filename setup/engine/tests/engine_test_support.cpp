@@ -29,6 +29,27 @@ constexpr char kSessionManager[] = "System\\CurrentControlSet\\Control\\Session 
 constexpr char kPendingValue[] = "PendingFileRenameOperations";
 }  // namespace
 
+std::string UniqueName(const char* stem) {
+  return std::string(stem) + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(::GetTickCount());
+}
+
+std::string ScriptText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string RegistryText(HKEY root, const std::string& subkey, const char* name) {
+  char value[512] = {};
+  DWORD size = sizeof value;
+  DWORD type = 0;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
+  const LONG result = ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  ::RegCloseKey(key);
+  return result == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : "<no value>";
+}
+
 ScriptConfig::ScriptConfig(const std::string& script, const std::string& appDir)
     : SetupConfigCore(std::make_unique<FakeEnvironment>(system_)), system_(SystemWithScript(script)) {
   Load();

@@ -1,8 +1,9 @@
 #pragma once
-// What the Windows tests of the installation engine share: the fixtures
-// built next to the test program, a configuration loaded from a script
-// text, a stand-in progress page, a process that holds a file open, and
-// the system's list of renames at the next restart.
+// What the Windows tests of the installation engine share, and with them
+// the driver's tests of a whole installation: the fixtures built next to
+// the test program, a configuration loaded from a script text, a stand-in
+// progress page, a process that holds a file open, and the system's list
+// of renames at the next restart.
 
 #include <windows.h>
 
@@ -17,6 +18,17 @@
 // The folder of the test program, where its fixtures are built.
 std::string TestArchivePath();
 std::string TestFixture(const std::string& name);
+
+// The key under which installed products are registered for removal.
+inline constexpr char kUninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// `stem` made unique to this run (process id and time), for keys and
+// extensions that an earlier run in the same prefix must not have left.
+std::string UniqueName(const char* stem);
+// Script lines as a Setup.ini text, each line ended with CR LF.
+std::string ScriptText(const std::vector<std::string>& lines);
+// A REG_SZ value, "<no key>" or "<no value>".
+std::string RegistryText(HKEY root, const std::string& subkey, const char* name);
 
 // A configuration loaded from the given Setup.ini text, AppDir set to `appDir`.
 class ScriptConfig : public SetupConfigCore {

@@ -70,9 +70,9 @@ std::optional<InstallFailure> FailureOf(const std::function<void()>& step) {
 }
 
 // One FileInstaller over the test archive, with everything it needs.
-struct Installation {
-  explicit Installation(FileInUsePrompt* prompt = nullptr, SystemFamily family = SystemFamily::NT,
-                        const std::string& windowsFolder = "")
+struct FileInstallerRun {
+  explicit FileInstallerRun(FileInUsePrompt* prompt = nullptr, SystemFamily family = SystemFamily::NT,
+                            const std::string& windowsFolder = "")
       : config("", scratch.Path()),
         log(UninstallLog::Recording({scratch.Path(), "Product", {}, std::nullopt})),
         errors(log, scratch.Path()),
@@ -160,7 +160,7 @@ TEST(FileInstaller, MissingArchiveThrowsFileNotFoundNamingIt) {
 }
 
 TEST(FileInstaller, NewFileIsExtractedWithItsDateRecordedAndItsFoldersMade) {
-  Installation run;
+  FileInstallerRun run;
   const std::string target = run.Path("App\\Sub\\readme.txt");
   run.Install("DOCS/readme.txt", target);
   EXPECT_EQ(ReadFileBytes(target), Repeat(kReadMeText, 50));
@@ -172,7 +172,7 @@ TEST(FileInstaller, NewFileIsExtractedWithItsDateRecordedAndItsFoldersMade) {
 }
 
 TEST(FileInstaller, RowsWithTooFewFieldsChangeNothingAndAMissingEntryStopsTheRun) {
-  Installation run;
+  FileInstallerRun run;
   run.files.ApplyRow("x,Old.txt");
   // A file the archive lacks cannot be installed: without a prompt that
   // ends the run, naming the entry.
@@ -192,7 +192,7 @@ TEST(FileInstaller, RowsWithTooFewFieldsChangeNothingAndAMissingEntryStopsTheRun
 TEST(FileInstaller, DamagedEntryIsAskedAboutAndStopsTheRunLeavingTheInstalledFile) {
   ScriptedPrompt prompt;
   prompt.failureAnswers = {InUseAnswer::Retry, InUseAnswer::Abort};
-  Installation run(&prompt);
+  FileInstallerRun run(&prompt);
   const std::string target = run.scratch.WriteFile("data.bin", "the user's own data");
   const auto failure = FailureOf([&] { run.Install("Damaged.bin", target, 0, 0); });
   ASSERT_TRUE(failure);
@@ -218,7 +218,7 @@ TEST(FileInstaller, DamagedEntryIsAskedAboutAndStopsTheRunLeavingTheInstalledFil
 
 TEST(FileInstaller, FolderThatCannotBeMadeIsAskedAboutAndRetryGoesOnOnceItCan) {
   ScriptedPrompt prompt;
-  Installation run(&prompt);
+  FileInstallerRun run(&prompt);
   // A file stands where the target's folder must go.
   const std::string blocker = run.scratch.WriteFile("Docs", "a file, not a folder");
   prompt.failureAnswers = {InUseAnswer::Retry};
@@ -234,7 +234,7 @@ TEST(FileInstaller, FolderThatCannotBeMadeIsAskedAboutAndRetryGoesOnOnceItCan) {
 }
 
 TEST(FileInstaller, OverlongEntryNameOrTargetIsDroppedWithALine) {
-  Installation run;
+  FileInstallerRun run;
   const std::string longName(300, 'n');
   run.Install(longName, run.Path("short.txt"));
   run.Install("Old.txt", run.Path(std::string(270, 't') + ".txt"));
@@ -247,7 +247,7 @@ TEST(FileInstaller, OverlongEntryNameOrTargetIsDroppedWithALine) {
 // Over an earlier installation of the product, the files it listed stay
 // the product's, and a shared file is counted once for the product.
 TEST(FileInstaller, EarlierInstallationsFilesStayTheProductsAndSharedFilesCountOnce) {
-  Installation run;
+  FileInstallerRun run;
   const std::string ownEarlier = run.scratch.WriteFile("own.txt", "from the earlier installation");
   const std::string users = run.scratch.WriteFile("users.txt", "the user's own");
   const std::string shared = run.scratch.WriteFile("shared.txt", "shared, earlier");
@@ -281,7 +281,7 @@ TEST(FileInstaller, EarlierInstallationsFilesStayTheProductsAndSharedFilesCountO
 }
 
 TEST(FileInstaller, TargetComesFromTheRowNotFromTheEntryName) {
-  Installation run;
+  FileInstallerRun run;
   // Whatever the entry is called, the file lands where the row says.
   run.Install("lib/VERSION5.dll", run.Path("plain.dll"));
   EXPECT_EQ(FilesIn(run.scratch.Path()), std::vector<std::string>{"plain.dll"});
@@ -305,7 +305,7 @@ class OverwriteModes : public ::testing::TestWithParam<OverwriteCase> {};
 
 TEST_P(OverwriteModes, DecideWhetherTheArchiveCopyReplacesTheInstalledFile) {
   const OverwriteCase& c = GetParam();
-  Installation run;
+  FileInstallerRun run;
   std::string installed;
   if (c.installedSource) installed = ReadFileBytes(TestFixture(c.installedSource));
   installed += kExistingMarker;
@@ -361,7 +361,7 @@ TEST(FileInstaller, SharedCountsStartAtOneAndGoUpFromAnExistingCount) {
   ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.Receive(), &disposition),
             ERROR_SUCCESS);
-  Installation run;
+  FileInstallerRun run;
   const std::string fresh = run.Path("fresh.dll");
   const std::string counted = run.Path("counted.dll");
   const DWORD three = 3;
@@ -390,7 +390,7 @@ TEST(FileInstaller, SharedCountsStartAtOneAndGoUpFromAnExistingCount) {
 }
 
 TEST(FileInstaller, SelfRegistrationRunsTheNamedRegistrarWithQuotedPaths) {
-  Installation run;
+  FileInstallerRun run;
   const std::string logPath = run.Path("regsvr32.log");
   ::SetEnvironmentVariableA("PIXORA_REGSVR32_LOG", logPath.c_str());
   ::CreateDirectoryA(run.Path("With Space").c_str(), nullptr);
@@ -430,7 +430,7 @@ TEST(FileInstaller, SelfRegistrationNeverRunsARegistrarBesideTheProgram) {
 }
 
 TEST(FileInstaller, AttributesAreSetOnlyWithTheirFlag) {
-  Installation run;
+  FileInstallerRun run;
   const std::string flagged = run.Path("flagged.txt");
   const std::string plain = run.Path("plain.txt");
   run.Install("Old.txt", flagged, 16, 0, FILE_ATTRIBUTE_HIDDEN);
@@ -441,7 +441,7 @@ TEST(FileInstaller, AttributesAreSetOnlyWithTheirFlag) {
 
 TEST(FileInUse, RetryAfterTheOtherProgramLetGoCopiesTheFile) {
   ScriptedPrompt prompt;
-  Installation run(&prompt);
+  FileInstallerRun run(&prompt);
   const std::string target = run.scratch.WriteFile("busy.txt", "in use");
   HeldFile holder(target);
   ASSERT_TRUE(holder.Holding());
@@ -460,7 +460,7 @@ TEST(FileInUse, RetryAfterTheOtherProgramLetGoCopiesTheFile) {
 
 TEST(FileInUse, RetryWhileStillHeldAsksAgain) {
   ScriptedPrompt prompt;
-  Installation run(&prompt);
+  FileInstallerRun run(&prompt);
   const std::string target = run.scratch.WriteFile("busy.txt", "in use");
   HeldFile holder(target);
   ASSERT_TRUE(holder.Holding());
@@ -482,7 +482,7 @@ TEST(FileInUse, RetryWhileStillHeldAsksAgain) {
 TEST(FileInUse, CancelSchedulesTheReplacementAtRestartAndSkipsRegistration) {
   ScriptedPrompt prompt;
   prompt.answers = {InUseAnswer::Cancel};
-  Installation run(&prompt);
+  FileInstallerRun run(&prompt);
   const std::string logPath = run.Path("regsvr32.log");
   ::SetEnvironmentVariableA("PIXORA_REGSVR32_LOG", logPath.c_str());
   const std::string target = run.scratch.WriteFile("busy.dll", "in use");
@@ -506,7 +506,7 @@ TEST(FileInUse, CancelSchedulesTheReplacementAtRestartAndSkipsRegistration) {
 TEST(FileInUse, WithoutTheFlagNobodyIsAskedAndTheRestartTakesOver) {
   ScriptedPrompt prompt;
   prompt.answers = {InUseAnswer::Retry};
-  Installation run(&prompt);
+  FileInstallerRun run(&prompt);
   const std::string target = run.scratch.WriteFile("busy.txt", "in use");
   {
     HeldFile holder(target);
@@ -522,7 +522,7 @@ TEST(FileInUse, WithoutTheFlagNobodyIsAskedAndTheRestartTakesOver) {
 TEST(FileInUse, On9xTheReplacementGoesIntoWinInitIni) {
   ScratchFolder windows;
   windows.WriteFile("WinInit.Ini", "[Other]\r\na=b\r\n[Rename]\r\nNUL=C:\\old.tmp\r\n");
-  Installation run(nullptr, SystemFamily::Win9x, windows.Path());
+  FileInstallerRun run(nullptr, SystemFamily::Win9x, windows.Path());
   const std::string target = run.scratch.WriteFile("busy.txt", "in use");
   {
     HeldFile holder(target);
@@ -599,7 +599,7 @@ protected:
 };
 
 TEST_F(FontRegistration, TakenNameGetsUnderscoresAndTheFontIsRegisteredAndLoaded) {
-  Installation run;
+  FileInstallerRun run;
   FontHandler fonts(run.files, run.log, run.errors, true);
   ::CreateDirectoryA(run.Path("Fonts").c_str(), nullptr);
   run.scratch.WriteFile("Fonts\\test.ttf", "taken");

@@ -1,8 +1,10 @@
-// A realistic installation through the worker with every record section:
-// the stored setup.log is unscrambled and compared with the whole expected
-// text, the product's registration is read back from the registry, and the
-// after-install program is watched to start after the page was hidden and
-// to be waited for as its flags say.
+// Installations through the worker: the product's registration read back
+// from the registry (none without a product name, whole names and texts
+// with commas), the icon options deciding which shortcuts are made, the
+// after-install program watched to start after the page was hidden and to
+// be waited for as its flags say, and the scramble of a stored text log.
+// A whole installation with every record section, and how its log is kept
+// and ended, is tested with the driver's Installation.
 #include "engine/install_worker.h"
 
 #include <gtest/gtest.h>
@@ -22,29 +24,6 @@ namespace {
 
 namespace fmt = uninstall_log_format;
 
-constexpr char kUninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-std::string Unique(const char* stem) {
-  return std::string(stem) + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(::GetTickCount());
-}
-
-std::string RegistryText(HKEY root, const std::string& subkey, const char* name) {
-  char value[512] = {};
-  DWORD size = sizeof value;
-  DWORD type = 0;
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
-  const LONG result = ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  ::RegCloseKey(key);
-  return result == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : "<no value>";
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 class InstallationRunTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -59,14 +38,12 @@ protected:
 
   std::string App(const std::string& name) const { return app_.Child(name); }
 
-  // Starts the worker; the caller pumps the page. The log is kept here, as
-  // the configuration keeps it in the installer, so that the test can end
-  // it as the installer's end does.
+  // Starts the worker, which keeps the run's log itself; the caller pumps
+  // the page. How the installer keeps and ends the log is the driver's
+  // Installation, tested with it.
   std::unique_ptr<InstallWorker> Start(ScriptConfig& config) {
-    InstallWorkerOptions options;
-    options.keepUninstallLog = [this](UninstallLog log) -> UninstallLog& { return kept_.emplace(std::move(log)); };
     auto worker = std::make_unique<InstallWorker>(host_.Page(), config, host_.OverallBar(), host_.StepBar(),
-                                                  host_.Status(), std::move(options));
+                                                  host_.Status());
     worker->Start();
     return worker;
   }
@@ -77,191 +54,15 @@ protected:
   ScratchFolder desktop_;
   ProgressHost host_;
   std::optional<CurrentFolderScope> inSource_;
-  std::optional<UninstallLog> kept_;
   std::vector<std::pair<HKEY, std::string>> keys_;
 };
-
-TEST_F(InstallationRunTest, EverySectionInstallsAndSetupLogListsItAll) {
-  const std::string product = Unique("PixoraRunTest");
-  const std::string userKey = "Software\\" + product;
-  const std::string extension = "." + Unique("pxrun");
-  const std::string typeName = product + ".Document";
-  const std::string registration = kUninstallKeys + product;
-  keys_ = {{HKEY_CURRENT_USER, userKey},
-           {HKEY_CLASSES_ROOT, extension},
-           {HKEY_CLASSES_ROOT, typeName},
-           {HKEY_LOCAL_MACHINE, registration}};
-  const std::string probeRecord = source_.Child("after.txt");
-  ::SetEnvironmentVariableA("PROBE_RECORD", probeRecord.c_str());
-
-  const std::string script = Lines({
-      "[GENERAL_INFO]",
-      "ProductName=" + product,
-      "[SETUP_INFO]",
-      "EnableUninstaller=Yes",
-      "AddRemoveProgramsDescription=Pixora&comma; the run test",
-      "TextLogFileFormat=No",
-      "[APPLICATION_FOLDERS]",
-      "%AppDir%\\Data",
-      "[APPLICATION_FILES]",
-      "1,Docs/ReadMe.txt,%AppDir%\\readme.txt,0,0",
-      "1,Old.txt,%AppDir%\\Data\\notes.txt,0,0",
-      "[REGISTRY_ENTRIES]",
-      "key,HKCU," + userKey,
-      "key,HKCU," + userKey + "\\Settings",
-      "value,HKCU," + userKey + "\\Settings,Lang,S,en",
-      "value,HKCU," + userKey + "\\Settings,(Default),S,settings",
-      "value,HKCU," + userKey + "\\Settings,Count,D,1f",
-      "key,hkcu," + userKey + "\\Wrong",
-      "[FILE_TYPES]",
-      extension + "," + typeName + ",Pixora run test,\"%AppDir%\\app.exe\" \"%1\",%AppDir%\\app.exe,1",
-      "[SHORTCUTS]",
-      "s,%AppSCFolder%\\Pixora,%AppDir%\\readme.txt,,,,3,%AppDir%",
-      "s,%Desktop%\\Pixora,%AppDir%\\readme.txt",
-      "w,%AppDir%\\Home,www.example.com",
-      "[INI_FILES]",
-      "%AppDir%\\app.ini,Options,Lang,en",
-      "[SHORTCUT_FOLDERS]",
-      "%AppSCFolder%",
-      "[RUNAPPS]",
-      "RunBeforeUninstall=Yes",
-      "BeforeUninstall=%AppDir%\\cleanup.exe,-quiet",
-      "RunAfterInstall=Yes",
-      "AfterInstall=" + TestFixture("program_probe.exe") + ",after %AppDir%,,1,,0",
-  });
-  ScriptConfig config(script, app_.Path());
-  config.SetVariable("AppSCFolder", menu_.Child("Pixora Group"));
-  config.SetVariable("Desktop", desktop_.Path());
-  config.SetVariable("CreateDesktopIcon", "No");
-  config.SetVariable("CreateQuickLaunchIcon", "Yes");
-
-  auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
-  worker->Join();
-  EXPECT_FALSE(worker->EscapedError());
-  ASSERT_TRUE(kept_);
-
-  // Everything the sections make is there.
-  EXPECT_NE(ReadFileBytes(App("Data\\notes.txt")), "<missing>");
-  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, userKey + "\\Settings", "Lang"), "en");
-  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, userKey + "\\Settings", nullptr), "settings");
-  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, extension, nullptr), typeName);
-  EXPECT_NE(ReadFileBytes(menu_.Child("Pixora Group\\Pixora.lnk")), "<missing>");
-  EXPECT_EQ(FilesIn(desktop_.Path()), std::vector<std::string>{});
-  EXPECT_NE(ReadFileBytes(App("app.ini")).find("Lang=en"), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(App("error.log")), "Invalid major key:hkcu\r\n");
-
-  // The product's registration names the quoted uninstaller.
-  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "DisplayName"), "Pixora, the run test");
-  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "UninstallString"), "\"" + App("uninstall.exe") + "\"");
-  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "QuietUninstallString"),
-            "\"" + App("uninstall.exe") + "\" -q");
-
-  // The after-install program ran, with its row expanded.
-  EXPECT_NE(ReadFileBytes(probeRecord).find("after " + app_.Path() + "\r\n"), std::string::npos);
-
-  // Written once during the run, scrambled already: the readable text never
-  // reaches the disk, and the installer's end leaves it as it is.
-  const std::string written = ReadFileBytes(App("setup.log"));
-  ASSERT_NE(written, "<missing>");
-  EXPECT_NE(written.front(), '[');
-  EndUninstallLog(*kept_, config);
-  std::string stored = ReadFileBytes(App("setup.log"));
-  ASSERT_EQ(stored, written);
-  for (char& byte : stored) byte = static_cast<char>(static_cast<unsigned char>(byte) ^ fmt::LogMask);
-
-  const std::string type = "HKCR," + typeName;
-  const std::string settings = "HKCU," + userKey + "\\Settings";
-  std::vector<std::string> expected = {"[COMMON]", "Application_Name=" + product, "Uninstall", "Remove everything?"};
-  expected.insert(expected.end(), 13, "");
-  const std::vector<std::string> rest = {
-      "[SHAREDFILES]",
-      "[STDFILES]",
-      "[APPFILES]",
-      // The values as they were before, and error.log, are written before
-      // setup.log, which lists them.
-      App("setupreg.log"),
-      App("error.log"),
-      App("Home.url"),
-      menu_.Child("Pixora Group\\Pixora.lnk"),
-      App("Data\\notes.txt"),
-      App("readme.txt"),
-      App("setup.log"),
-      "[APPFOLDERS]",
-      menu_.Child("Pixora Group"),
-      "[FONTS]",
-      "[APPDIR]",
-      App("Data"),
-      "[REGVALUES]",
-      "HKLM," + registration + ",QuietUninstallString",
-      "HKLM," + registration + ",UninstallString",
-      "HKLM," + registration + ",DisplayName",
-      settings + ",Count",
-      settings + ",(Default)",
-      settings + ",Lang",
-      "[REGENTRY]",
-      "HKLM," + registration,
-      type + "\\DefaultIcon",
-      type + "\\shell\\open\\command",
-      type + "\\shell\\open\\command",
-      type + "\\shell\\open",
-      type + "\\shell",
-      type,
-      "HKCR," + extension,
-      settings,
-      "HKCU," + userKey,
-      "[REGDLLS]",
-      "[RUNAPPS]",
-      "BeforeUninstall=" + App("cleanup.exe") + ",-quiet",
-  };
-  expected.insert(expected.end(), rest.begin(), rest.end());
-  EXPECT_EQ(stored, Lines(expected));
-  // Every value the run wrote was new, in keys it made: the record of the
-  // values as they were says so for each of them, scrambled like the log.
-  const std::string record = ReadFileBytes(App("setupreg.log"));
-  EXPECT_NE(record.front(), '[');
-  const std::optional<EarlierValues> before = ReadEarlierValues(record);
-  ASSERT_TRUE(before);
-  EXPECT_EQ(before->Entries().size(), 9u);
-  for (const EarlierValue& value : before->Entries()) EXPECT_FALSE(value.existed) << value.key << "," << value.name;
-
-  // Ending again neither writes nor scrambles a second time.
-  const std::string once = ReadFileBytes(App("setup.log"));
-  EndUninstallLog(*kept_, config);
-  EXPECT_EQ(ReadFileBytes(App("setup.log")), once);
-}
-
-TEST_F(InstallationRunTest, TextLogIsLeftReadableAndACancelledRunWritesNoLogAtAll) {
-  ScriptConfig config(Lines({"[SETUP_INFO]", "EnableUninstaller=Yes", "TextLogFileFormat=Yes"}), app_.Path());
-  auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
-  worker->Join();
-  EndUninstallLog(*kept_, config);
-  const std::string text = ReadFileBytes(App("setup.log"));
-  EXPECT_EQ(text.rfind("[COMMON]\r\nApplication_Name=\r\n", 0), 0u) << text;
-
-  // Cancelled before the first row: the run is taken back, and neither it
-  // nor the installer's end writes a log or touches the one that is there.
-  ScratchFolder other;
-  const std::string earlier = other.WriteFile("setup.log", "[COMMON]\r\nApplication_Name=Earlier\r\n");
-  ScriptConfig cancelled(Lines({"[SETUP_INFO]", "EnableUninstaller=Yes", "TextLogFileFormat=No"}), other.Path());
-  cancelled.SetAbortRequested(true);
-  kept_.reset();
-  worker = Start(cancelled);
-  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallAborted);
-  worker->Join();
-  ASSERT_TRUE(kept_);
-  EndUninstallLog(*kept_, cancelled);
-  EXPECT_EQ(FilesIn(other.Path()), std::vector<std::string>{"setup.log"});
-  EXPECT_EQ(ReadFileBytes(earlier), "[COMMON]\r\nApplication_Name=Earlier\r\n");
-}
 
 TEST_F(InstallationRunTest, WithoutProductNameTheRegistrationIsLeftOut) {
   // Values on the list's own key can only come from such a run; clear what
   // an earlier run in this prefix may have left.
   ::SHDeleteValueA(HKEY_LOCAL_MACHINE, kUninstallKeys, "DisplayName");
   ::SHDeleteValueA(HKEY_LOCAL_MACHINE, kUninstallKeys, "UninstallString");
-  ScriptConfig config(Lines({"[SETUP_INFO]", "EnableUninstaller=Yes", "AddRemoveProgramsDescription=Nameless",
+  ScriptConfig config(ScriptText({"[SETUP_INFO]", "EnableUninstaller=Yes", "AddRemoveProgramsDescription=Nameless",
                              "TextLogFileFormat=Yes"}),
                       app_.Path());
   auto worker = Start(config);
@@ -277,14 +78,14 @@ TEST_F(InstallationRunTest, WithoutProductNameTheRegistrationIsLeftOut) {
 // they belong: the registration key is named after the whole product, and
 // its two values hold the whole texts.
 TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationWhole) {
-  const std::string stem = Unique("PixoraCommaRun");
+  const std::string stem = UniqueName("PixoraCommaRun");
   const std::string product = stem + ", Inc. Tool";
   const std::string registration = kUninstallKeys + product;
   // The second key is what a row cut at the comma would make.
   keys_ = {{HKEY_LOCAL_MACHINE, registration}, {HKEY_LOCAL_MACHINE, kUninstallKeys + stem}};
   const std::string folder = app_.Child("Pixora, Inc");
   ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
-  ScriptConfig config(Lines({"[GENERAL_INFO]", "ProductName=" + product, "[SETUP_INFO]", "EnableUninstaller=Yes",
+  ScriptConfig config(ScriptText({"[GENERAL_INFO]", "ProductName=" + product, "[SETUP_INFO]", "EnableUninstaller=Yes",
                              "AddRemoveProgramsDescription=Pixora, the photo tool", "TextLogFileFormat=Yes"}),
                       folder);
   auto worker = Start(config);
@@ -303,52 +104,6 @@ TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationW
                       ",DisplayName\r\n[REGENTRY]\r\n" + key + "\r\n[REGDLLS]"),
             std::string::npos)
       << text;
-}
-
-TEST_F(InstallationRunTest, DryRunWritesNoRegistryShortcutIniLogOrRegistration) {
-  const std::string product = Unique("PixoraDryRunTest");
-  const std::string userKey = "Software\\" + product;
-  const std::string extension = "." + Unique("pxdry");
-  keys_ = {
-      {HKEY_CURRENT_USER, userKey}, {HKEY_CLASSES_ROOT, extension}, {HKEY_LOCAL_MACHINE, kUninstallKeys + product}};
-  const std::string script = Lines({
-      "[GENERAL_INFO]",
-      "ProductName=" + product,
-      "[SETUP_INFO]",
-      "EnableUninstaller=Yes",
-      "[REGISTRY_ENTRIES]",
-      "key,HKCU," + userKey,
-      "[FILE_TYPES]",
-      extension + ",PixoraDry.Document,Dry,open.exe",
-      "[SHORTCUTS]",
-      "s,%AppDir%\\App,%AppDir%\\app.exe",
-      "w,%AppDir%\\Home,www.example.com",
-      "[INI_FILES]",
-      "%AppDir%\\app.ini,Options,Lang,en",
-  });
-  ScriptConfig config(script, app_.Path());
-  config.SetVariable("Imitation", "1");
-  auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
-  worker->Join();
-  ASSERT_TRUE(kept_);
-  EndUninstallLog(*kept_, config);
-  EXPECT_EQ(FilesIn(app_.Path()), std::vector<std::string>{});
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, userKey));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, extension));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKeys + product));
-}
-
-TEST_F(InstallationRunTest, DryRunLeavesASetupLogOfAnEarlierInstallationAlone) {
-  const std::string earlier = app_.WriteFile("setup.log", "[COMMON]\r\nApplication_Name=Earlier\r\n");
-  ScriptConfig config(Lines({"[SETUP_INFO]", "EnableUninstaller=Yes", "TextLogFileFormat=No"}), app_.Path());
-  config.SetVariable("Imitation", "1");
-  auto worker = Start(config);
-  EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
-  worker->Join();
-  ASSERT_TRUE(kept_);
-  EndUninstallLog(*kept_, config);
-  EXPECT_EQ(ReadFileBytes(earlier), "[COMMON]\r\nApplication_Name=Earlier\r\n");
 }
 
 TEST(StoredLog, ScrambleChangesOnlyATextLogAndOnlyOnce) {
@@ -376,7 +131,7 @@ class IconOptions : public InstallationRunTest, public ::testing::WithParamInter
 TEST_P(IconOptions, DecideWhichShortcutsAreMade) {
   const auto [desktopIcon, quickLaunchIcon] = GetParam();
   ScratchFolder quickLaunch;
-  const std::string script = Lines({
+  const std::string script = ScriptText({
       "[SHORTCUTS]",
       "s,%Desktop%\\Pixora,%AppDir%\\pixora.exe",
       "s,%QuickLaunchBar%\\Pixora,%AppDir%\\pixora.exe",
@@ -411,7 +166,7 @@ class AfterInstallFlags : public InstallationRunTest, public ::testing::WithPara
 
 TEST_P(AfterInstallFlags, ProgramStartsAfterThePageIsHiddenAndIsWaitedForUnlessFlagOne) {
   const int flags = GetParam();
-  const std::string eventName = Unique("PixoraAfterInstallRelease");
+  const std::string eventName = UniqueName("PixoraAfterInstallRelease");
   HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
   ASSERT_NE(release, nullptr);
   const std::string record = source_.Child("after.txt");
@@ -421,7 +176,7 @@ TEST_P(AfterInstallFlags, ProgramStartsAfterThePageIsHiddenAndIsWaitedForUnlessF
   // in a folder the test is about to remove.
   const std::string row = "AfterInstall=" + TestFixture("program_probe.exe") + ",held," + TestProgramFolder() + ",1,," +
                           std::to_string(flags);
-  ScriptConfig config(Lines({"[RUNAPPS]", "RunAfterInstall=Yes", row}), app_.Path());
+  ScriptConfig config(ScriptText({"[RUNAPPS]", "RunAfterInstall=Yes", row}), app_.Path());
   auto worker = Start(config);
 
   // Within a few seconds the page is hidden and, without flag 1, the

@@ -22,18 +22,6 @@
 
 namespace {
 
-constexpr char kUninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-std::string Unique(const char* stem) {
-  return std::string(stem) + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(::GetTickCount());
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // A value as "type:bytes", "<no value>" or "<no key>".
 std::string ValueOf(HKEY root, const std::string& subkey, const char* name) {
   HKEY key = nullptr;
@@ -78,9 +66,9 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(::CopyFileA(TestArchivePath().c_str(), source_.Child("setup.zip").c_str(), FALSE));
     inSource_.emplace(source_.Path());
-    product_ = Unique("PixoraRollback");
+    product_ = UniqueName("PixoraRollback");
     userKey_ = "Software\\" + product_;
-    extension_ = "." + Unique("pxrb");
+    extension_ = "." + UniqueName("pxrb");
     typeName_ = product_ + ".Doc";
     registration_ = kUninstallKeys + product_;
     // The shared counts' key is the system's; made for the test when Wine
@@ -134,7 +122,7 @@ protected:
 
   // Every section of the script, the product registered for uninstalling.
   std::string FullScript(const std::string& lastFileRow) const {
-    return Lines({
+    return ScriptText({
         "[GENERAL_INFO]",
         "ProductName=" + product_,
         "[SETUP_INFO]",
@@ -259,7 +247,7 @@ TEST_F(RollbackTest, ReplacementScheduledForTheRestartIsUnscheduled) {
   const std::string busy = app_.WriteFile("busy.txt", "in use");
   const std::vector<std::string> renamesBefore = PendingRenames();
   ScriptConfig config(
-      Lines({"[APPLICATION_FILES]", "1,New.txt,%AppDir%\\busy.txt,0,0", "1,Damaged.bin,%AppDir%\\damaged.bin,0,0"}),
+      ScriptText({"[APPLICATION_FILES]", "1,New.txt,%AppDir%\\busy.txt,0,0", "1,Damaged.bin,%AppDir%\\damaged.bin,0,0"}),
       app_.Path());
   InstallWorkerOptions options;
   options.family = SystemFamily::NT;

@@ -6,8 +6,9 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
+
+#include "gui_automation_shared.h"
 
 class ScratchFolder {
 public:
@@ -43,12 +44,7 @@ std::string CurrentFolder();
 std::string ReadFileBytes(const std::string& path);
 bool FolderExists(const std::string& path);
 bool KeyExists(HKEY root, const std::string& subkey);
-// The folder of the running test program, without a trailing backslash;
-// the fixtures the build puts beside it are found there.
-std::string TestProgramFolder();
-// Polls `condition` until it holds or `timeoutMs` passes; the last answer.
-// A wait ends as soon as its condition holds, so the long default costs a
-// passing test nothing; it keeps a test from failing on a loaded machine,
-// where a window or a file can take many seconds. Checks that something
-// does NOT happen pass a short timeout of their own.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
+// The test program's folder and waiting for a condition are those of the
+// GUI automation that Pixora's tests use too.
+using gui_automation::TestProgramFolder;
+using gui_automation::WaitUntil;

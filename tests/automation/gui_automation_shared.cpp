@@ -1,0 +1,85 @@
+#include "gui_automation_shared.h"
+
+#include <chrono>
+#include <thread>
+
+namespace gui_automation {
+
+namespace {
+
+// GetModuleFileNameA or W, chosen by the character type.
+DWORD ProgramFileName(char* path, DWORD size) { return ::GetModuleFileNameA(nullptr, path, size); }
+DWORD ProgramFileName(wchar_t* path, DWORD size) { return ::GetModuleFileNameW(nullptr, path, size); }
+
+template <typename Char>
+std::basic_string<Char> FolderOfThisProgram() {
+  Char path[MAX_PATH] = {};
+  const DWORD length = ProgramFileName(path, MAX_PATH);
+  const std::basic_string<Char> program(path, length);
+  const Char separators[] = {'\\', '/', 0};
+  return program.substr(0, program.find_last_of(separators));
+}
+
+BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(parameter);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->first && ::IsWindowVisible(window)) search->second.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  return true;
+}
+
+std::string TestProgramFolder() { return FolderOfThisProgram<char>(); }
+
+std::wstring TestProgramFolderW() { return FolderOfThisProgram<wchar_t>(); }
+
+std::vector<HWND> VisibleTopLevelWindows(DWORD processId) {
+  std::pair<DWORD, std::vector<HWND>> search{processId, {}};
+  ::EnumWindows(&CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
+  return search.second;
+}
+
+ScreenCapture CaptureScreen(const RECT& rect) {
+  ScreenCapture out;
+  out.width = rect.right - rect.left;
+  out.height = rect.bottom - rect.top;
+  if (out.width <= 0 || out.height <= 0) return ScreenCapture{};
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = out.width;
+  info.bmiHeader.biHeight = -out.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP section = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (section && bits) {
+    HGDIOBJ old = ::SelectObject(memory, section);
+    ::BitBlt(memory, 0, 0, out.width, out.height, screen, rect.left, rect.top, SRCCOPY);
+    ::GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    out.rgb.assign(pixels, pixels + static_cast<std::size_t>(out.width) * out.height);
+    // The top byte is no part of the colour.
+    for (std::uint32_t& value : out.rgb) value &= 0x00FFFFFFu;
+    ::SelectObject(memory, old);
+  } else {
+    out = ScreenCapture{};
+  }
+  if (section) ::DeleteObject(section);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return out;
+}
+
+}  // namespace gui_automation

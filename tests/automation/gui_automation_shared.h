@@ -1,0 +1,41 @@
+#pragma once
+// What the automation helpers of Pixora's and the installer's GUI tests
+// share: waiting for a condition, the folder of the test program, the
+// visible windows of a process and the pixels the screen shows. Character
+// set free where it can be; the folder comes in the installer's narrow and
+// Pixora's wide characters.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gui_automation {
+
+// Polls `condition` until it holds or `timeoutMs` passes; the last answer.
+// A wait ends as soon as its condition holds, so the long default costs a
+// passing test nothing; it keeps a test from failing on a loaded machine,
+// where a window or a file can take many seconds. Checks that something
+// does NOT happen pass a short timeout of their own.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
+
+// The folder of the running test program, without a trailing backslash;
+// the fixtures the build puts beside it are found there.
+std::string TestProgramFolder();
+std::wstring TestProgramFolderW();
+
+// The visible top-level windows of a process, front to back.
+std::vector<HWND> VisibleTopLevelWindows(DWORD processId);
+
+// A rectangle of the screen as 0x00RRGGBB values, rows top-down.
+struct ScreenCapture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+};
+// Empty for an empty rectangle, or when the screen cannot be read.
+ScreenCapture CaptureScreen(const RECT& rect);
+
+}  // namespace gui_automation
