@@ -132,6 +132,7 @@ TEST_F(PagesTest, DestinationPageComparesTheRequiredSpaceWithTheFreeSpace) {
     SCOPED_TRACE("RequiredDiskSpace " + c.required);
     Config().SetVariable("RequiredDiskSpace", c.required);
     Config().SetAppDir(appDir);
+    const double freeBefore = FreeDiskSpaceKB(appDir);
     RunPage<TargetDirDialog>(Config(), kDialogTargetDir, [&](HWND page) {
       EXPECT_EQ(ControlText(page, kControlEdit), appDir);
       for (int id : {kControlText5, kControlRequiredSpace, kControlText7, kControlAvailableSpace})
@@ -142,8 +143,12 @@ TEST_F(PagesTest, DestinationPageComparesTheRequiredSpaceWithTheFreeSpace) {
         const std::string available = ControlText(page, kControlAvailableSpace);
         ASSERT_GT(available.size(), 3u);
         EXPECT_EQ(available.substr(available.size() - 3), " KB");
+        // Other programs write to the same disk meanwhile: the page read
+        // the free space between the two readings here.
         const double shownKB = std::stod(available);
-        EXPECT_NEAR(shownKB, free, free / 100.0);
+        const double freeAfter = FreeDiskSpaceKB(appDir);
+        EXPECT_GE(shownKB, std::min(freeBefore, freeAfter) * 0.999);
+        EXPECT_LE(shownKB, std::max(freeBefore, freeAfter) * 1.001);
       }
       Press(page, kControlBack);
     });
