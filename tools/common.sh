@@ -41,19 +41,34 @@ background() {
   log "$title: started beside the next steps; its lines start with [$name]"
   background_start[$name]=$SECONDS
   background_title[$name]=$title
+  # The step notes when it ended, so that its time is its own and not how
+  # long the steps before its await took.
+  local ended=$build/.background-$name.ended
+  mkdir -p "$build"
+  rm -f "$ended"
   # Job control gives the step a process group of its own, which
   # stop_background can end as a whole.
   set -m
-  { "$@" 2>&1 | sed -u "s/^/[$name] /" >&2; exit "${PIPESTATUS[0]}"; } &
+  {
+    "$@" 2>&1 | sed -u "s/^/[$name] /" >&2
+    rc=${PIPESTATUS[0]}
+    echo "$SECONDS" >"$ended"
+    exit "$rc"
+  } &
   background_pid[$name]=$!
   set +m
 }
 await() {
-  local name=$1 rc=0
+  local name=$1 rc=0 ended end=$SECONDS
   wait "${background_pid[$name]}" || rc=$?
   unset "background_pid[$name]"
+  ended=$build/.background-$name.ended
+  if [ -f "$ended" ]; then
+    end=$(cat "$ended")
+    rm -f "$ended"
+  fi
   phase_done "${background_title[$name]} (beside the others)" \
-    $((SECONDS - background_start[$name])) $rc
+    $((end - background_start[$name])) $rc
   return $rc
 }
 stop_background() {

@@ -339,7 +339,8 @@ protected:
       EXPECT_EQ(values.count(std::string("hklm,software\\pixora,") + name), 1u) << name;
     EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",DisplayName")), 1u);
     EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",UninstallString")), 1u);
-    EXPECT_EQ(values.size(), 6u);
+    EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",QuietUninstallString")), 1u);
+    EXPECT_EQ(values.size(), 7u);
     EXPECT_EQ(asSet(log->Lines(Section::RegEntry)).count(Lower(std::string("HKLM,") + kUninstallKey)), 1u);
   }
 

@@ -233,6 +233,42 @@ TEST_F(QuietProduct, TheQuietUninstallStringAsWrittenRemovesEverythingWithoutAWi
   EXPECT_TRUE(Contains(log, "Uninstall ended with exit code 0.")) << log;
 }
 
+// Installing over a running Pixora: its program cannot be replaced now, so
+// the quiet run replaces it at the next restart and says so with 3010.
+TEST_F(QuietProduct, AProgramInUseIsReplacedAtTheNextRestartWith3010) {
+  InstallQuietly("quiet-first.log");
+  const std::string pixora = std::string(kTarget) + "\\pixora.exe";
+  const std::string installed = ReadBytes(pixora);
+  ASSERT_GT(installed.size(), 100u);
+  // Told apart from the package's copy by bytes past its end, which
+  // Windows does not read: the same version, so setup replaces it.
+  ASSERT_TRUE(WriteBytes(pixora, installed + "changed by the test"));
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string line = "\"" + pixora + "\"";
+  ASSERT_TRUE(::CreateProcessA(pixora.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kTarget, &startup,
+                               &process));
+  EXPECT_EQ(::WaitForInputIdle(process.hProcess, 30000), 0u) << "Pixora did not come up";
+
+  const std::string logPath = LogPath("quiet-in-use.log");
+  ::DeleteFileA(logPath.c_str());
+  const WatchedRun run = RunSetupQuietly(kDist, "-q -t C:\\Tools\\Pixora -l \"" + logPath + "\"");
+  ::TerminateProcess(process.hProcess, 0);
+  ::WaitForSingleObject(process.hProcess, 5000);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  ExpectNoWindow(run);
+  EXPECT_EQ(run.exitCode, 3010);
+  const std::string log = ReadBytes(logPath);
+  EXPECT_TRUE(Contains(log, "Setup ended with exit code 3010")) << log;
+  EXPECT_EQ(ReadBytes(pixora), installed + "changed by the test") << "replaced while it ran";
+
+  RunWineRestartActions();
+  EXPECT_EQ(ReadBytes(pixora), installed) << "not replaced at the restart";
+}
+
 // A copy of the distribution folder whose archive is damaged in its last
 // entry, so the installation fails after it has changed the machine.
 class DamagedPackage {

@@ -226,7 +226,7 @@ TEST_F(InstallationTest, EverySectionInstallsAndSetupLogListsItAll) {
   EXPECT_NE(record.front(), '[');
   const std::optional<EarlierValues> before = ReadEarlierValues(record);
   ASSERT_TRUE(before);
-  EXPECT_EQ(before->Entries().size(), 9u);
+  EXPECT_EQ(before->Entries().size(), 10u);
   for (const EarlierValue& value : before->Entries()) EXPECT_FALSE(value.existed) << value.key << "," << value.name;
 
   // Ending again neither writes nor scrambles a second time.
