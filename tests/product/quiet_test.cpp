@@ -233,9 +233,10 @@ TEST_F(QuietProduct, TheQuietUninstallStringAsWrittenRemovesEverythingWithoutAWi
   EXPECT_TRUE(Contains(log, "Uninstall ended with exit code 0.")) << log;
 }
 
-// Installing over a running Pixora: its program cannot be replaced now, so
-// the quiet run replaces it at the next restart and says so with 3010.
-TEST_F(QuietProduct, AProgramInUseIsReplacedAtTheNextRestartWith3010) {
+// Installing over a running Pixora: its program cannot be written while it
+// runs. The quiet run moves it aside, puts the package's copy in its place,
+// has the old one removed at the next restart and says so with 3010.
+TEST_F(QuietProduct, ARunningPixoraIsReplacedAndItsOldCopyGoesAtTheRestartWith3010) {
   InstallQuietly("quiet-first.log");
   const std::string pixora = std::string(kTarget) + "\\pixora.exe";
   const std::string installed = ReadBytes(pixora);
@@ -263,10 +264,14 @@ TEST_F(QuietProduct, AProgramInUseIsReplacedAtTheNextRestartWith3010) {
   EXPECT_EQ(run.exitCode, 3010);
   const std::string log = ReadBytes(logPath);
   EXPECT_TRUE(Contains(log, "Setup ended with exit code 3010")) << log;
-  EXPECT_EQ(ReadBytes(pixora), installed + "changed by the test") << "replaced while it ran";
+  EXPECT_TRUE(Contains(log, "replaced at the next restart")) << log;
+  const std::string movedAside = pixora + "001";
+  EXPECT_TRUE(ReadBytes(pixora) == installed) << "the package's copy is not in place";
+  EXPECT_TRUE(ReadBytes(movedAside) == installed + "changed by the test") << "the running copy is not kept aside";
 
   RunWineRestartActions();
-  EXPECT_EQ(ReadBytes(pixora), installed) << "not replaced at the restart";
+  EXPECT_FALSE(PathExists(movedAside)) << "the old copy outlived the restart";
+  EXPECT_TRUE(ReadBytes(pixora) == installed);
 }
 
 // A copy of the distribution folder whose archive is damaged in its last
