@@ -73,8 +73,9 @@ constexpr std::array<std::string_view, 4> kUninstallRegistrationRows = {
 // folder with a comma in it would otherwise end its field early and leave
 // a broken registration (values under a shortened key name, an uninstaller
 // path cut off at the comma).
-std::array<std::string, kUninstallRegistrationRows.size()> UninstallRegistrationRows(std::string_view productName, std::string_view description,
-                                                     std::string_view appDir);
+std::array<std::string, kUninstallRegistrationRows.size()> UninstallRegistrationRows(std::string_view productName,
+                                                                                     std::string_view description,
+                                                                                     std::string_view appDir);
 
 // Lines 0 to 14 of UNINSTALL_DIALOG, escapes left as written, empty where
 // the section has no such line.

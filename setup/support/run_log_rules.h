@@ -29,8 +29,7 @@ std::string OneLine(std::string_view text);
 // hold are left out of the product; without a product the name starts with
 // the program. `attempt` above 1 adds " (attempt)" before ".txt" for a name
 // that is already taken.
-std::string DefaultRunLogName(std::string_view program, std::string_view product, const LogTime& time,
-                              int attempt = 1);
+std::string DefaultRunLogName(std::string_view program, std::string_view product, const LogTime& time, int attempt = 1);
 
 // The variables that decided a run, one "name = value" line each, in the
 // order given; a value is shown in quotes so that blanks at its ends show.

@@ -1019,8 +1019,8 @@ TEST_F(SetupInstallRun, ApplicationFolderHoldsOnlyWhatTheScriptPutThere) {
   // The application folder holds the installed files, the INI file, the
   // two logs and the record of the registry values as they were before;
   // the run-before-install program's marker is in the package.
-  EXPECT_EQ(FilesIn(p.app()), (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini", "setup.log",
-                                                        "setupreg.log"}));
+  EXPECT_EQ(FilesIn(p.app()),
+            (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini", "setup.log", "setupreg.log"}));
   EXPECT_TRUE(FileExists(p.P("before.txt")));
 }
 

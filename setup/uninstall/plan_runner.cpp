@@ -106,8 +106,7 @@ void PlanRunner::ReleaseSharedFile(const std::string& path) {
     const Outcome outcome = DeleteFileOrSchedule(path, schedule_);
     if (outcome == Outcome::AtRestart) leftSomething_ = true;
     if (outcome == Outcome::Failed) NoteNotRemoved(path);
-  }
-  else {
+  } else {
     keptOnPurpose_.push_back(path);
   }
   if (count) SharedFileCounts::Forget(path);

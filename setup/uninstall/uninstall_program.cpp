@@ -171,8 +171,7 @@ void ReportWhatWasLeft(HINSTANCE instance, const UninstallTexts& texts, const Pl
   restart.Restart();
 }
 
-int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOutput& output,
-              SessionRestart& restart) {
+int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOutput& output, SessionRestart& restart) {
   const std::string selfPath = RunningProgramPath();
   const std::string folder = SplitAtLastBackslash(selfPath).folder;
   if (folder.empty()) {
@@ -189,7 +188,8 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
   bool alreadyRunning = false;
   const UniqueHandle runLock = TakeRunLock(logPath, alreadyRunning);
   if (alreadyRunning) {
-    output.Problem("The uninstaller is already running for this program. Finish it first.\n\nNothing has been changed.");
+    output.Problem(
+        "The uninstaller is already running for this program. Finish it first.\n\nNothing has been changed.");
     return kExitAlreadyRunning;
   }
 
@@ -198,7 +198,7 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     case LogRead::Read: break;
     case LogRead::TooLarge:
       output.Problem("The uninstall log " + logPath + " cannot be used: the file is too large to be an uninstall log." +
-                  "\n\nNothing has been changed.");
+                     "\n\nNothing has been changed.");
       return kExitUnusableLog;
     case LogRead::Unreadable:
       output.Problem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
@@ -206,7 +206,8 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
   }
   const CheckedLog log = CheckUninstallLog(std::move(bytes));
   if (!log.contents) {
-    output.Problem("The uninstall log " + logPath + " cannot be used: " + log.problem + ".\n\nNothing has been changed.");
+    output.Problem("The uninstall log " + logPath + " cannot be used: " + log.problem +
+                   ".\n\nNothing has been changed.");
     return kExitUnusableLog;
   }
 
@@ -226,8 +227,8 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
   const ProductLock productLock = ProductLock::Take(texts.applicationName);
   if (productLock.TakenElsewhere()) {
     output.Problem("Another installation or removal of " + texts.applicationName +
-                " is in progress. Wait until it has finished, then start the uninstaller again." +
-                "\n\nNothing has been changed.");
+                   " is in progress. Wait until it has finished, then start the uninstaller again." +
+                   "\n\nNothing has been changed.");
     return kExitAnotherInstallationRuns;
   }
   if (!output.Quiet()) {
@@ -334,8 +335,8 @@ int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments
     log.Line(std::string(switches.quiet ? "Uninstall started quietly: " : "Uninstall started: ") +
              (commandLine ? commandLine : ""));
     if (!OpenNamedLog(log, switches.logFile)) {
-      if (!switches.quiet) ShowProblem("The uninstaller cannot write its log " + *switches.logFile +
-                                       ".\n\nNothing has been changed.");
+      if (!switches.quiet)
+        ShowProblem("The uninstaller cannot write its log " + *switches.logFile + ".\n\nNothing has been changed.");
       return kExitLogNotWritten;
     }
     const int code = Run(instance, switches, &log);

@@ -20,15 +20,15 @@
 
 // Exit codes of uninstall.exe.
 enum UninstallExit : int {
-  kExitRemoved = 0,            // everything is gone (the uninstaller itself just after its end)
-  kExitDeclined = 1,           // the user answered No, or Abort to files in use: nothing changed
-  kExitUnusableLog = 2,        // setup.log missing, damaged or foreign: nothing changed
-  kExitPreparationFailed = 3,  // the before-uninstall program failed: nothing removed
-  kExitNotAll = 4,             // removed, but something stayed or waits for a restart
-  kExitAlreadyRunning = 5,     // another uninstaller works on the same log: nothing changed
-  kExitDryRun = 6,             // -i: what would be removed was shown; nothing changed
-  kExitUnknownSwitch = 7,      // a switch the uninstaller does not know: nothing changed
-  kExitLogNotWritten = 1622,   // the log -l names cannot be written: nothing changed
+  kExitRemoved = 0,             // everything is gone (the uninstaller itself just after its end)
+  kExitDeclined = 1,            // the user answered No, or Abort to files in use: nothing changed
+  kExitUnusableLog = 2,         // setup.log missing, damaged or foreign: nothing changed
+  kExitPreparationFailed = 3,   // the before-uninstall program failed: nothing removed
+  kExitNotAll = 4,              // removed, but something stayed or waits for a restart
+  kExitAlreadyRunning = 5,      // another uninstaller works on the same log: nothing changed
+  kExitDryRun = 6,              // -i: what would be removed was shown; nothing changed
+  kExitUnknownSwitch = 7,       // a switch the uninstaller does not know: nothing changed
+  kExitLogNotWritten = 1622,    // the log -l names cannot be written: nothing changed
   kExitRestartRequired = 3010,  // -q: removed, but files in use go at the next restart
   // kExitAnotherInstallationRuns (1618, support/product_lock.h): setup.exe or
   // another uninstaller of the same product is running: nothing changed

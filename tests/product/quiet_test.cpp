@@ -172,8 +172,8 @@ TEST_F(QuietProduct, InstallsIntoTheNamedFolderWithoutAWindowAndLogsEveryFile) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   std::string line = "\"" + pixora + "\"";
-  ASSERT_TRUE(::CreateProcessA(pixora.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kTarget, &startup,
-                               &process));
+  ASSERT_TRUE(
+      ::CreateProcessA(pixora.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kTarget, &startup, &process));
   EXPECT_EQ(::WaitForInputIdle(process.hProcess, 30000), 0u) << "Pixora did not come up";
   EXPECT_EQ(::WaitForSingleObject(process.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "Pixora ended at once";
   ::TerminateProcess(process.hProcess, 0);
@@ -206,8 +206,7 @@ TEST_F(QuietProduct, TheQuietUninstallStringAsWrittenRemovesEverythingWithoutAWi
   std::vector<std::string> lost;
   std::set_difference(after.begin(), after.end(), before_.begin(), before_.end(), std::back_inserter(left));
   std::set_difference(before_.begin(), before_.end(), after.begin(), after.end(), std::back_inserter(lost));
-  for (const std::string& line : left)
-    EXPECT_EQ(line, "[system] SaveJPG.dll exists") << "left behind: " << line;
+  for (const std::string& line : left) EXPECT_EQ(line, "[system] SaveJPG.dll exists") << "left behind: " << line;
   for (const std::string& line : lost)
     EXPECT_EQ(line, "[system] SaveJPG.dll missing") << "gone though there before: " << line;
   EXPECT_EQ(SharedCount(places_.sharedJpegWriter), -1);
@@ -249,8 +248,8 @@ TEST_F(QuietProduct, ARunningPixoraIsReplacedAndItsOldCopyGoesAtTheRestartWith30
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   std::string line = "\"" + pixora + "\"";
-  ASSERT_TRUE(::CreateProcessA(pixora.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kTarget, &startup,
-                               &process));
+  ASSERT_TRUE(
+      ::CreateProcessA(pixora.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kTarget, &startup, &process));
   EXPECT_EQ(::WaitForInputIdle(process.hProcess, 30000), 0u) << "Pixora did not come up";
 
   const std::string logPath = LogPath("quiet-in-use.log");

@@ -147,8 +147,8 @@ bool QuietSetup::TakeDestination() {
     return false;
   }
   if (verdict.fault != DestinationFault::None) {
-    log_.Line("Error: the folder " + *line_.targetDir + " cannot be used: " +
-              DestinationFaultText(verdict.fault, *config_));
+    log_.Line("Error: the folder " + *line_.targetDir +
+              " cannot be used: " + DestinationFaultText(verdict.fault, *config_));
     return false;
   }
   if (IsOccupiedByOthers(verdict.folder, *config_)) {

@@ -23,12 +23,12 @@ enum class RunEnd {
 
 // Windows Installer's codes.
 constexpr int kExitSuccess = 0;
-constexpr int kExitRestartRequired = 3010;         // ERROR_SUCCESS_REBOOT_REQUIRED
-constexpr int kExitFatalError = 1603;              // ERROR_INSTALL_FAILURE
-constexpr int kExitUserCancelled = 1602;           // ERROR_INSTALL_USEREXIT
-constexpr int kExitAlreadyRunning = 1618;          // ERROR_INSTALL_ALREADY_RUNNING
-constexpr int kExitInvalidCommandLine = 1639;      // ERROR_INVALID_COMMAND_LINE
-constexpr int kExitLogNotWritten = 1622;           // ERROR_INSTALL_LOG_FAILURE
+constexpr int kExitRestartRequired = 3010;     // ERROR_SUCCESS_REBOOT_REQUIRED
+constexpr int kExitFatalError = 1603;          // ERROR_INSTALL_FAILURE
+constexpr int kExitUserCancelled = 1602;       // ERROR_INSTALL_USEREXIT
+constexpr int kExitAlreadyRunning = 1618;      // ERROR_INSTALL_ALREADY_RUNNING
+constexpr int kExitInvalidCommandLine = 1639;  // ERROR_INVALID_COMMAND_LINE
+constexpr int kExitLogNotWritten = 1622;       // ERROR_INSTALL_LOG_FAILURE
 
 int QuietExitCode(RunEnd end);
 int InteractiveExitCode(RunEnd end);

@@ -112,16 +112,16 @@ TEST(EarlierValues, AnEarlierInstallationsRecordWinsForValuesBothName) {
 TEST(EarlierValues, DamagedLinesArePassedOverAndTheOthersKept) {
   const std::string text =
       "[EARLIERVALUES]\r\n"
-      "HKCR,.txt,(Default),1,7478\r\n"   // kept
-      "HKXX,Software\\Demo,Bad root\r\n"  // unknown root
-      "HKCU,,NoKey\r\n"                    // empty key
-      "HKCU,\\Software,Rooted\r\n"          // the root itself
-      "HKCU,Software\\Demo,\r\n"            // no value name
-      "HKCU,Software\\Demo\r\n"            // too few fields
-      "HKCU,Software\\Demo,A,1\r\n"        // four fields
-      "HKCU,Software\\Demo,B,x,00\r\n"     // type not a number
-      "HKCU,Software\\Demo,C,1,0g\r\n"     // not hexadecimal
-      "HKCU,Software\\Demo,D,1,123\r\n"    // odd number of digits
+      "HKCR,.txt,(Default),1,7478\r\n"            // kept
+      "HKXX,Software\\Demo,Bad root\r\n"          // unknown root
+      "HKCU,,NoKey\r\n"                           // empty key
+      "HKCU,\\Software,Rooted\r\n"                // the root itself
+      "HKCU,Software\\Demo,\r\n"                  // no value name
+      "HKCU,Software\\Demo\r\n"                   // too few fields
+      "HKCU,Software\\Demo,A,1\r\n"               // four fields
+      "HKCU,Software\\Demo,B,x,00\r\n"            // type not a number
+      "HKCU,Software\\Demo,C,1,0g\r\n"            // not hexadecimal
+      "HKCU,Software\\Demo,D,1,123\r\n"           // odd number of digits
       "HKCU,Software\\Demo,E,99999999999,00\r\n"  // type out of range
       "\r\n"
       "HKLM,Software\\Demo,Last";  // no line end after the last line
@@ -134,7 +134,7 @@ TEST(EarlierValues, DamagedLinesArePassedOverAndTheOthersKept) {
 
 TEST(EarlierValues, BytesWithoutTheHeaderAreNoRecord) {
   for (const std::string& bytes : {std::string(), std::string("[COMMON]\r\nApplication_Name=Demo\r\n"),
-                                  std::string("HKCR,.txt,(Default)\r\n"), std::string("\xfe\x01\x02", 3)})
+                                   std::string("HKCR,.txt,(Default)\r\n"), std::string("\xfe\x01\x02", 3)})
     EXPECT_FALSE(ReadEarlierValues(bytes)) << bytes;
   EXPECT_TRUE(ReadEarlierValues("[EARLIERVALUES]"));
 }

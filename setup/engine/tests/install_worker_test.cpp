@@ -107,10 +107,9 @@ TEST_F(WorkerTest, InstallsFoldersAndFilesOfEveryGroupAndWritesSetupLog) {
 
   const auto contents = ReadUninstallLog(ReadFileBytes(App("setup.log")));
   ASSERT_TRUE(contents);
-  EXPECT_EQ(
-      contents->Lines(fmt::Section::AppFiles),
-      (std::vector<std::string>{App("setupreg.log"), App("Desktop\\App.lnk"), App("bin\\main.dll"), App("readme.txt"),
-                                App("setup.log")}));
+  EXPECT_EQ(contents->Lines(fmt::Section::AppFiles),
+            (std::vector<std::string>{App("setupreg.log"), App("Desktop\\App.lnk"), App("bin\\main.dll"),
+                                      App("readme.txt"), App("setup.log")}));
   EXPECT_EQ(contents->Lines(fmt::Section::SharedFiles), std::vector<std::string>{shared.Child("common.txt")});
   EXPECT_EQ(contents->Lines(fmt::Section::StdFiles), std::vector<std::string>{system.Child("system.txt")});
   EXPECT_EQ(contents->Lines(fmt::Section::AppDir),

@@ -42,8 +42,8 @@ protected:
   // the page. How the installer keeps and ends the log is the driver's
   // Installation, tested with it.
   std::unique_ptr<InstallWorker> Start(ScriptConfig& config) {
-    auto worker = std::make_unique<InstallWorker>(host_.Page(), config, host_.OverallBar(), host_.StepBar(),
-                                                  host_.Status());
+    auto worker =
+        std::make_unique<InstallWorker>(host_.Page(), config, host_.OverallBar(), host_.StepBar(), host_.Status());
     worker->Start();
     return worker;
   }
@@ -63,7 +63,7 @@ TEST_F(InstallationRunTest, WithoutProductNameTheRegistrationIsLeftOut) {
   ::SHDeleteValueA(HKEY_LOCAL_MACHINE, kUninstallKeys, "DisplayName");
   ::SHDeleteValueA(HKEY_LOCAL_MACHINE, kUninstallKeys, "UninstallString");
   ScriptConfig config(ScriptText({"[SETUP_INFO]", "EnableUninstaller=Yes", "AddRemoveProgramsDescription=Nameless",
-                             "TextLogFileFormat=Yes"}),
+                                  "TextLogFileFormat=Yes"}),
                       app_.Path());
   auto worker = Start(config);
   EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);
@@ -86,7 +86,7 @@ TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationW
   const std::string folder = app_.Child("Pixora, Inc");
   ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
   ScriptConfig config(ScriptText({"[GENERAL_INFO]", "ProductName=" + product, "[SETUP_INFO]", "EnableUninstaller=Yes",
-                             "AddRemoveProgramsDescription=Pixora, the photo tool", "TextLogFileFormat=Yes"}),
+                                  "AddRemoveProgramsDescription=Pixora, the photo tool", "TextLogFileFormat=Yes"}),
                       folder);
   auto worker = Start(config);
   EXPECT_EQ(host_.PumpUntilDone(60000), command::InstallDone);

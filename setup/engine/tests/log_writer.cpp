@@ -18,9 +18,9 @@ bool ReadAll(const char* path, std::string& bytes) {
   const DWORD size = ::GetFileSize(file, nullptr);
   bytes.assign(size, '\0');
   DWORD done = 0;
-  const bool read = size == INVALID_FILE_SIZE ? false
-                                              : (size == 0 || (::ReadFile(file, bytes.data(), size, &done, nullptr) &&
-                                                               done == size));
+  const bool read = size == INVALID_FILE_SIZE
+                        ? false
+                        : (size == 0 || (::ReadFile(file, bytes.data(), size, &done, nullptr) && done == size));
   ::CloseHandle(file);
   return read;
 }

@@ -220,8 +220,8 @@ TEST_F(RegistryHandlerTest, ValueRowsKeepWhatEachValueHeldBeforeTheFirstWrite) {
   ::RegCloseKey(key);
 
   for (const std::string& row : {"value,HKCU," + subkey + ",Count,D,1f", "value,HKCU," + subkey + ",Count,D,20",
-                                "value,HKCU," + subkey + ",New,S,x", "value,HKCU," + subkey + ",Kept,,",
-                                "value,HKCU," + subkey + ",Bad,x,1", "value,HKCU," + subkey + ",(Default),S,d"})
+                                 "value,HKCU," + subkey + ",New,S,x", "value,HKCU," + subkey + ",Kept,,",
+                                 "value,HKCU," + subkey + ",Bad,x,1", "value,HKCU," + subkey + ",(Default),S,d"})
     registry_.ApplyRow(row);
   EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, subkey, "Count").bytes, (std::vector<std::uint8_t>{0x20, 0, 0, 0}));
 
@@ -261,8 +261,9 @@ protected:
 
   void SetDefault(const std::string& subkey, const std::string& text) {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CLASSES_ROOT, subkey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegCreateKeyExA(HKEY_CLASSES_ROOT, subkey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<DWORD>(text.size() + 1));
     ::RegCloseKey(key);

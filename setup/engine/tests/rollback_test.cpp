@@ -246,9 +246,9 @@ TEST_F(RollbackTest, CancelBeforeTheLogIsWrittenTakesBackEvenTheLastSection) {
 TEST_F(RollbackTest, ReplacementScheduledForTheRestartIsUnscheduled) {
   const std::string busy = app_.WriteFile("busy.txt", "in use");
   const std::vector<std::string> renamesBefore = PendingRenames();
-  ScriptConfig config(
-      ScriptText({"[APPLICATION_FILES]", "1,New.txt,%AppDir%\\busy.txt,0,0", "1,Damaged.bin,%AppDir%\\damaged.bin,0,0"}),
-      app_.Path());
+  ScriptConfig config(ScriptText({"[APPLICATION_FILES]", "1,New.txt,%AppDir%\\busy.txt,0,0",
+                                  "1,Damaged.bin,%AppDir%\\damaged.bin,0,0"}),
+                      app_.Path());
   InstallWorkerOptions options;
   options.family = SystemFamily::NT;
   {

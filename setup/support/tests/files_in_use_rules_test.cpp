@@ -104,8 +104,9 @@ TEST(FilesInUse, TheListNamesAHandfulAndCountsTheRest) {
 }
 
 TEST(FilesInUse, TheCountGoesWhereTheTranslationPutsIt) {
-  EXPECT_EQ(InUseFileList(Numbered(9), "另外 %1 个文件"), "    C:\\P\\f1.dat\r\n    C:\\P\\f2.dat\r\n    C:\\P\\f3.dat\r\n"
-                                                      "    C:\\P\\f4.dat\r\n    C:\\P\\f5.dat\r\n    另外 4 个文件");
+  EXPECT_EQ(InUseFileList(Numbered(9), "另外 %1 个文件"),
+            "    C:\\P\\f1.dat\r\n    C:\\P\\f2.dat\r\n    C:\\P\\f3.dat\r\n"
+            "    C:\\P\\f4.dat\r\n    C:\\P\\f5.dat\r\n    另外 4 个文件");
 }
 
 }  // namespace

@@ -45,15 +45,14 @@ TEST_P(FilesInUseByHandle, FoundWithoutChangingTheFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Holders, FilesInUseByHandle,
-    testing::Values(Holder{"read_shared_with_none", GENERIC_READ, 0, true},
-                    Holder{"read_shared_for_reading", GENERIC_READ, FILE_SHARE_READ, true},
-                    Holder{"written_shared_for_reading_and_writing", GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, true},
-                    Holder{"read_shared_with_all", GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false}),
-    [](const testing::TestParamInfo<Holder>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Holders, FilesInUseByHandle,
+                         testing::Values(Holder{"read_shared_with_none", GENERIC_READ, 0, true},
+                                         Holder{"read_shared_for_reading", GENERIC_READ, FILE_SHARE_READ, true},
+                                         Holder{"written_shared_for_reading_and_writing", GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+                                         Holder{"read_shared_with_all", GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false}),
+                         [](const testing::TestParamInfo<Holder>& param) { return std::string(param.param.name); });
 
 TEST(FilesInUse, AFileNobodyHoldsIsFree) {
   ScratchFolder folder;
@@ -71,7 +70,8 @@ TEST(FilesInUse, AReadOnlyFileIsInUseOnlyWhileHeld) {
   ASSERT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_FALSE(IsFileInUse(path));
   {
-    const UniqueHandle held(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle held(
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held.IsValid());
     EXPECT_TRUE(IsFileInUse(path));
   }

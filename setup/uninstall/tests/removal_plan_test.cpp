@@ -142,9 +142,9 @@ std::vector<std::string> PlanWith(const UninstallLogContents& log, const std::ve
 // setting the script overwrote goes back, one it made goes, and the keys
 // it made are tried after every value.
 TEST(RemovalPlan, ValuesThatWereThereBeforeArePutBackTheOthersDeleted) {
-  const UninstallLogContents log =
-      LogOf({{Section::RegValues, {"HKCU,Software\\Demo,Made", "HKCU,Software\\Shared,Theme", "HKLM,Software\\X,Plain"}},
-             {Section::RegEntry, {"HKCU,Software\\Demo"}}});
+  const UninstallLogContents log = LogOf(
+      {{Section::RegValues, {"HKCU,Software\\Demo,Made", "HKCU,Software\\Shared,Theme", "HKLM,Software\\X,Plain"}},
+       {Section::RegEntry, {"HKCU,Software\\Demo"}}});
   const std::vector<EarlierValue> before = {
       Before("HKCR", ".txt", "(Default)", true, "txtfile"),
       Before("HKCR", "txtfile\\shell\\open\\command", "(Default)", true, "notepad %1"),

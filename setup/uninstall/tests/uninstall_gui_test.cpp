@@ -387,7 +387,9 @@ protected:
             "\\setup_test_program.exe" + beforeUninstall +
             "\n"
             "[APPLICATION_FOLDERS]\n%AppDir%\n%AppDir%\\Docs\n%AppDir%\\Fonts\n"
-            "[APPLICATION_FILES]\n" + extraFileRows_ + "1,App/app.txt,%AppDir%\\app.txt,0,0\n"
+            "[APPLICATION_FILES]\n" +
+            extraFileRows_ +
+            "1,App/app.txt,%AppDir%\\app.txt,0,0\n"
             "1,App/readme.txt,%AppDir%\\Docs\\readme.txt,16,0,1\n"
             "1,App/control.dll,%AppDir%\\control.dll,2,0\n"
             "1,uninstall.exe,%AppDir%\\uninstall.exe,0,0\n"
@@ -400,15 +402,15 @@ protected:
             "\\System\\system.txt,0,0\n1,Shared/common.txt," + p +
             "\\Common\\counted.txt,4,7\n"
             "[FONT_FILES]\nx,Fonts/testsans.ttf,%AppDir%\\Fonts\\uninst.ttf,0,,,Pixora Uninstall Sans\n"
-            "[REGISTRY_ENTRIES]\n" + extraRegistryRows_ + "key,HKCU," +
-            kUserKey + "\nkey,HKCU," + kUserKey + "\\Settings\nvalue,HKCU," + kUserKey +
-            "\\Settings,Size,D,10\nvalue,HKCU," + kUserKey +
+            "[REGISTRY_ENTRIES]\n" +
+            extraRegistryRows_ + "key,HKCU," + kUserKey + "\nkey,HKCU," + kUserKey + "\\Settings\nvalue,HKCU," +
+            kUserKey + "\\Settings,Size,D,10\nvalue,HKCU," + kUserKey +
             "\\Settings,(Default),S,made\n"
             "key,HKCU," +
             kUserKey + "\\State\nkey,HKLM," + kForeignKey + "\nvalue,HKLM," + kForeignKey +
             ",Ours,S,ours\n"
-            "[FILE_TYPES]\n" + extraFileTypeRows_ +
-            kFileExtension + "," + kFileType +
+            "[FILE_TYPES]\n" +
+            extraFileTypeRows_ + kFileExtension + "," + kFileType +
             ",Uninstall test picture,%AppDir%\\app.txt %1,"
             "%AppDir%\\app.txt,0\n"
             "[SHORTCUT_FOLDERS]\n" +
@@ -588,8 +590,8 @@ protected:
     extraRegistryRows_ = std::string("value,HKCU,") + kPrefsKey + ",Theme,S,light\nvalue,HKCU," + kPrefsKey +
                          ",Count,D,1f\nvalue,HKCU," + kPrefsKey + ",Added,S,new\nvalue,HKLM," + kForeignKey +
                          ",Other,S,overwritten\n";
-    extraFileTypeRows_ = std::string(kTextExtension) + "," + kTextType +
-                         ",Pixora text,%AppDir%\\app.txt %1,%AppDir%\\app.txt,2\n";
+    extraFileTypeRows_ =
+        std::string(kTextExtension) + "," + kTextType + ",Pixora text,%AppDir%\\app.txt %1,%AppDir%\\app.txt,2\n";
     before_ = Snapshot();
   }
 
@@ -1025,7 +1027,7 @@ TEST_F(Uninstaller, IgnoreListsTheHeldFileAsWaitingForTheRestart) {
   ASSERT_NE(report, nullptr) << "no list of what was left";
   // The file, and its folder after it.
   EXPECT_EQ(ControlText(report, kControlReportList), "Removed when Windows restarts: " + App("app.txt") +
-                                                          "\r\nRemoved when Windows restarts: " + App() + "\r\n");
+                                                         "\r\nRemoved when Windows restarts: " + App() + "\r\n");
   EXPECT_EQ(ControlText(report, kControlReportHeading),
             "The removal has finished, but these items are still on your computer:");
   EXPECT_EQ(ControlText(report, kControlReportQuestion), "Restart Windows now to finish the removal?");

@@ -154,8 +154,12 @@ TEST(UnattendedCommandLine, QuietFolderLogAndHelpAreRead) {
   } cases[] = {
       {{"-q"}, true, false, std::nullopt, std::nullopt, 0},
       {{"-Q", "-i"}, true, false, std::nullopt, std::nullopt, 0},
-      {{"-q", "-t", "C:\\Tools\\Pixora", "-l", "C:\\Logs\\setup.txt"}, true, false, "C:\\Tools\\Pixora",
-       "C:\\Logs\\setup.txt", 0},
+      {{"-q", "-t", "C:\\Tools\\Pixora", "-l", "C:\\Logs\\setup.txt"},
+       true,
+       false,
+       "C:\\Tools\\Pixora",
+       "C:\\Logs\\setup.txt",
+       0},
       {{"-T", "C:\\Program Files\\Pixora"}, false, false, "C:\\Program Files\\Pixora", std::nullopt, 0},
       {{"-l", "-"}, false, false, std::nullopt, std::string(kStandardOutputLog), 0},
       {{"-?"}, false, true, std::nullopt, std::nullopt, 0},
@@ -232,6 +236,5 @@ TEST(UnattendedExitCodes, HelpListsEverySwitchAndEveryQuietCode) {
     EXPECT_NE(help.find(std::string("  ") + expected), std::string::npos) << expected;
   for (RunEnd end : {RunEnd::Installed, RunEnd::InstalledNeedsRestart, RunEnd::Failed, RunEnd::AnotherRuns,
                      RunEnd::BeforeInstallFailed, RunEnd::FolderRefused, RunEnd::ReportedFailure})
-    EXPECT_NE(help.find("\n  " + std::to_string(QuietExitCode(end)) + " "), std::string::npos)
-        << QuietExitCode(end);
+    EXPECT_NE(help.find("\n  " + std::to_string(QuietExitCode(end)) + " "), std::string::npos) << QuietExitCode(end);
 }
