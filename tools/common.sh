@@ -39,7 +39,7 @@ declare -A background_pid=() background_start=() background_title=()
 background() {
   local name=$1 title=$2; shift 2
   log "$title: started beside the next steps; its lines start with [$name]"
-  background_start[$name]=$SECONDS
+  background_start[$name]=$EPOCHSECONDS
   background_title[$name]=$title
   # The step notes when it ended, so that its time is its own and not how
   # long the steps before its await took.
@@ -52,14 +52,14 @@ background() {
   {
     "$@" 2>&1 | sed -u "s/^/[$name] /" >&2
     rc=${PIPESTATUS[0]}
-    echo "$SECONDS" >"$ended"
+    echo "$EPOCHSECONDS" >"$ended"
     exit "$rc"
   } &
   background_pid[$name]=$!
   set +m
 }
 await() {
-  local name=$1 rc=0 ended end=$SECONDS
+  local name=$1 rc=0 ended end=$EPOCHSECONDS
   wait "${background_pid[$name]}" || rc=$?
   unset "background_pid[$name]"
   ended=$build/.background-$name.ended

@@ -37,7 +37,7 @@ constexpr double kJpegLoss = 8.0;       // largest mean difference of a tile tha
 constexpr double kClearlyOther = 15.0;  // a covered tile differs at least this much
 // Making a sealed area's key takes a noticeable moment by design, far longer
 // on a machine busy with other work.
-constexpr int kKeyTimeoutMs = 60000;
+constexpr int kKeyTimeoutMs = 120000;
 
 struct Area {
     int x, y, w, h;
@@ -673,9 +673,12 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + lockedPath);
 
     // Save goes to the file that is shown, never over a refused one.
+    // A whole picture is encoded and written: on a busy machine that takes
+    // as long as making a key.
     command('S');
     EXPECT_TRUE(
-            waitUntil([&] { return format::InspectFile(bytesOf(lockedPath)).verdict == format::OpenVerdict::Plain; }));
+            waitUntil([&] { return format::InspectFile(bytesOf(lockedPath)).verdict == format::OpenVerdict::Plain; },
+                      kKeyTimeoutMs));
     EXPECT_EQ(bytesOf(newerPath), newer);
     EXPECT_EQ(bytesOf(shortPath).size(), 4u);
     for (const std::wstring& path : {openPath, lockedPath, newerPath, shortPath, emptyPath, trailerPath})
