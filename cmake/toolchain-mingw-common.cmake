@@ -14,3 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# RelWithDebInfo's full debugging information describes every type of
+# windows.h in every object file, which makes a quarter of each compile.
+# Line tables and function names (-g1) are what a backtrace needs; the
+# programs a user gets are stripped anyway. A tree that needs the locals in
+# a debugger sets CMAKE_CXX_FLAGS_RELWITHDEBINFO to -O2 -g when configured.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "C flags of RelWithDebInfo builds")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "C++ flags of RelWithDebInfo builds")

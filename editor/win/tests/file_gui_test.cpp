@@ -26,6 +26,7 @@
 #include "safe_save_win.h"
 #include "stored_area_file.h"
 #include "test_pictures.h"
+#include "win_handles.h"
 
 namespace pixora::gui {
 namespace {
@@ -59,7 +60,20 @@ std::string commandStates(const Pixora& app) {
     return s;
 }
 
-Bytes bytesOf(const std::wstring& path) { return format::ReadWholeFile(path).value_or(Bytes{}); }
+// Reads a file that Pixora may be replacing at this very moment: the tests
+// poll for what a save wrote, and a reader that shares neither writing nor
+// deleting makes Pixora's move over the file fail, which the program rightly
+// reports as a failed save. The tests look on without getting in the way.
+Bytes bytesOf(const std::wstring& path) {
+    FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {};
+    Bytes bytes;
+    std::uint8_t chunk[1 << 16];
+    DWORD got = 0;
+    while (::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    return bytes;
+}
 
 bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
