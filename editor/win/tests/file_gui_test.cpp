@@ -71,7 +71,8 @@ Bytes bytesOf(const std::wstring& path) {
     Bytes bytes;
     std::uint8_t chunk[1 << 16];
     DWORD got = 0;
-    while (::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while (::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     return bytes;
 }
 
