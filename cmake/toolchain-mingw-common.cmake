@@ -16,7 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # RelWithDebInfo's full debugging information describes every type of
-# windows.h in every object file, which makes a quarter of each compile.
+# windows.h in every object file: up to a quarter of a file's compile time
+# (about a fifteenth of the whole x86_64 package build, measured).
 # Line tables and function names (-g1) are what a backtrace needs; the
 # programs a user gets are stripped anyway. A tree that needs the locals in
 # a debugger sets CMAKE_CXX_FLAGS_RELWITHDEBINFO to -O2 -g when configured.
