@@ -131,11 +131,8 @@ SetupRun::SetupRun(const std::string& folder, const std::string& arguments) {
   const std::string program = folder + "\\setup.exe";
   std::string commandLine = "\"" + program + "\"";
   if (!arguments.empty()) commandLine += " " + arguments;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                        &startup, &process_))
-    throw std::runtime_error("cannot start " + program);
+  if (!gui_automation::StartProcess(program, commandLine, folder, process_))
+    throw std::runtime_error("cannot start " + program + ", error " + std::to_string(::GetLastError()));
 }
 
 SetupRun::~SetupRun() {

@@ -331,13 +331,10 @@ TEST_F(SetupGui, RichEditLibraryPlantedBesideSetupIsNotLoaded) {
   // The plant works: a program that loads the library by name from this
   // folder gets it.
   {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     const std::string program = package_.Path("setup_test_program.exe");
-    std::string commandLine = "\"" + program + "\" load RICHED32.DLL";
-    ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 package_.Folder().c_str(), &startup, &process));
+    const std::string commandLine = "\"" + program + "\" load RICHED32.DLL";
+    ASSERT_TRUE(gui_automation::StartProcess(program, commandLine, package_.Folder(), process));
     ::WaitForSingleObject(process.hProcess, 20000);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);

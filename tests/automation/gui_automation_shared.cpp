@@ -1,6 +1,7 @@
 #include "gui_automation_shared.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace gui_automation {
@@ -28,7 +29,64 @@ BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+BOOL CreateProcessOf(const char* program, char* commandLine, const char* folder, PROCESS_INFORMATION* process) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  return ::CreateProcessA(program, commandLine, nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, process);
+}
+
+BOOL CreateProcessOf(const wchar_t* program, wchar_t* commandLine, const wchar_t* folder,
+                     PROCESS_INFORMATION* process) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  return ::CreateProcessW(program, commandLine, nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, process);
+}
+
+void ReportFailedStart(const std::string& commandLine, DWORD error, int attempt) {
+  std::fprintf(stderr, "start %d of %s failed with error %lu\n", attempt, commandLine.c_str(),
+               static_cast<unsigned long>(error));
+}
+
+// The command line for the report; a wide one loses what the console's
+// code page cannot show, which is enough to tell the programs apart.
+std::string Printable(const std::string& text) { return text; }
+std::string Printable(const std::wstring& text) {
+  std::string narrow;
+  for (wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  return narrow;
+}
+
+template <typename Char>
+bool StartWithRetries(const std::basic_string<Char>& program, const std::basic_string<Char>& commandLine,
+                      const std::basic_string<Char>& folder, PROCESS_INFORMATION& process) {
+  constexpr int kAttempts = 4;
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    // CreateProcess may write into the command line; each try gets a copy.
+    std::basic_string<Char> line = commandLine;
+    process = PROCESS_INFORMATION{};
+    if (CreateProcessOf(program.empty() ? nullptr : program.c_str(), line.data(),
+                        folder.empty() ? nullptr : folder.c_str(), &process))
+      return true;
+    error = ::GetLastError();
+    ReportFailedStart(Printable(commandLine), error, attempt);
+    if (attempt < kAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
+  }
+  ::SetLastError(error);
+  return false;
+}
+
 }  // namespace
+
+bool StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder,
+                  PROCESS_INFORMATION& process) {
+  return StartWithRetries(program, commandLine, folder, process);
+}
+
+bool StartProcess(const std::wstring& program, const std::wstring& commandLine, const std::wstring& folder,
+                  PROCESS_INFORMATION& process) {
+  return StartWithRetries(program, commandLine, folder, process);
+}
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

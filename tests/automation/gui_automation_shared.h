@@ -26,6 +26,18 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 std::string TestProgramFolder();
 std::wstring TestProgramFolderW();
 
+// CreateProcess with a default STARTUPINFO, for the program under test or a
+// helper of the test. Under Wine on a loaded machine a start now and then
+// fails with nothing wrong with the program; such a start is tried again a
+// few times. Every failed try is written to standard error with its error
+// code, so that a start that never works fails the test and says why. An
+// empty `folder` keeps this program's current folder. False when no try
+// started it; GetLastError then holds the last try's error.
+bool StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder,
+                  PROCESS_INFORMATION& process);
+bool StartProcess(const std::wstring& program, const std::wstring& commandLine, const std::wstring& folder,
+                  PROCESS_INFORMATION& process);
+
 // The visible top-level windows of a process, front to back.
 std::vector<HWND> VisibleTopLevelWindows(DWORD processId);
 

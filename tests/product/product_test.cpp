@@ -429,12 +429,8 @@ protected:
   DWORD StartUninstaller() {
     const std::string program = places_.appDir + "\\uninstall.exe";
     std::string commandLine = "\"" + program + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          places_.appDir.c_str(), &startup, &process))
-      return 0;
+    if (!gui_automation::StartProcess(program, commandLine, places_.appDir, process)) return 0;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     return process.dwProcessId;
@@ -466,12 +462,8 @@ protected:
     const std::string program = std::string(system) + "\\wineboot.exe";
     if (!PathExists(program)) return;  // not Wine: the restart is the user's
     std::string commandLine = "\"" + program + "\" -r";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process))
-      return;
+    if (!gui_automation::StartProcess(program, commandLine, std::string(), process)) return;
     ::WaitForSingleObject(process.hProcess, 60000);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);

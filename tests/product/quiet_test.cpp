@@ -48,13 +48,9 @@ struct WatchedRun {
 WatchedRun RunWatched(const std::string& program, const std::string& commandLine, const std::string& folder,
                       int timeoutMs = 120000) {
   WatchedRun run;
-  std::string line = commandLine;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-    ADD_FAILURE() << "cannot start " << commandLine;
+  if (!gui_automation::StartProcess(program, commandLine, folder, process)) {
+    ADD_FAILURE() << "cannot start " << commandLine << ", error " << ::GetLastError();
     return run;
   }
   std::set<HWND> seen;
@@ -168,12 +164,8 @@ TEST_F(QuietProduct, InstallsIntoTheNamedFolderWithoutAWindowAndLogsEveryFile) {
 
   // Pixora starts from there.
   const std::string pixora = std::string(kTarget) + "\\pixora.exe";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  std::string line = "\"" + pixora + "\"";
-  ASSERT_TRUE(
-      ::CreateProcessA(pixora.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kTarget, &startup, &process));
+  ASSERT_TRUE(gui_automation::StartProcess(pixora, "\"" + pixora + "\"", kTarget, process));
   EXPECT_EQ(::WaitForInputIdle(process.hProcess, 30000), 0u) << "Pixora did not come up";
   EXPECT_EQ(::WaitForSingleObject(process.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "Pixora ended at once";
   ::TerminateProcess(process.hProcess, 0);
@@ -244,12 +236,8 @@ TEST_F(QuietProduct, ARunningPixoraIsReplacedAndItsOldCopyGoesAtTheRestartWith30
   // Windows does not read: the same version, so setup replaces it.
   ASSERT_TRUE(WriteBytes(pixora, installed + "changed by the test"));
 
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  std::string line = "\"" + pixora + "\"";
-  ASSERT_TRUE(
-      ::CreateProcessA(pixora.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kTarget, &startup, &process));
+  ASSERT_TRUE(gui_automation::StartProcess(pixora, "\"" + pixora + "\"", kTarget, process));
   EXPECT_EQ(::WaitForInputIdle(process.hProcess, 30000), 0u) << "Pixora did not come up";
 
   const std::string logPath = LogPath("quiet-in-use.log");

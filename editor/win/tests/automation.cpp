@@ -132,16 +132,24 @@ std::vector<HWND> topLevelWindows(DWORD processId, const wchar_t* cls) {
 
 std::wstring testProgramFolder() { return gui_automation::TestProgramFolderW(); }
 
+std::string commandStates(const Pixora& app) {
+    std::string states;
+    for (int id : {win::kCmdRestore, win::kCmdSave, win::kCmdMosaic, win::kCmdSaveAs, win::kCmdSaveWithPassword})
+        states += ::IsWindowEnabled(app.control(id)) ? '1' : '0';
+    return states;
+}
+
+bool commandStatesBecome(const Pixora& app, const std::string& expected) {
+    return waitUntil([&] { return commandStates(app) == expected; });
+}
+
 Pixora::Pixora(const wchar_t* programName) {
     // The test program lives in tests\ under the folder of pixora.exe.
     const std::wstring testFolder = testProgramFolder();
     const std::wstring exe = testFolder.substr(0, testFolder.find_last_of(L"\\/")) + L"\\" + programName;
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process_))
-        throw std::runtime_error("cannot start pixora.exe");
+    const std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!gui_automation::StartProcess(exe, commandLine, std::wstring(), process_))
+        throw std::runtime_error("cannot start pixora.exe, error " + std::to_string(::GetLastError()));
     ::WaitForInputIdle(process_.hProcess, 10000);
     waitUntil(
             [&] {
@@ -225,10 +233,19 @@ std::wstring Pixora::messageText(HWND box) {
     return textOf(::GetDlgItem(box, 0xFFFF));
 }
 
-void Pixora::clickButton(HWND dialog, int id) {
-    HWND button = ::GetDlgItem(dialog, id);
+void Pixora::clickButton(HWND window, int id) {
+    HWND button = ::GetDlgItem(window, id);
     if (!button) throw std::runtime_error("dialog has no such button");
-    click(centreOf(button));
+    if (className(window) != L"#32770") {
+        click(centreOf(button));
+        return;
+    }
+    // A dialog or message box has just come up and may still be moving into
+    // place or laying itself out; on a loaded machine a click at where the
+    // button was a moment ago can miss it. The dialog gets the command a
+    // click sends instead, and only where a click would have any effect.
+    if (!::IsWindowVisible(button) || !::IsWindowEnabled(button)) return;
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
 void Pixora::openThroughDialog(const std::wstring& path) {
@@ -240,7 +257,10 @@ void Pixora::openThroughDialog(const std::wstring& path) {
 void Pixora::answerFileDialog(const wchar_t* title, const std::wstring& path) {
     HWND dialog = fillFileDialog(title, path);
     clickButton(dialog, IDOK);
-    waitUntil([&] { return !::IsWindow(dialog); });
+    // A dialog that stays open means the file was not taken (a message of
+    // its own, or the press lost); the test cannot go on as written.
+    if (!waitUntil([&] { return !::IsWindow(dialog); }))
+        throw std::runtime_error("the file dialog did not close after OK");
 }
 
 HWND Pixora::fillFileDialog(const wchar_t* title, const std::wstring& path) {

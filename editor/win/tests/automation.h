@@ -74,8 +74,9 @@ public:
     std::vector<HWND> windowsOfClass(const wchar_t* cls) const { return topLevelWindows(processId(), cls); }
     // The text of a message box.
     static std::wstring messageText(HWND box);
-    // Presses a message box's or dialog's button by clicking it.
-    static void clickButton(HWND dialog, int id);
+    // Presses a button: one of the main window by a mouse click, one of a
+    // dialog or message box by the command its click sends.
+    static void clickButton(HWND window, int id);
 
     // Opens `path` through the Open dialog (Ctrl+O, file name, Enter).
     void openThroughDialog(const std::wstring& path);
@@ -102,6 +103,16 @@ private:
     PROCESS_INFORMATION process_{};
     HWND main_ = nullptr;
 };
+
+// The states of Restore, Save, Mosaic, Save As and Save with password as
+// their toolbar buttons show them ("1" available). Wine keeps a menu's items
+// inside its process, so the menu items cannot be read from here; the program
+// sets each menu item together with its button.
+std::string commandStates(const Pixora& app);
+// Waits until the states are `expected`. The program sets them after the
+// event a test waits for (a file written, a view painted), so a check right
+// after that event must wait for them.
+bool commandStatesBecome(const Pixora& app, const std::string& expected);
 
 // The folder of the running test program (without trailing backslash).
 std::wstring testProgramFolder();

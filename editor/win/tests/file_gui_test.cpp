@@ -52,14 +52,6 @@ double worstTileDifference(const ScreenPixels& shown, const TestPicture& expecte
 
 bool enabled(const Pixora& app, int id) { return ::IsWindowEnabled(app.control(id)) != FALSE; }
 
-// Restore, Save, Mosaic, Save As, Save with password ("1" available).
-std::string commandStates(const Pixora& app) {
-    std::string s;
-    for (int id : {kCmdRestore, kCmdSave, kCmdMosaic, kCmdSaveAs, kCmdSaveWithPassword})
-        s += enabled(app, id) ? '1' : '0';
-    return s;
-}
-
 // Reads a file that Pixora may be replacing at this very moment: the tests
 // poll for what a save wrote, and a reader that shares neither writing nor
 // deleting makes Pixora's move over the file fail, which the program rightly
@@ -214,11 +206,11 @@ protected:
 
     void openAndCover() {
         app.openThroughDialog(*picturePath);
-        ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; })) << commandStates(app);
+        ASSERT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
         app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
         ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
         Pixora::clickButton(app.mainWindow(), kCmdMosaic);
-        ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "11111"; })) << commandStates(app);
+        ASSERT_TRUE(commandStatesBecome(app, "11111")) << commandStates(app);
     }
 
     void command(WORD key) {
@@ -274,7 +266,7 @@ protected:
         EXPECT_EQ(answerInputBox(L"输入密码", password, button), L"请输入复原密码。\r\n密码为半角英文数字。");
         expectMessage(L"密码错误", L"密码错误，或文件中保存的区域已被改动。", kKeyTimeoutMs);
         expectAreaCovered();
-        EXPECT_EQ(commandStates(app), "10000");
+        EXPECT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     }
 
     void expectMessage(const wchar_t* title, const wchar_t* text, int timeoutMs = 8000) {
@@ -343,7 +335,7 @@ TEST_F(PixoraFiles, OpenKindSavesTheCoveredPictureAndRestoresTheArea) {
     saveAs(chosen);
     ASSERT_TRUE(waitUntil([&] { return exists(written); }));
     EXPECT_FALSE(exists(chosen));
-    EXPECT_EQ(commandStates(app), "11111");
+    EXPECT_TRUE(commandStatesBecome(app, "11111")) << commandStates(app);
 
     const Bytes file = bytesOf(written);
     ASSERT_GT(file.size(), 21u);
@@ -357,13 +349,13 @@ TEST_F(PixoraFiles, OpenKindSavesTheCoveredPictureAndRestoresTheArea) {
     keepForDecodeCheck(L"open-kind", written, *covered);
 
     app.openThroughDialog(written);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + written);
     expectAreaCovered();
 
     command('U');
     expectViewLike(*picture);
-    EXPECT_EQ(commandStates(app), "01011");
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     ::DeleteFileW(written.c_str());
 }
 
@@ -425,11 +417,11 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     keepForDecodeCheck(L"sealed-kind", written, *covered);
 
     app.openThroughDialog(written);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     expectAreaCovered();
     // A locked picture takes no selection.
     app.dragInView(POINT{10, 10}, POINT{60, 50});
-    EXPECT_EQ(commandStates(app), "10000");
+    EXPECT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
 
     // Another case, a prefix, one character more, and a cancelled box.
     for (auto [answer, button] : {std::pair{L"pix2024", IDOK}, std::pair{L"Pix202", IDOK}, std::pair{L"Pix20245", IDOK},
@@ -455,7 +447,7 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
         CURSORINFO now{sizeof(CURSORINFO)};
         return ::GetCursorInfo(&now) && now.hCursor == idle.hCursor;
     }));
-    EXPECT_EQ(commandStates(app), "01011");
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     // Exactly the pixels of the stored area, as its JPEG decodes.
     const TestPicture expected = decodedArea(*areaJpeg);
     ASSERT_EQ(expected.width, kBand.w);
@@ -475,13 +467,13 @@ TEST_F(PixoraFiles, APasswordInAnyScriptSealsAndUnlocks) {
     EXPECT_FALSE(showsPartOf(file, password));
 
     app.openThroughDialog(written);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     // The same characters but one: refused.
     expectSealedRefusal(L"马赛克密码 Ünï \U0001F513 ﾊﾟｽﾜｰﾄﾞ");
     command('U');
     answerInputBox(L"输入密码", password);
     expectViewLike(*picture, kKeyTimeoutMs);
-    EXPECT_EQ(commandStates(app), "01011");
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     ::DeleteFileW(written.c_str());
 }
 
@@ -512,7 +504,7 @@ TEST_F(PixoraFiles, ASealedFileWithOneChangedByteIsRefused) {
         const std::wstring path = freshPath(L"sealed-changed.jpg");
         ASSERT_EQ(format::ReplaceFileWithBytes(path, changed), 0u);
         app.openThroughDialog(path);
-        ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+        ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
         expectSealedRefusal(password);
         // Save stays off: the locked file is never written over.
         command('S');
@@ -548,13 +540,13 @@ TEST_F(PixoraFiles, OnlyAnEmptyPasswordIsRefusedBeforeTheFileIsChosen) {
 
 TEST_F(PixoraFiles, WithoutACoveredAreaEverySaveWritesAPlainJpeg) {
     app.openThroughDialog(*picturePath);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    ASSERT_TRUE(commandStatesBecome(app, "00011"));
 
     const std::wstring plain = freshPath(L"plain.jpeg");  // ".jpeg" keeps the name
     saveAs(plain);
     ASSERT_TRUE(waitUntil([&] { return exists(plain); }));
     EXPECT_FALSE(exists(plain + L".jpg"));
-    EXPECT_EQ(commandStates(app), "01011");
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     const std::wstring withPassword = freshPath(L"plain-pw.jpg");
     saveWithPassword(L"abc", withPassword);
     ASSERT_TRUE(waitUntil([&] { return exists(withPassword); }));
@@ -581,7 +573,7 @@ TEST_F(PixoraFiles, WithoutACoveredAreaEverySaveWritesAPlainJpeg) {
 
     // A plain file opens as a plain picture.
     app.openThroughDialog(plain);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
     expectViewLike(*picture);
     for (const std::wstring& path : {plain, withPassword, emptyArea}) ::DeleteFileW(path.c_str());
 }
@@ -591,7 +583,7 @@ TEST_F(PixoraFiles, SaveOfABitmapWritesTheJpegUnderItsNameAndThenRemovesIt) {
     const std::wstring written = freshPath(L"照片.bmp.jpg");
     ASSERT_TRUE(::CopyFileW(picturePath->c_str(), bitmap.c_str(), FALSE));
     app.openThroughDialog(bitmap);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    ASSERT_TRUE(commandStatesBecome(app, "00011"));
     app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
     ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
     Pixora::clickButton(app.mainWindow(), kCmdMosaic);
@@ -650,13 +642,13 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
     ASSERT_EQ(format::ReplaceFileWithBytes(lockedPath, lockedKind), 0u);
 
     app.openThroughDialog(openPath);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     expectAreaCovered();
     command('U');
     expectViewLike(*picture);
 
     app.openThroughDialog(lockedPath);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     command('U');
     answerInputBox(L"输入密码", L"k3y");
     expectViewLike(*picture);
@@ -683,7 +675,7 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
     }
     EXPECT_TRUE(app.isRunning());
     expectViewLike(*picture);
-    EXPECT_EQ(commandStates(app), "01011");
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     // The caption still names the file that is shown, which Save writes.
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + lockedPath);
 
@@ -741,7 +733,7 @@ TEST_F(PixoraFiles, DamagedStoredAreasOpenAsThePictureWithTheirMessage) {
         app.openThroughDialog(path);
         expectMessage(L"Pixora", L"此文件中保存的区域已损坏，无法复原。");
         expectAreaCovered();
-        EXPECT_EQ(commandStates(app), "00011");
+        EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
         EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + path);
         ::DeleteFileW(path.c_str());
     }
@@ -765,12 +757,12 @@ TEST_F(PixoraFiles, APasswordWrongOnlyInItsLastCharacterIsRefused) {
     ASSERT_TRUE(format::UnlockArea(file, inspected.trailer, keyOf(almost.c_str())).has_value());
 
     app.openThroughDialog(locked);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     command('U');
     EXPECT_EQ(answerInputBox(L"输入密码", almost), L"请输入复原密码。\r\n密码为半角英文数字。");
     expectMessage(L"密码错误", L"密码不正确");
     expectAreaCovered();
-    EXPECT_EQ(commandStates(app), "10000");
+    EXPECT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     command('S');
     EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr);
     EXPECT_EQ(bytesOf(locked), file);
@@ -778,7 +770,7 @@ TEST_F(PixoraFiles, APasswordWrongOnlyInItsLastCharacterIsRefused) {
     command('U');
     answerInputBox(L"输入密码", password);
     expectViewLike(*picture);
-    EXPECT_EQ(commandStates(app), "01011");
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     ::DeleteFileW(locked.c_str());
 }
 
@@ -786,7 +778,7 @@ TEST_F(PixoraFiles, APasswordWrongOnlyInItsLastCharacterIsRefused) {
 // letter case, as Windows file names do.
 TEST_F(PixoraFiles, SavingAnUpperCaseJpgKeepsItsName) {
     app.openThroughDialog(*picturePath);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    ASSERT_TRUE(commandStatesBecome(app, "00011"));
     const std::wstring camera = freshPath(L"IMG_0001.JPG");
     ::DeleteFileW((camera + L".jpg").c_str());
     saveAs(camera);
@@ -794,7 +786,7 @@ TEST_F(PixoraFiles, SavingAnUpperCaseJpgKeepsItsName) {
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + camera);
 
     app.openThroughDialog(camera);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    ASSERT_TRUE(commandStatesBecome(app, "00011"));
     app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
     ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
     Pixora::clickButton(app.mainWindow(), kCmdMosaic);
@@ -838,7 +830,7 @@ TEST_F(PixoraFiles, SaveOfABitmapAsksBeforeReplacingItsJpeg) {
     const Bytes earlier{'k', 'e', 'e', 'p'};
     ASSERT_EQ(format::ReplaceFileWithBytes(written, earlier), 0u);
     app.openThroughDialog(bitmap);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "00011"; }));
+    ASSERT_TRUE(commandStatesBecome(app, "00011"));
     app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
     ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
     Pixora::clickButton(app.mainWindow(), kCmdMosaic);
@@ -953,17 +945,17 @@ TEST_F(PixoraFiles, StoredAreasOpenAndRestoreWithoutAWorkFile) {
     ASSERT_EQ(format::ReplaceFileWithBytes(lockedPath, files.lockedKind), 0u);
 
     app.openThroughDialog(openPath);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     expectAreaCovered();
     command('U');
     expectViewLike(*picture);
 
     app.openThroughDialog(lockedPath);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     command('U');
     answerInputBox(L"输入密码", L"k3y");
     expectViewLike(*picture);
-    EXPECT_EQ(commandStates(app), "01011");
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
 
     for (const std::wstring& path : {openPath, lockedPath}) ::DeleteFileW(path.c_str());
 }

@@ -49,17 +49,6 @@ std::string differences(const ScreenPixels& shown, const TestPicture& expected, 
 
 bool enabled(const Pixora& app, int id) { return ::IsWindowEnabled(app.control(id)) != FALSE; }
 
-// The states of Restore, Save, Mosaic, Save As and Save with password as
-// their toolbar buttons show them ("1" available). Wine keeps a menu's items
-// inside its process, so the menu items cannot be read from here; the program
-// sets each menu item together with its button.
-std::string commandStates(const Pixora& app) {
-    std::string s;
-    for (int id : {kCmdRestore, kCmdSave, kCmdMosaic, kCmdSaveAs, kCmdSaveWithPassword})
-        s += enabled(app, id) ? '1' : '0';
-    return s;
-}
-
 class PixoraGui : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -116,7 +105,7 @@ std::wstring* PixoraGui::picturePath = nullptr;
 TEST_F(PixoraGui, StartsWithOnlyOpenAvailableAndTheDefaultSettings) {
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora");
     EXPECT_TRUE(enabled(app, kCmdOpen));
-    EXPECT_EQ(commandStates(app), "00000");
+    EXPECT_TRUE(commandStatesBecome(app, "00000")) << commandStates(app);
     EXPECT_EQ(textOf(app.control(kIdBlockSizeBox)), L"16");
     EXPECT_EQ(textOf(app.control(kIdQualityBox)), L"7");
 
@@ -178,16 +167,16 @@ TEST_F(PixoraGui, ALargePictureScrolls) {
 TEST_F(PixoraGui, OpenSelectMosaicAndRestoreShowTheExactPixels) {
     openTestPicture();
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + *picturePath);
-    EXPECT_EQ(commandStates(app), "00011");
+    EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
 
     const Band first{20, 15, 97, 61};
     app.dragInView(POINT{first.x, first.y}, POINT{first.x + first.w, first.y + first.h});
     EXPECT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
-    EXPECT_EQ(commandStates(app), "00111");
+    EXPECT_TRUE(commandStatesBecome(app, "00111")) << commandStates(app);
 
     Pixora::clickButton(app.mainWindow(), kCmdMosaic);
     expectView(referenceMosaic(*picture, first.x, first.y, first.w, first.h, 16), &first);
-    EXPECT_EQ(commandStates(app), "11111");
+    EXPECT_TRUE(commandStatesBecome(app, "11111")) << commandStates(app);
 
     // A second rectangle, released beyond the right and bottom edges: the
     // first area comes back, the second ends exactly at the picture's edges.
@@ -199,7 +188,7 @@ TEST_F(PixoraGui, OpenSelectMosaicAndRestoreShowTheExactPixels) {
 
     pressKeys({VK_CONTROL, 'U'});
     expectView(*picture, &second);
-    EXPECT_EQ(commandStates(app), "01111");
+    EXPECT_TRUE(commandStatesBecome(app, "01111")) << commandStates(app);
 }
 
 TEST_F(PixoraGui, TheRubberBandLeavesNoTrace) {
@@ -230,7 +219,7 @@ TEST_F(PixoraGui, RefusedBlockSizesShowTheMessageAndChangeNothing) {
         pressKeys({VK_CONTROL, 'M'});
         dismiss(expectMessage(L"错误", L"马赛克的尺寸为2-64"));
         expectView(*picture, &band);
-        EXPECT_EQ(commandStates(app), "00111");
+        EXPECT_TRUE(commandStatesBecome(app, "00111")) << commandStates(app);
     }
     // Typed values outside the list are taken, rounded halves to even.
     for (auto [typed, cells] :
@@ -261,7 +250,7 @@ TEST_F(PixoraGui, AnUnreadablePictureIsReportedAndChangesNeitherPictureNorCaptio
     app.openThroughDialog(broken);
     dismiss(expectMessage(L"Pixora", L"画像ファイルが読み込めません"));
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora");
-    EXPECT_EQ(commandStates(app), "00000");
+    EXPECT_TRUE(commandStatesBecome(app, "00000")) << commandStates(app);
 
     // With a picture shown, a refused file leaves it and the caption naming
     // its file: the caption names the file that Save writes. An empty file
@@ -273,7 +262,7 @@ TEST_F(PixoraGui, AnUnreadablePictureIsReportedAndChangesNeitherPictureNorCaptio
         app.openThroughDialog(refused);
         dismiss(expectMessage(L"Pixora", L"画像ファイルが読み込めません"));
         EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + *picturePath);
-        EXPECT_EQ(commandStates(app), "00011");
+        EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
         expectView(*picture, nullptr);
     }
     ::DeleteFileW(broken.c_str());

@@ -80,7 +80,7 @@ TEST_F(PixoraOpen, EveryKindOfJpegShowsThePixelsDjpegDecodes) {
         app.openThroughDialog(inputFile(std::wstring(kind) + L".jpg"));
         // The same library decodes both: at most a rounding apart.
         EXPECT_LE(waitForExactView(app, expected, 1), 1);
-        EXPECT_EQ(commandStates(app), "00011");
+        EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(PixoraOpen, AnAreaCoveredInATurnedPhotoComesBackWhereItWasShown) {
     app.dragInView(POINT{x, y}, POINT{x + w, y + h});
     ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(app.control(kCmdMosaic)) != FALSE; }));
     Pixora::clickButton(app.mainWindow(), kCmdMosaic);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "11111"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "11111")) << commandStates(app);
     const TestPicture covered = referenceMosaic(upright, x, y, w, h, 16);
     expectViewLike(app, covered);
 
@@ -131,7 +131,7 @@ TEST_F(PixoraOpen, AnAreaCoveredInATurnedPhotoComesBackWhereItWasShown) {
     EXPECT_FALSE(carriesExif(file));
 
     app.openThroughDialog(saved);
-    ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     expectViewLike(app, covered);
     command('U');
     expectViewLike(app, upright);
@@ -146,14 +146,14 @@ TEST_F(PixoraOpen, DamagedAndOversizedFilesGiveTheirMessagesAndLeaveThePicture) 
     app.openThroughDialog(inputFile(L"truncated-header.jpg"));
     expectMessage(L"Pixora", L"画像ファイルが読み込めません");
     EXPECT_LE(waitForExactView(app, baseline, 1), 1);
-    EXPECT_EQ(commandStates(app), "00011");
+    EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
 
     // 65000 x 65000 pixels are 16 GB: refused from the declaration alone.
     app.openThroughDialog(inputFile(L"oversized.jpg"));
     expectMessage(L"Pixora", L"图片太大，内存不足，无法打开。");
     EXPECT_TRUE(app.isRunning());
     EXPECT_LE(waitForExactView(app, baseline, 1), 1);
-    EXPECT_EQ(commandStates(app), "00011");
+    EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
 
     // Cut inside its scan: libjpeg fills in the rest, and Pixora shows what
     // djpeg recovers too, without a message.
@@ -162,7 +162,7 @@ TEST_F(PixoraOpen, DamagedAndOversizedFilesGiveTheirMessagesAndLeaveThePicture) 
     EXPECT_LE(waitForExactView(app, recovered, 1), 1);
     EXPECT_GT(largestDifference(recovered, baseline), 16);
     EXPECT_TRUE(app.windowsOfClass(L"#32770").empty());
-    EXPECT_EQ(commandStates(app), "00011");
+    EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
 }
 
 }  // namespace

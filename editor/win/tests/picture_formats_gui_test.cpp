@@ -62,7 +62,7 @@ TEST_F(PixoraPictureKinds, EveryKindShowsItsExactPixelsOverWhiteThroughOpen) {
         const ScreenPixels around = app.viewPixels(expected.width + 1, expected.height + 1);
         EXPECT_EQ(around.at(expected.width, expected.height / 2), 0xFFFFFFu);
         EXPECT_EQ(around.at(expected.width / 2, expected.height), 0xFFFFFFu);
-        EXPECT_EQ(commandStates(app), "00011");
+        EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(PixoraPictureKinds, DroppedFilesShowWhatOpenShows) {
         const TestPicture expected = expectedFor(name);
         app.dropFile(inputFile(name));
         EXPECT_LE(waitForExactView(app, expected, 1), 1);
-        EXPECT_EQ(commandStates(app), "00011");
+        EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(PixoraPictureKinds, AFileNothingReadsGivesTheUnreadableMessageAndLeavesTh
     app.openThroughDialog(inputFile(L"picture.pcx"));
     expectUnreadableMessage();
     EXPECT_LE(waitForExactView(app, shown, 1), 1);
-    EXPECT_EQ(commandStates(app), "00011");
+    EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
 
     app.dropFile(inputFile(L"picture.pcx"));
     expectUnreadableMessage();
@@ -103,7 +103,7 @@ TEST_F(PixoraPictureKinds, APictureOfEachKindIsCoveredSavedAndRestored) {
         app.dragInView(POINT{x, y}, POINT{x + w, y + h});
         ASSERT_TRUE(waitUntil([&] { return ::IsWindowEnabled(app.control(kCmdMosaic)) != FALSE; }));
         Pixora::clickButton(app.mainWindow(), kCmdMosaic);
-        ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "11111"; })) << commandStates(app);
+        ASSERT_TRUE(commandStatesBecome(app, "11111")) << commandStates(app);
         // Saved as a JPEG, since a file with a stored area must be one.
         const std::wstring saved = temporaryPath(std::wstring(L"covered-") + name + L".jpg");
         ::DeleteFileW(saved.c_str());
@@ -124,7 +124,7 @@ TEST_F(PixoraPictureKinds, APictureOfEachKindIsCoveredSavedAndRestored) {
         EXPECT_LE(waitForExactView(app, covered, 1), 1);
 
         app.openThroughDialog(saved);
-        ASSERT_TRUE(waitUntil([&] { return commandStates(app) == "10000"; })) << commandStates(app);
+        ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
         expectViewLike(app, covered);
         command('U');
         expectViewLike(app, original);

@@ -10,13 +10,6 @@ using namespace pixora::win;
 
 TestPicture shownPicture(const ScreenPixels& shown) { return TestPicture{shown.width, shown.height, shown.pixels}; }
 
-std::string commandStates(const Pixora& app) {
-    std::string s;
-    for (int id : {kCmdRestore, kCmdSave, kCmdMosaic, kCmdSaveAs, kCmdSaveWithPassword})
-        s += ::IsWindowEnabled(app.control(id)) ? '1' : '0';
-    return s;
-}
-
 int waitForExactView(const Pixora& app, const TestPicture& expected, int tolerance) {
     int largest = 1000;
     waitUntil([&] {

@@ -1,7 +1,7 @@
 #pragma once
 // Checks of what the running Pixora shows, shared by the test programs that
 // open pictures of every kind: the view compared with an expected picture,
-// exactly or within JPEG loss, and the enabled state of the file commands.
+// exactly or within JPEG loss.
 #include <string>
 
 #include "automation.h"
@@ -13,9 +13,6 @@ namespace pixora::gui {
 constexpr double kJpegLoss = 8.0;
 
 TestPicture shownPicture(const ScreenPixels& shown);
-
-// "1"/"0" for Restore, Save, Mosaic, Save As and Save with password, in that order.
-std::string commandStates(const Pixora& app);
 
 // Waits until the view shows exactly `expected` (within `tolerance` per
 // channel); returns the largest difference seen last.

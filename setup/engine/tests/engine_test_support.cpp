@@ -1,6 +1,7 @@
 #include "engine_test_support.h"
 
 #include "core/config/progress_commands.h"
+#include "gui_automation_shared.h"
 
 #include <commctrl.h>
 
@@ -135,17 +136,26 @@ HeldFile::HeldFile(const std::string& path) {
   const std::string releaseName = "PixoraHeldRelease_" + suffix;
   ready_ = ::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
   release_ = ::CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
-  std::string commandLine =
+  const std::string commandLine =
       "\"" + TestFixture("hold_file.exe") + "\" \"" + path + "\" " + readyName + " " + releaseName;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+  if (!gui_automation::StartProcess(std::string(), commandLine, std::string(), process)) {
+    failure_ = "hold_file.exe did not start, error " + std::to_string(::GetLastError());
     return;
+  }
   ::CloseHandle(process.hThread);
   process_ = process.hProcess;
   HANDLE waits[] = {ready_, process_};
-  holding_ = ::WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
+  // A loaded machine can take many seconds to start a process.
+  const DWORD waited = ::WaitForMultipleObjects(2, waits, FALSE, 60000);
+  holding_ = waited == WAIT_OBJECT_0;
+  if (waited == WAIT_OBJECT_0 + 1) {
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_, &code);
+    failure_ = "hold_file.exe ended with code " + std::to_string(code) + " before holding " + path;
+  } else if (!holding_) {
+    failure_ = "hold_file.exe did not open " + path + " within a minute";
+  }
 }
 
 HeldFile::~HeldFile() {

@@ -106,9 +106,12 @@ public:
   HeldFile& operator=(const HeldFile&) = delete;
 
   bool Holding() const { return holding_; }
+  // Why it never held the file; empty when it did.
+  const std::string& Failure() const { return failure_; }
   void Release();
 
 private:
+  std::string failure_;
   HANDLE ready_ = nullptr;
   HANDLE release_ = nullptr;
   HANDLE process_ = nullptr;

@@ -444,7 +444,7 @@ TEST(FileInUse, RetryAfterTheOtherProgramLetGoCopiesTheFile) {
   FileInstallerRun run(&prompt);
   const std::string target = run.scratch.WriteFile("busy.txt", "in use");
   HeldFile holder(target);
-  ASSERT_TRUE(holder.Holding());
+  ASSERT_TRUE(holder.Holding()) << holder.Failure();
   prompt.answers = {InUseAnswer::Retry};
   prompt.onAsk = [&] { holder.Release(); };
 
@@ -463,7 +463,7 @@ TEST(FileInUse, RetryWhileStillHeldAsksAgain) {
   FileInstallerRun run(&prompt);
   const std::string target = run.scratch.WriteFile("busy.txt", "in use");
   HeldFile holder(target);
-  ASSERT_TRUE(holder.Holding());
+  ASSERT_TRUE(holder.Holding()) << holder.Failure();
   prompt.answers = {InUseAnswer::Retry, InUseAnswer::Retry, InUseAnswer::Abort};
   const auto failure = FailureOf([&] { run.Install("New.txt", target, 32); });
   EXPECT_EQ(prompt.asked.size(), 3u);
@@ -488,7 +488,7 @@ TEST(FileInUse, CancelSchedulesTheReplacementAtRestartAndSkipsRegistration) {
   const std::string target = run.scratch.WriteFile("busy.dll", "in use");
   {
     HeldFile holder(target);
-    ASSERT_TRUE(holder.Holding());
+    ASSERT_TRUE(holder.Holding()) << holder.Failure();
     run.Install("Lib/Version5.dll", target, 32 | 2);
   }
   ::SetEnvironmentVariableA("PIXORA_REGSVR32_LOG", nullptr);
@@ -510,7 +510,7 @@ TEST(FileInUse, WithoutTheFlagNobodyIsAskedAndTheRestartTakesOver) {
   const std::string target = run.scratch.WriteFile("busy.txt", "in use");
   {
     HeldFile holder(target);
-    ASSERT_TRUE(holder.Holding());
+    ASSERT_TRUE(holder.Holding()) << holder.Failure();
     run.Install("New.txt", target, 0);
   }
   EXPECT_TRUE(prompt.asked.empty());
@@ -526,7 +526,7 @@ TEST(FileInUse, On9xTheReplacementGoesIntoWinInitIni) {
   const std::string target = run.scratch.WriteFile("busy.txt", "in use");
   {
     HeldFile holder(target);
-    ASSERT_TRUE(holder.Holding());
+    ASSERT_TRUE(holder.Holding()) << holder.Failure();
     run.Install("New.txt", target, 0);
   }
   EXPECT_TRUE(run.replacer.RestartNeeded());

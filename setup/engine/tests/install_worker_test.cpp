@@ -255,7 +255,7 @@ TEST_F(WorkerTest, AbortInTheInUsePromptFailsTheRunAndTakesBackWhatItMade) {
   InstallWorkerOptions options;
   options.inUsePrompt = &prompt;
   HeldFile holder(busy);
-  ASSERT_TRUE(holder.Holding());
+  ASSERT_TRUE(holder.Holding()) << holder.Failure();
   EXPECT_EQ(Run(config, options), command::InstallFailed);
   holder.Release();
   EXPECT_EQ(prompt.asked, 1);
@@ -274,7 +274,7 @@ TEST_F(WorkerTest, InUseFileCancelledSetsRestartNeeded) {
   options.family = SystemFamily::NT;
   {
     HeldFile holder(busy);
-    ASSERT_TRUE(holder.Holding());
+    ASSERT_TRUE(holder.Holding()) << holder.Failure();
     EXPECT_EQ(Run(config, options), command::InstallDone);
   }
   EXPECT_TRUE(RestartNeeded());
@@ -350,7 +350,7 @@ TEST(WholeFileReplacement, ReplacesInOneStepOrLeavesTheOldFileAndNoCopy) {
   // A reader that does not share deleting keeps the old file in place.
   {
     HeldFile holder(log);
-    ASSERT_TRUE(holder.Holding());
+    ASSERT_TRUE(holder.Holding()) << holder.Failure();
     EXPECT_FALSE(ReplaceFileWhole(log, "the new log", error));
     EXPECT_NE(error, 0u);
   }
@@ -389,11 +389,8 @@ TEST(LogReplacement, EndedAtAnyMomentLeavesTheOldOrTheNewLogWhole) {
   int seen[2] = {0, 0};
   for (int round = 0; round < 24; ++round) {
     std::string commandLine = "\"" + program + "\" \"" + log + "\" \"" + firstText + "\" \"" + secondText + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &process));
+    ASSERT_TRUE(gui_automation::StartProcess(program, commandLine, std::string(), process));
     // Varied moments: from the first write on, a few milliseconds apart.
     ::Sleep(static_cast<DWORD>(150 + round * 7));
     ::TerminateProcess(process.hProcess, 9);

@@ -253,7 +253,7 @@ TEST_F(RollbackTest, ReplacementScheduledForTheRestartIsUnscheduled) {
   options.family = SystemFamily::NT;
   {
     HeldFile holder(busy);
-    ASSERT_TRUE(holder.Holding());
+    ASSERT_TRUE(holder.Holding()) << holder.Failure();
     EXPECT_EQ(Run(config, options), command::InstallFailed);
   }
   EXPECT_EQ(PendingRenames(), renamesBefore);

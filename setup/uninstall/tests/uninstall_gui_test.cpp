@@ -236,10 +236,7 @@ public:
   explicit UninstallRun(const std::string& folder, const std::string& arguments = std::string()) {
     const std::string program = folder + "\\uninstall.exe";
     std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    started_ = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                folder.c_str(), &startup, &process_) != FALSE;
+    started_ = gui_automation::StartProcess(program, commandLine, folder, process_);
   }
   ~UninstallRun() {
     if (!started_) return;
@@ -1166,11 +1163,8 @@ TEST_F(Uninstaller, AnAfterExitRequestGivenByHandRemovesNothing) {
   Install(false);
   const std::string program = App("uninstall.exe");
   std::string commandLine = "\"" + program + "\" /remove-after-exit 0 \"" + program + "\" \"" + App() + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               package_.Folder().c_str(), &startup, &process));
+  ASSERT_TRUE(gui_automation::StartProcess(program, commandLine, package_.Folder(), process));
   EXPECT_EQ(::WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
   DWORD code = 99;
   ::GetExitCodeProcess(process.hProcess, &code);
@@ -1459,11 +1453,8 @@ TEST_F(Uninstaller, UsesItsOwnFolderWhateverTheCurrentFolder) {
   package_.WriteText("setup.log", "not the log of this installation\n");
   const std::string program = App("uninstall.exe");
   std::string commandLine = "\"" + program + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               package_.Folder().c_str(), &startup, &process));
+  ASSERT_TRUE(gui_automation::StartProcess(program, commandLine, package_.Folder(), process));
   const auto dialogWith = [&](int controlId) {
     HWND found = nullptr;
     WaitUntil([&] {
