@@ -1,7 +1,11 @@
 #include "gui_automation_shared.h"
 
+#include <tlhelp32.h>
+
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <thread>
 
 namespace gui_automation {
@@ -27,6 +31,50 @@ BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM parameter) {
   ::GetWindowThreadProcessId(window, &owner);
   if (owner == search->first && ::IsWindowVisible(window)) search->second.push_back(window);
   return TRUE;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
+  reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);
+  return TRUE;
+}
+
+// The program file names of the running processes by their ids.
+std::map<DWORD, std::string> ProgramNames() {
+  std::map<DWORD, std::string> names;
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return names;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    names[entry.th32ProcessID] = Utf8(entry.szExeFile);
+  ::CloseHandle(snapshot);
+  return names;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t cls[256] = {};
+  ::GetClassNameW(window, cls, static_cast<int>(std::size(cls)));
+  return cls;
+}
+
+std::string DescribeWindow(HWND window, HWND foreground) {
+  // GetWindowText reads another process's caption without sending it a
+  // message, so a busy program cannot hold the description up.
+  wchar_t caption[512] = {};
+  ::GetWindowTextW(window, caption, static_cast<int>(std::size(caption)));
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  std::ostringstream out;
+  out << "\"" << Utf8(caption) << "\" " << Utf8(ClassOf(window)) << " at " << r.left << "," << r.top << " size "
+      << r.right - r.left << "x" << r.bottom - r.top;
+  if (!::IsWindowVisible(window)) out << ", hidden";
+  if (!::IsWindowEnabled(window)) out << ", disabled";
+  if (window == foreground) out << ", foreground";
+  DWORD_PTR ignored = 0;
+  if (::IsWindowVisible(window) &&
+      !::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 200, &ignored))
+    out << ", not answering";
+  return out.str();
 }
 
 BOOL CreateProcessOf(const char* program, char* commandLine, const char* folder, PROCESS_INFORMATION* process) {
@@ -105,6 +153,49 @@ std::vector<HWND> VisibleTopLevelWindows(DWORD processId) {
   std::pair<DWORD, std::vector<HWND>> search{processId, {}};
   ::EnumWindows(&CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
   return search.second;
+}
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::string DescribeWindows() {
+  std::vector<HWND> windows;
+  ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  const HWND foreground = ::GetForegroundWindow();
+  // Processes in the order of their frontmost window.
+  std::vector<DWORD> order;
+  std::map<DWORD, std::vector<HWND>> byProcess;
+  for (HWND window : windows) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (byProcess.find(owner) == byProcess.end()) order.push_back(owner);
+    byProcess[owner].push_back(window);
+  }
+  const std::map<DWORD, std::string> names = ProgramNames();
+  std::ostringstream out;
+  out << "the top-level windows, front to back, by process:";
+  for (DWORD owner : order) {
+    const auto name = names.find(owner);
+    out << "\n  " << (name == names.end() ? std::string("(ended)") : name->second) << " (process " << owner << "):";
+    // Hidden windows are many (list boxes of combo boxes, IME windows) and
+    // say little; a hidden dialog may be one that has not come up yet.
+    int hidden = 0;
+    for (HWND window : byProcess[owner]) {
+      if (::IsWindowVisible(window) || ClassOf(window) == L"#32770")
+        out << "\n    " << DescribeWindow(window, foreground);
+      else
+        ++hidden;
+    }
+    if (hidden > 0) out << "\n    and " << hidden << " hidden windows of other classes";
+  }
+  if (order.empty()) out << " none";
+  return out.str();
 }
 
 ScreenCapture CaptureScreen(const RECT& rect) {

@@ -41,6 +41,16 @@ bool StartProcess(const std::wstring& program, const std::wstring& commandLine, 
 // The visible top-level windows of a process, front to back.
 std::vector<HWND> VisibleTopLevelWindows(DWORD processId);
 
+// Every top-level window there is, front to back, grouped by the program
+// that owns it, each with its class, caption (UTF-8), place and size, and
+// whether it is hidden, disabled, the foreground window or not answering
+// its messages. Written for the message of a wait that found nothing: it
+// shows what was there instead (a dialog of another process, one with
+// another caption, one not shown yet, a program that is busy).
+std::string DescribeWindows();
+// A wide text in UTF-8, as a test's messages are written.
+std::string Utf8(const std::wstring& text);
+
 // A rectangle of the screen as 0x00RRGGBB values, rows top-down.
 struct ScreenCapture {
   int width = 0;

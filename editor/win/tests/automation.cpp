@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -43,6 +44,27 @@ void unicodeChar(wchar_t c) {
 
 // Lets the other process take the input just sent.
 void settle() { ::Sleep(60); }
+
+// How long a program may take to answer a message or to come to the front
+// on a loaded machine; only a failing test waits this long.
+constexpr int kAnswerWaitMs = 30000;
+
+// Where the mouse pointer rests while a program starts: a corner of the
+// screen that no window of the tests covers (see Pixora::Pixora).
+void parkPointer() { moveMouse(POINT{::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1}); }
+
+bool answers(HWND window) {
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerWaitMs, &ignored) != 0;
+}
+
+// Whether the foreground window, the one the keyboard's input goes to,
+// belongs to the process.
+bool inFront(DWORD processId) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(::GetForegroundWindow(), &owner);
+    return owner == processId;
+}
 
 }  // namespace
 
@@ -111,9 +133,12 @@ std::wstring textOf(HWND window) {
     wchar_t buffer[1024] = {};
     DWORD_PTR copied = 0;
     // WM_GETTEXT crosses the process boundary (GetWindowText would not ask
-    // another process's controls).
-    ::SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                          3000, &copied);
+    // another process's controls). A program that has just started, or one
+    // on a loaded machine, may take seconds to answer (Wine counts it as
+    // hung after five without reading its messages); its text is waited for,
+    // not taken as empty.
+    ::SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                          kAnswerWaitMs, &copied);
     return std::wstring(buffer);
 }
 
@@ -148,6 +173,14 @@ Pixora::Pixora(const wchar_t* programName) {
     const std::wstring testFolder = testProgramFolder();
     const std::wstring exe = testFolder.substr(0, testFolder.find_last_of(L"\\/")) + L"\\" + programName;
     const std::wstring commandLine = L"\"" + exe + L"\"";
+    // Under Wine every program handles the pointer events of its own windows
+    // (entering, leaving, moving), and on a loaded machine a program that is
+    // still starting may handle them seconds late. A pointer left by an
+    // earlier step where the windows now appear or are moved to gives such a
+    // program late events for a place it no longer matters at; one of them
+    // made an earlier Pixora take the click meant for the window of the next.
+    // The pointer waits in a corner instead, away from every window.
+    parkPointer();
     if (!gui_automation::StartProcess(exe, commandLine, std::wstring(), process_))
         throw std::runtime_error("cannot start pixora.exe, error " + std::to_string(::GetLastError()));
     ::WaitForInputIdle(process_.hProcess, 10000);
@@ -158,7 +191,10 @@ Pixora::Pixora(const wchar_t* programName) {
                 return main_ != nullptr;
             },
             20000);
-    if (!main_) throw std::runtime_error("pixora.exe shows no main window");
+    if (!main_) throw std::runtime_error("pixora.exe shows no main window; " + gui_automation::DescribeWindows());
+    // A program still busy with its start answers nothing: wait until it reads
+    // its messages, so that the test's first look at it sees it ready.
+    if (!answers(main_)) throw std::runtime_error("pixora.exe does not answer; " + gui_automation::DescribeWindows());
     // The first paint of the view must be on the screen before pixels are read.
     ::Sleep(300);
 }
@@ -225,6 +261,12 @@ HWND Pixora::waitForDialog(const wchar_t* title, int timeoutMs) const {
                 return found != nullptr;
             },
             timeoutMs);
+    // A dialog a test expects and does not get: what the screen holds
+    // instead goes with the test's output. (A short wait checks that a
+    // dialog does NOT come, which is no failure to describe.)
+    if (!found && timeoutMs >= kExpectedDialogWaitMs)
+        std::fprintf(stderr, "no dialog \"%s\" of process %lu within %d ms; %s\n", gui_automation::Utf8(title).c_str(),
+                     processId(), timeoutMs, gui_automation::DescribeWindows().c_str());
     return found;
 }
 
@@ -265,7 +307,9 @@ void Pixora::answerFileDialog(const wchar_t* title, const std::wstring& path) {
 
 HWND Pixora::fillFileDialog(const wchar_t* title, const std::wstring& path) {
     HWND dialog = waitForDialog(title);
-    if (!dialog) throw std::runtime_error("no file dialog");
+    if (!dialog)
+        throw std::runtime_error("no file dialog \"" + gui_automation::Utf8(title) + "\" of process " +
+                                 std::to_string(processId()) + "; " + gui_automation::DescribeWindows());
     // The file name box: cmb13 of the Explorer-style dialog (a combo box with
     // an edit inside) or edt1 of the old style.
     HWND name = ::GetDlgItem(dialog, 0x47C);
@@ -282,7 +326,18 @@ void Pixora::focusMainWindow() {
     // button: it activates the window without doing anything else.
     RECT r{};
     ::GetClientRect(main_, &r);
-    click(clientToScreen(main_, r.right - 5, 30));
+    const POINT strip = clientToScreen(main_, r.right - 5, 30);
+    // The keys a test presses next go to the foreground window, whichever
+    // program it belongs to: this program must be in front before they are
+    // sent. A click that another program took is given again.
+    constexpr int kClicks = 3;
+    for (int i = 0; i < kClicks; ++i) {
+        click(strip);
+        if (waitUntil([&] { return inFront(processId()); }, kAnswerWaitMs / kClicks)) return;
+    }
+    throw std::runtime_error("process " + std::to_string(processId()) + " did not come to the front after " +
+                             std::to_string(kClicks) + " clicks on its main window; " +
+                             gui_automation::DescribeWindows());
 }
 
 void Pixora::dragInView(POINT from, POINT to) {

@@ -69,8 +69,11 @@ public:
     bool isRunning() const;
 
     // The one visible message box (or dialog) of the program with `title`;
-    // null when there is none within the timeout.
-    HWND waitForDialog(const wchar_t* title, int timeoutMs = 30000) const;
+    // null when there is none within the timeout. A wait as long as the
+    // default that finds none writes every window there is to standard
+    // error, beside the test's failure.
+    static constexpr int kExpectedDialogWaitMs = 30000;
+    HWND waitForDialog(const wchar_t* title, int timeoutMs = kExpectedDialogWaitMs) const;
     std::vector<HWND> windowsOfClass(const wchar_t* cls) const { return topLevelWindows(processId(), cls); }
     // The text of a message box.
     static std::wstring messageText(HWND box);
@@ -87,7 +90,8 @@ public:
     // the dialog.
     HWND fillFileDialog(const wchar_t* title, const std::wstring& path);
     // Puts the keyboard on the main window the way a click into the picture
-    // area does, so that its shortcuts reach it.
+    // area does, so that its shortcuts reach it; throws, saying what is in
+    // front instead, when the program does not come to the front.
     void focusMainWindow();
     // Drops `path` on the picture view the way the shell hands a window a
     // dragged file: WM_DROPFILES with a wide DROPFILES block.
