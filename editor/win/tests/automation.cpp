@@ -334,6 +334,8 @@ void Pixora::focusMainWindow() {
     for (int i = 0; i < kClicks; ++i) {
         click(strip);
         if (waitUntil([&] { return inFront(processId()); }, kAnswerWaitMs / kClicks)) return;
+        std::fprintf(stderr, "click %d on the main window of process %lu did not bring it to the front\n", i + 1,
+                     processId());
     }
     throw std::runtime_error("process " + std::to_string(processId()) + " did not come to the front after " +
                              std::to_string(kClicks) + " clicks on its main window; " +
