@@ -328,6 +328,8 @@ protected:
     // The registry values as they were before, for the uninstaller to put
     // back: the installation writes values, so it keeps that record.
     appFiles.insert(Lower(places_.appDir + "\\setupreg.log"));
+    // The uninstaller's newer texts in the installation's language.
+    appFiles.insert(Lower(places_.appDir + "\\setupmsg.log"));
     EXPECT_EQ(asSet(log->Lines(Section::AppFiles)), appFiles);
     EXPECT_EQ(asSet(log->Lines(Section::SharedFiles)), std::set<std::string>{Lower(places_.sharedJpegWriter)});
     EXPECT_TRUE(log->Lines(Section::StdFiles).empty());
@@ -337,10 +339,9 @@ protected:
     const std::set<std::string> values = asSet(log->Lines(Section::RegValues));
     for (const char* name : {"kbyappdir", "appdir", "appshortcutfolder", "version"})
       EXPECT_EQ(values.count(std::string("hklm,software\\pixora,") + name), 1u) << name;
-    EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",DisplayName")), 1u);
-    EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",UninstallString")), 1u);
-    EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",QuietUninstallString")), 1u);
-    EXPECT_EQ(values.size(), 7u);
+    for (const char* name : kRegistrationValueNames)
+      EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + "," + name)), 1u) << name;
+    EXPECT_EQ(values.size(), 4u + std::size(kRegistrationValueNames) + kOpenWithValueCount);
     EXPECT_EQ(asSet(log->Lines(Section::RegEntry)).count(Lower(std::string("HKLM,") + kUninstallKey)), 1u);
   }
 
