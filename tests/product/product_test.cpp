@@ -583,10 +583,17 @@ TEST_F(ProductPackage, DistributionFolderHoldsTheProductAndTheInstallerReadsItsZ
   }
   reader.Close();
 
-  // The script asks for no file type: .jpg stays with its program.
+  // The script asks for no file type, and writes below an extension only
+  // its Open-with entry: .jpg stays with its program.
   const std::string script = ReadBytes(DistPath("Setup.ini"));
   EXPECT_EQ(script.find("[FILE_TYPES]"), std::string::npos);
-  EXPECT_EQ(script.find(".jpg"), std::string::npos);
+  std::size_t extensionRows = 0;
+  for (std::size_t at = script.find("value,HKCR,."); at != std::string::npos;
+       at = script.find("value,HKCR,.", at + 1), ++extensionRows) {
+    const std::string row = script.substr(at, script.find("\r\n", at) - at);
+    EXPECT_NE(row.find("\\OpenWithProgids,Pixora.Picture,"), std::string::npos) << row;
+  }
+  EXPECT_EQ(extensionRows, std::size(kPictureExtensions));
   EXPECT_EQ(script.find('\n'), script.find("\r\n") + 1) << "the installer reads only CR LF lines";
   EXPECT_EQ(script.find('@'), std::string::npos) << "every placeholder filled in";
 }
