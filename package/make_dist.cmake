@@ -6,6 +6,9 @@
 #   PACKAGE_DIR this folder of the sources (Setup.ini, readme, licence)
 #   VERSION     the product version
 #   SETUP_EXE, PIXORA_EXE, SAVEJPG_DLL, UNINSTALL_EXE, HELP_HTM, LANG_DIR
+#   WINGET_MANIFEST, WINGET_ARCHITECTURE
+#               the winget manifest's path, and the architecture
+#               it names (x86 or x64)
 #   STRIP       optional: the target's strip tool; the programs a user gets
 #               carry no debugging information (the build tree keeps it)
 #
@@ -13,7 +16,7 @@
 # with CR LF lines, and the readme and licence are read on Windows.
 cmake_minimum_required(VERSION 3.20)
 
-foreach(required DIST STAGE PACKAGE_DIR VERSION SETUP_EXE PIXORA_EXE SAVEJPG_DLL UNINSTALL_EXE HELP_HTM LANG_DIR)
+foreach(required DIST STAGE PACKAGE_DIR VERSION WINGET_MANIFEST WINGET_ARCHITECTURE SETUP_EXE PIXORA_EXE SAVEJPG_DLL UNINSTALL_EXE HELP_HTM LANG_DIR)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "make_dist.cmake needs -D${required}=...")
   endif()
@@ -65,3 +68,36 @@ configure_file("${STAGE}/license.txt" "${DIST}/license.txt" COPYONLY)
 # The language files are used as they stand (Chinese.dat is in code page 936).
 configure_file("${LANG_DIR}/English.dat" "${DIST}/English.dat" COPYONLY)
 configure_file("${LANG_DIR}/Chinese.dat" "${DIST}/Chinese.dat" COPYONLY)
+
+# The winget manifest: the product's name, version, publisher and address
+# as the script in the package gives them, so the two cannot differ, and
+# the digest of the setup.exe that is installed.
+file(STRINGS "${DIST}/Setup.ini" script_lines)
+foreach(line IN LISTS script_lines)
+  string(REGEX REPLACE "\r$" "" line "${line}")
+  foreach(key ProductName CompanyName ProductVersion ProductDescription ProductURL CopyrightNotice
+              AddRemoveProgramsDescription)
+    if(line MATCHES "^${key}=(.*)$")
+      # Single-quoted YAML: a quote is written twice.
+      string(REPLACE "'" "''" "script_${key}" "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+foreach(key ProductName CompanyName ProductVersion ProductURL AddRemoveProgramsDescription)
+  if(NOT script_${key})
+    message(FATAL_ERROR "Setup.ini has no ${key} for the winget manifest")
+  endif()
+endforeach()
+set(PRODUCT_NAME "${script_ProductName}")
+set(COMPANY_NAME "${script_CompanyName}")
+set(PRODUCT_VERSION "${script_ProductVersion}")
+set(PRODUCT_DESCRIPTION "${script_ProductDescription}")
+set(PRODUCT_URL "${script_ProductURL}")
+set(COPYRIGHT "${script_CopyrightNotice}")
+set(DISPLAY_NAME "${script_AddRemoveProgramsDescription}")
+string(REGEX REPLACE "[^A-Za-z0-9]" "" publisher_id "${COMPANY_NAME}")
+string(REGEX REPLACE "[^A-Za-z0-9]" "" product_id "${PRODUCT_NAME}")
+set(WINGET_IDENTIFIER "${publisher_id}.${product_id}")
+file(SHA256 "${DIST}/setup.exe" SETUP_SHA256)
+string(TOUPPER "${SETUP_SHA256}" SETUP_SHA256)
+configure_file("${PACKAGE_DIR}/winget/Pixora.yaml.in" "${WINGET_MANIFEST}" @ONLY)

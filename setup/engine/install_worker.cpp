@@ -197,7 +197,10 @@ UninstallLog& InstallWorker::MakeUninstallLog() {
     UninstallLogStart start;
     start.appDir = config_.AppDir();
     start.productName = config_.ProductName();
-    if (config_.Language()) start.dialogLines = UninstallDialogLines(*config_.Language());
+    if (config_.Language()) {
+      start.dialogLines = UninstallDialogLines(*config_.Language());
+      start.newerDialogLines = UninstallNewerDialogLines(*config_.Language());
+    }
     if (const std::string* command = config_.BeforeUninstallCommand()) {
       std::string expanded = *command;
       config_.ExpandVariables(expanded);
@@ -282,6 +285,8 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
       for (const std::string& row : UninstallRegistrationRows(
                config_.ProductName(), config_.GetVariable("AddRemoveProgramsDescription"), config_.AppDir()))
         registry.ApplyRow(row);
+      for (const std::string& row : UninstallRegistrationDetailRows(config_.ProductName(), RegistrationDetails(log)))
+        registry.ApplyRow(row);
       Log("Registered in the list of installed programs: " + config_.ProductName());
     }
     registry.SetRecordingMode(RegistryHandler::kRecordNewKeys);
@@ -297,6 +302,30 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   state.EndFiles();
   RunAfterInstallProgram(config_);
   return Outcome::Done;
+}
+
+UninstallRegistrationDetails InstallWorker::RegistrationDetails(const UninstallLog& log) const {
+  UninstallRegistrationDetails details;
+  details.version = config_.GetVariable("ProductVersion");
+  details.publisher = config_.GetVariable("CompanyName");
+  details.icon = config_.GetVariable("AddRemoveProgramsIcon");
+  details.appDir = config_.AppDir();
+  details.aboutUrl = config_.GetVariable("ProductURL");
+  details.helpUrl = details.aboutUrl;
+  std::vector<std::string> files;
+  for (const auto section :
+       {UninstallLog::Section::AppFiles, UninstallLog::Section::SharedFiles, UninstallLog::Section::StdFiles})
+    for (const std::string& file : log.Entries(section)) files.push_back(file);
+  details.estimatedSizeKb = EstimatedSizeKb(files, [](const std::string& path) -> std::optional<std::uint64_t> {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  });
+  SYSTEMTIME today{};
+  ::GetLocalTime(&today);
+  details.installDate = InstallDateText(today.wYear, today.wMonth, today.wDay);
+  return details;
 }
 
 void InstallWorker::WriteLogs(RunState& state) {

@@ -89,6 +89,9 @@ private:
 
   Outcome RunSequence(RunState& state);
   void WriteLogs(RunState& state);
+  // The registration's values beyond its name, from the script, the chosen
+  // folder, the files this run installed and today's date.
+  UninstallRegistrationDetails RegistrationDetails(const UninstallLog& log) const;
   void TakeBack(RunState& state);
   std::string DescribeFailure(std::exception_ptr failure) const;
   // Runs the rows of one section through `handler`; false when the run is

@@ -1,5 +1,7 @@
 #include "engine/uninstall_log.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <utility>
 
 #include "core/config/settings_text.h"
@@ -33,6 +35,39 @@ std::vector<std::string> UninstallDialogLines(const SettingsText& language) {
   return lines;
 }
 
+std::vector<std::string> UninstallNewerDialogLines(const SettingsText& language) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < fmt::kNewerDialogLineCount; ++i) {
+    std::string line;
+    if (language.GetLine("UNINSTALL_DIALOG", fmt::kDialogLineCount + i, false, line) && !line.empty())
+      lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::string> ReadUninstallTextLines(std::string bytes) {
+  fmt::UnscrambleLog(bytes);
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  bool headerSeen = false;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!headerSeen) {
+      if (line != fmt::kUninstallTextsHeader) return {};
+      headerSeen = true;
+      continue;
+    }
+    if (line.compare(0, fmt::kApplicationNamePrefix.size(), fmt::kApplicationNamePrefix) == 0) continue;
+    if (line.find('=') == std::string::npos) continue;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 std::array<std::string, kUninstallRegistrationRows.size()> UninstallRegistrationRows(std::string_view productName,
                                                                                      std::string_view description,
                                                                                      std::string_view appDir) {
@@ -62,6 +97,51 @@ std::array<std::string, kUninstallRegistrationRows.size()> UninstallRegistration
   return rows;
 }
 
+std::vector<std::string> UninstallRegistrationDetailRows(std::string_view productName,
+                                                         const UninstallRegistrationDetails& details) {
+  const std::string prefix =
+      "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + fmt::EscapeLogField(productName) + ",";
+  std::vector<std::string> rows;
+  const auto text = [&](std::string_view name, std::string_view value) {
+    if (!value.empty()) rows.push_back(prefix + std::string(name) + ",S," + fmt::EscapeLogField(value));
+  };
+  const auto number = [&](std::string_view name, std::uint32_t value) {
+    char hex[16] = {};
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(value));
+    rows.push_back(prefix + std::string(name) + ",D," + hex);
+  };
+  text("DisplayVersion", details.version);
+  text("Publisher", details.publisher);
+  text("DisplayIcon", details.icon);
+  text("InstallLocation", details.appDir);
+  number("EstimatedSize", details.estimatedSizeKb);
+  text("InstallDate", details.installDate);
+  text("URLInfoAbout", details.aboutUrl);
+  text("HelpLink", details.helpUrl);
+  number("NoModify", 1);
+  number("NoRepair", 1);
+  return rows;
+}
+
+std::uint32_t EstimatedSizeKb(const std::vector<std::string>& files,
+                              const std::function<std::optional<std::uint64_t>(const std::string&)>& sizeOf) {
+  std::uint64_t bytes = 0;
+  std::vector<std::string> counted;
+  for (const std::string& file : files) {
+    if (ListsLine(counted, file)) continue;
+    counted.push_back(file);
+    if (const std::optional<std::uint64_t> size = sizeOf(file)) bytes += *size;
+  }
+  const std::uint64_t kb = (bytes + 1023) / 1024;
+  return kb > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(kb);
+}
+
+std::string InstallDateText(int year, int month, int day) {
+  char text[16] = {};
+  std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+  return text;
+}
+
 UninstallLog UninstallLog::NoOp() { return UninstallLog(); }
 
 UninstallLog UninstallLog::Recording(const UninstallLogStart& start) {
@@ -69,6 +149,14 @@ UninstallLog UninstallLog::Recording(const UninstallLogStart& start) {
   log.noOp_ = false;
   log.path_ = JoinFolderAndName(start.appDir, "setup.log");
   log.earlierValuesPath_ = JoinFolderAndName(start.appDir, std::string(kEarlierValuesFileName));
+  log.uninstallTextsPath_ = JoinFolderAndName(start.appDir, std::string(fmt::kUninstallTextsFileName));
+  for (std::string line : start.newerDialogLines) {
+    // As in COMMON: the uninstaller reads lines, so no line break may hide
+    // inside one.
+    for (char& c : line)
+      if (IsControlCharacter(c)) c = ' ';
+    log.newerTexts_.push_back(std::move(line));
+  }
   log.Add(LogEntryKind::File, log.path_);
   log.AddCommon(std::string(fmt::kApplicationNamePrefix) + start.productName);
   // Always fifteen dialog lines, so that the uninstaller finds its texts by
@@ -187,6 +275,13 @@ void UninstallLog::Write(const FileWriter& writeFile) {
     std::vector<std::string>& appFiles = entries_[static_cast<std::size_t>(Section::AppFiles)];
     if (!ListsLine(appFiles, earlierValuesPath_)) appFiles.push_back(earlierValuesPath_);
     writeFile(earlierValuesPath_, earlierValues_.Text());
+  }
+  if (!newerTexts_.empty()) {
+    std::vector<std::string>& appFiles = entries_[static_cast<std::size_t>(Section::AppFiles)];
+    if (!ListsLine(appFiles, uninstallTextsPath_)) appFiles.push_back(uninstallTextsPath_);
+    std::string text = std::string(fmt::kUninstallTextsHeader) + "\r\n";
+    for (const std::string& line : newerTexts_) text += line + "\r\n";
+    writeFile(uninstallTextsPath_, text);
   }
   writeFile(path_, Text());
 }

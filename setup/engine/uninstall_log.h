@@ -8,6 +8,7 @@
 // records and writes nothing.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ struct UninstallLogStart {
   std::vector<std::string> dialogLines;
   // The expanded before-uninstall command row, when one is configured.
   std::optional<std::string> beforeUninstall;
+  // Lines 15 to 21 of UNINSTALL_DIALOG that the language file has.
+  std::vector<std::string> newerDialogLines;
 };
 
 // The rows that register the product in the system's list of installed
@@ -77,9 +80,50 @@ std::array<std::string, kUninstallRegistrationRows.size()> UninstallRegistration
                                                                                      std::string_view description,
                                                                                      std::string_view appDir);
 
+// What the list of installed programs shows of the product beyond its
+// name: the values Windows documents for an entry, as inventory tools and
+// package managers read them. Texts come from the script; an empty one
+// writes no value.
+struct UninstallRegistrationDetails {
+  std::string version;    // DisplayVersion
+  std::string publisher;  // Publisher
+  std::string icon;       // DisplayIcon: a program or icon file, optionally ",index"
+  std::string appDir;     // InstallLocation
+  std::string aboutUrl;   // URLInfoAbout
+  std::string helpUrl;    // HelpLink
+  std::uint32_t estimatedSizeKb = 0;
+  std::string installDate;  // YYYYMMDD
+};
+
+// The value rows for those details below the registration key of
+// `productName`, in the syntax of REGISTRY_ENTRIES (commas in the texts
+// escaped as above). EstimatedSize and the two flags that hide Modify and
+// Repair are double words; the flags are always written, as the product
+// offers neither.
+std::vector<std::string> UninstallRegistrationDetailRows(std::string_view productName,
+                                                         const UninstallRegistrationDetails& details);
+
+// The size the list of installed programs shows: the bytes of every file
+// the run installed, in kilobytes rounded up. `sizeOf` gives a file's size
+// (nothing when it is gone); a file listed twice counts once.
+std::uint32_t EstimatedSizeKb(const std::vector<std::string>& files,
+                              const std::function<std::optional<std::uint64_t>(const std::string&)>& sizeOf);
+
+// The date as InstallDate holds it: YYYYMMDD.
+std::string InstallDateText(int year, int month, int day);
+
 // Lines 0 to 14 of UNINSTALL_DIALOG, escapes left as written, empty where
 // the section has no such line.
 std::vector<std::string> UninstallDialogLines(const SettingsText& language);
+
+// Lines 15 to 21 of UNINSTALL_DIALOG as they stand, only those present
+// and not empty: the uninstaller has its own text for any other.
+std::vector<std::string> UninstallNewerDialogLines(const SettingsText& language);
+
+// The "Key=Text" lines of a stored texts file beside setup.log (scrambled
+// or not); none when the bytes are no such file. A line naming the
+// application is passed over: the product's name is setup.log's.
+std::vector<std::string> ReadUninstallTextLines(std::string bytes);
 
 class UninstallLog {
 public:
@@ -129,6 +173,9 @@ public:
   const EarlierValues& EarlierValueRecord() const { return earlierValues_; }
   // Where that record is written: beside setup.log.
   const std::string& EarlierValuesPath() const { return earlierValuesPath_; }
+  // Where the uninstaller's newer texts are written, beside setup.log,
+  // when the language file has any.
+  const std::string& UninstallTextsPath() const { return uninstallTextsPath_; }
 
   // A section's entries in the order they were added.
   const std::vector<std::string>& Entries(Section section) const;
@@ -138,7 +185,8 @@ public:
 
   // Writes setup.log once, and before it the record of earlier values
   // when there is one (listed in APPFILES, so that the uninstaller removes
-  // it once it has put them back). A no-op log, or one already written, does
+  // it once it has put them back), and the newer texts file when there are
+  // such texts (listed there too). A no-op log, or one already written, does
   // nothing. The log counts as written before the writer runs, so a writer
   // that throws is not retried at the end of the configuration.
   void Write(const FileWriter& writeFile);
@@ -155,6 +203,8 @@ private:
   bool discarded_ = false;
   std::string path_;
   std::string earlierValuesPath_;
+  std::string uninstallTextsPath_;
+  std::vector<std::string> newerTexts_;
   EarlierValues earlierValues_;
   FileGroup group_ = FileGroup::Application;
   std::array<std::vector<std::string>, uninstall_log_format::kSectionCount> entries_;

@@ -76,6 +76,15 @@ constexpr std::string_view SectionName(Section section) {
 constexpr std::size_t kCommonLineCount = 16;
 constexpr std::size_t kDialogLineCount = kCommonLineCount - 1;
 constexpr std::string_view kApplicationNamePrefix = "Application_Name=";
+
+// The uninstaller's texts that came after the fifteen dialog lines (files
+// in use, what was left, the restart): lines 15 to 21 of UNINSTALL_DIALOG.
+// setup.log keeps its sixteen COMMON lines, which every uninstaller
+// requires; these texts go into a file of their own beside it, scrambled
+// like it: "[UNINSTALLTEXTS]" and then one "Key=Text" line each.
+constexpr std::size_t kNewerDialogLineCount = 7;
+constexpr std::string_view kUninstallTextsFileName = "setupmsg.log";
+constexpr std::string_view kUninstallTextsHeader = "[UNINSTALLTEXTS]";
 constexpr std::string_view kBeforeUninstallPrefix = "BeforeUninstall=";
 constexpr std::string_view kFontValueSuffix = " (TrueType)";
 

@@ -923,6 +923,7 @@ TEST_F(SetupInstallRun, StoredSetupLogIsScrambledAndListsTheWholeInstallation) {
       p.P("System\\pixora.dll"),
       p.P("System\\pixsys.txt"),
       "[APPFILES]",
+      p.A("setupmsg.log"),
       p.A("setupreg.log"),
       p.A("error.log"),
       p.G("Pixora Home.url"),
@@ -947,6 +948,13 @@ TEST_F(SetupInstallRun, StoredSetupLogIsScrambledAndListsTheWholeInstallation) {
       p.app(),
       p.P("Apps"),
       "[REGVALUES]",
+      registration + ",NoRepair",
+      registration + ",NoModify",
+      registration + ",InstallDate",
+      registration + ",EstimatedSize",
+      registration + ",InstallLocation",
+      registration + ",Publisher",
+      registration + ",DisplayVersion",
       registration + ",QuietUninstallString",
       registration + ",UninstallString",
       registration + ",DisplayName",
@@ -1017,10 +1025,11 @@ TEST_F(SetupInstallRun, AfterInstallRunsOnceThePageIsHiddenAndTheEndWaitsForIt) 
 TEST_F(SetupInstallRun, ApplicationFolderHoldsOnlyWhatTheScriptPutThere) {
   const RunPaths& p = Paths();
   // The application folder holds the installed files, the INI file, the
-  // two logs and the record of the registry values as they were before;
+  // two logs, the record of the registry values as they were before and
+  // the uninstaller's newer texts in the installation's language;
   // the run-before-install program's marker is in the package.
-  EXPECT_EQ(FilesIn(p.app()),
-            (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini", "setup.log", "setupreg.log"}));
+  EXPECT_EQ(FilesIn(p.app()), (std::vector<std::string>{"Bin", "Docs", "Fonts", "error.log", "pixora.ini", "setup.log",
+                                                        "setupmsg.log", "setupreg.log"}));
   EXPECT_TRUE(FileExists(p.P("before.txt")));
 }
 

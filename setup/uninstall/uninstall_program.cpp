@@ -27,6 +27,7 @@
 #include "uninstall/report_dialog.h"
 #include "uninstall/shared_file_prompt.h"
 #include "uninstall/system_removal.h"
+#include "engine/uninstall_log.h"
 #include "uninstall/uninstall_log_check.h"
 #include "uninstall/uninstall_switches.h"
 
@@ -114,6 +115,21 @@ EarlierValues ReadEarlierValuesBeside(const UninstallLogContents& log, const std
   if (ReadWholeFile(path, bytes) != LogRead::Read) return EarlierValues();
   std::optional<EarlierValues> values = ReadEarlierValues(std::move(bytes));
   return values ? std::move(*values) : EarlierValues();
+}
+
+// COMMON's lines, and after them the newer texts the installation stored
+// beside setup.log in its language (only when setup.log lists that file):
+// a key given in both takes the newer text.
+std::vector<std::string> TextLinesOf(const UninstallLogContents& log, const std::string& folder) {
+  std::vector<std::string> lines = log.Lines(uninstall_log_format::Section::Common);
+  const std::string path = folder + "\\" + std::string(uninstall_log_format::kUninstallTextsFileName);
+  const std::vector<std::string>& files = log.Lines(uninstall_log_format::Section::AppFiles);
+  if (std::none_of(files.begin(), files.end(), [&](const std::string& file) { return SamePath(file, path); }))
+    return lines;
+  std::string bytes;
+  if (ReadWholeFile(path, bytes) != LogRead::Read) return lines;
+  for (std::string& line : ReadUninstallTextLines(std::move(bytes))) lines.push_back(std::move(line));
+  return lines;
 }
 
 // Held for the whole run. A second uninstaller for the same log (a double
@@ -211,7 +227,7 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     return kExitUnusableLog;
   }
 
-  const UninstallTexts texts = UninstallTextsFromCommon(log.contents->Lines(uninstall_log_format::Section::Common));
+  const UninstallTexts texts = UninstallTextsFromCommon(TextLinesOf(*log.contents, folder));
   output.OpenDefaultLog(texts.applicationName);
   output.Note("Uninstall log: " + logPath + ", product: " + texts.applicationName);
   std::vector<RemovalStep> plan =

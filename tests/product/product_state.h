@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,19 @@ ProductPlaces FindProductPlaces();
 
 constexpr char kProductKey[] = "SOFTWARE\\Pixora";
 constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixora";
+// Every value of the product's entry in the list of installed programs.
+constexpr const char* kRegistrationValueNames[] = {
+    "DisplayName",     "UninstallString", "QuietUninstallString", "DisplayVersion", "Publisher", "DisplayIcon",
+    "InstallLocation", "EstimatedSize",   "InstallDate",          "URLInfoAbout",   "HelpLink",  "NoModify",
+    "NoRepair"};
+// The extensions the package offers Pixora for under "Open with", and the
+// values it writes for that: FriendlyAppName and the open command of its
+// application key, one SupportedTypes value and one OpenWithProgids value
+// per extension, its ProgID's name, icon and open command.
+constexpr const char* kPictureExtensions[] = {".jpg", ".jpeg", ".jpe", ".bmp", ".png", ".gif", ".tif", ".tiff"};
+constexpr const char kApplicationKey[] = "Applications\\pixora.exe";
+constexpr const char kPictureProgId[] = "Pixora.Picture";
+constexpr std::size_t kOpenWithValueCount = 2 * std::size(kPictureExtensions) + 5;
 constexpr char kSharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 std::string ReadBytes(const std::string& path);

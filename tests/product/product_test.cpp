@@ -328,6 +328,8 @@ protected:
     // The registry values as they were before, for the uninstaller to put
     // back: the installation writes values, so it keeps that record.
     appFiles.insert(Lower(places_.appDir + "\\setupreg.log"));
+    // The uninstaller's newer texts in the installation's language.
+    appFiles.insert(Lower(places_.appDir + "\\setupmsg.log"));
     EXPECT_EQ(asSet(log->Lines(Section::AppFiles)), appFiles);
     EXPECT_EQ(asSet(log->Lines(Section::SharedFiles)), std::set<std::string>{Lower(places_.sharedJpegWriter)});
     EXPECT_TRUE(log->Lines(Section::StdFiles).empty());
@@ -337,10 +339,9 @@ protected:
     const std::set<std::string> values = asSet(log->Lines(Section::RegValues));
     for (const char* name : {"kbyappdir", "appdir", "appshortcutfolder", "version"})
       EXPECT_EQ(values.count(std::string("hklm,software\\pixora,") + name), 1u) << name;
-    EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",DisplayName")), 1u);
-    EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",UninstallString")), 1u);
-    EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + ",QuietUninstallString")), 1u);
-    EXPECT_EQ(values.size(), 7u);
+    for (const char* name : kRegistrationValueNames)
+      EXPECT_EQ(values.count(Lower(std::string("HKLM,") + kUninstallKey + "," + name)), 1u) << name;
+    EXPECT_EQ(values.size(), 4u + std::size(kRegistrationValueNames) + kOpenWithValueCount);
     EXPECT_EQ(asSet(log->Lines(Section::RegEntry)).count(Lower(std::string("HKLM,") + kUninstallKey)), 1u);
   }
 
@@ -582,10 +583,17 @@ TEST_F(ProductPackage, DistributionFolderHoldsTheProductAndTheInstallerReadsItsZ
   }
   reader.Close();
 
-  // The script asks for no file type: .jpg stays with its program.
+  // The script asks for no file type, and writes below an extension only
+  // its Open-with entry: .jpg stays with its program.
   const std::string script = ReadBytes(DistPath("Setup.ini"));
   EXPECT_EQ(script.find("[FILE_TYPES]"), std::string::npos);
-  EXPECT_EQ(script.find(".jpg"), std::string::npos);
+  std::size_t extensionRows = 0;
+  for (std::size_t at = script.find("value,HKCR,."); at != std::string::npos;
+       at = script.find("value,HKCR,.", at + 1), ++extensionRows) {
+    const std::string row = script.substr(at, script.find("\r\n", at) - at);
+    EXPECT_NE(row.find("\\OpenWithProgids,Pixora.Picture,"), std::string::npos) << row;
+  }
+  EXPECT_EQ(extensionRows, std::size(kPictureExtensions));
   EXPECT_EQ(script.find('\n'), script.find("\r\n") + 1) << "the installer reads only CR LF lines";
   EXPECT_EQ(script.find('@'), std::string::npos) << "every placeholder filled in";
 }

@@ -97,6 +97,14 @@ void MainWindow::show(int showCommand) {
     ::UpdateWindow(hwnd());
 }
 
+void MainWindow::openPicture(const std::wstring& path) {
+    try {
+        files_->openPicture(path);
+    } catch (const std::bad_alloc&) {
+        reportCommandFailure(text::kNotEnoughMemory);
+    }
+}
+
 bool MainWindow::preTranslate(MSG& msg) {
     if (!hwnd()) return false;
     HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);

@@ -26,6 +26,9 @@ public:
     // Gives the main window's shortcuts and the dialog keys of its modeless
     // windows their chance at a message; true when it was used.
     bool preTranslate(MSG& msg);
+    // The picture the program was started with: the same checks and
+    // messages as Open; a refused one leaves the empty window.
+    void openPicture(const std::wstring& path);
 
 protected:
     LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -47,13 +47,14 @@ void reportFailure(const char* what) {
 
 namespace pixora::win {
 
-int runPixora(int showCommand, KeptAreaAllocator keptAreaAllocator) {
+int runPixora(int showCommand, KeptAreaAllocator keptAreaAllocator, const std::wstring& picture) {
     try {
         OleSession ole;  // the OLE picture loader needs it
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&controls);
         MainWindow main(std::move(keptAreaAllocator));
         main.show(showCommand);
+        if (!picture.empty()) main.openPicture(picture);
         return runMessageLoop(main);
     } catch (const std::bad_alloc&) {
         reportFailure("Not enough memory.");

@@ -132,6 +132,7 @@ void SetupConfigCore::ReadGeneralKeys() {
   ReadAlways("GENERAL_INFO", "CopyrightNotice", "Copyright");
   ReadAlways("SETUP_INFO", "EnableUninstaller", "EnableUninstaller");
   ReadAlways("SETUP_INFO", "AddRemoveProgramsDescription", "AddRemoveProgramsDescription");
+  ReadIfSet("SETUP_INFO", "AddRemoveProgramsIcon", "AddRemoveProgramsIcon");
   ReadAlways("SETUP_INFO", "SetupType", "SetupType");
   progressOnly_ = GetVariableNumber("SetupType", 10) == 1;
   ReadAlways("SETUP_INFO", "ForceRestart", "ForceRestart");

@@ -100,10 +100,14 @@ TEST_F(InstallationRunTest, CommasInNameDescriptionAndFolderKeepTheRegistrationW
   // uninstaller splits them right.
   const std::string text = ReadFileBytes(folder + "\\setup.log");
   const std::string key = "HKLM," + fmt::EscapeLogField(registration);
-  EXPECT_NE(text.find("[REGVALUES]\r\n" + key + ",QuietUninstallString\r\n" + key + ",UninstallString\r\n" + key +
-                      ",DisplayName\r\n[REGENTRY]\r\n" + key + "\r\n[REGDLLS]"),
+  // A script without version, publisher, icon or address still gives the
+  // folder, the size, the date and the two flags.
+  EXPECT_NE(text.find("[REGVALUES]\r\n" + key + ",NoRepair\r\n" + key + ",NoModify\r\n" + key + ",InstallDate\r\n" +
+                      key + ",EstimatedSize\r\n" + key + ",InstallLocation\r\n" + key + ",QuietUninstallString\r\n" +
+                      key + ",UninstallString\r\n" + key + ",DisplayName\r\n[REGENTRY]\r\n" + key + "\r\n[REGDLLS]"),
             std::string::npos)
       << text;
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, registration, "InstallLocation"), folder);
 }
 
 TEST(StoredLog, ScrambleChangesOnlyATextLogAndOnlyOnce) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -565,3 +568,92 @@ TEST(LogReader, RefusesWhatIsNoLog) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DetailValue {
+  std::string name;
+  std::string type;
+  std::string data;
+};
+
+std::vector<DetailValue> ParsedDetails(std::string_view product, const UninstallRegistrationDetails& details) {
+  std::vector<DetailValue> values;
+  for (const std::string& row : UninstallRegistrationDetailRows(product, details)) {
+    const RegistryRow parsed = ParseRegistryRow(row);
+    EXPECT_EQ(parsed.type, RegistryRecordType::Value) << row;
+    EXPECT_EQ(parsed.root, RegistryHive::LocalMachine) << row;
+    EXPECT_EQ(parsed.subkey, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::string(product)) << row;
+    values.push_back({parsed.valueName, parsed.valueType, parsed.data});
+  }
+  return values;
+}
+
+}  // namespace
+
+TEST(UninstallRegistration, DetailsGiveEveryDocumentedValueWithCommasKept) {
+  UninstallRegistrationDetails details;
+  details.version = "1.2.3";
+  details.publisher = "Pixora Team, Ltd.";
+  details.icon = "C:\\Apps\\Pixora, Inc\\pixora.exe,0";
+  details.appDir = "C:\\Apps\\Pixora, Inc";
+  details.aboutUrl = "https://pixora.example.org/";
+  details.helpUrl = "https://pixora.example.org/help";
+  details.estimatedSizeKb = 2049;
+  details.installDate = "20261214";
+  const std::vector<DetailValue> values = ParsedDetails("Pixora, Inc. Tool", details);
+  const std::vector<std::tuple<std::string, std::string, std::string>> expected = {
+      {"DisplayVersion", "S", "1.2.3"},
+      {"Publisher", "S", "Pixora Team, Ltd."},
+      {"DisplayIcon", "S", "C:\\Apps\\Pixora, Inc\\pixora.exe,0"},
+      {"InstallLocation", "S", "C:\\Apps\\Pixora, Inc"},
+      {"EstimatedSize", "D", "801"},
+      {"InstallDate", "S", "20261214"},
+      {"URLInfoAbout", "S", "https://pixora.example.org/"},
+      {"HelpLink", "S", "https://pixora.example.org/help"},
+      {"NoModify", "D", "1"},
+      {"NoRepair", "D", "1"},
+  };
+  ASSERT_EQ(values.size(), expected.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(values[i].name, std::get<0>(expected[i]));
+    EXPECT_EQ(values[i].type, std::get<1>(expected[i])) << values[i].name;
+    EXPECT_EQ(values[i].data, std::get<2>(expected[i])) << values[i].name;
+  }
+  // The double words are stored as the numbers they name.
+  const RegistryValueData size = ConvertRegistryValue("D", values[4].data);
+  EXPECT_EQ(size.type, kRegDword);
+  EXPECT_EQ(size.bytes, (std::vector<std::uint8_t>{0x01, 0x08, 0, 0}));
+}
+
+TEST(UninstallRegistration, TextsTheScriptLacksWriteNoValueButSizeAndFlagsStay) {
+  UninstallRegistrationDetails details;
+  details.appDir = "C:\\Demo";
+  details.installDate = "20260101";
+  std::vector<std::string> names;
+  for (const DetailValue& value : ParsedDetails("Demo", details)) names.push_back(value.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"InstallLocation", "EstimatedSize", "InstallDate", "NoModify", "NoRepair"}));
+}
+
+TEST(UninstallRegistration, EstimatedSizeCountsEachPresentFileOnceRoundedUpToKilobytes) {
+  const std::map<std::string, std::uint64_t> sizes = {
+      {"C:\\A\\a.exe", 1000}, {"C:\\A\\b.dll", 25}, {"C:\\W\\big.dat", 5ull * 1024 * 1024 * 1024 * 1024}};
+  const auto sizeOf = [&sizes](const std::string& path) -> std::optional<std::uint64_t> {
+    const auto found = sizes.find(path);
+    if (found == sizes.end()) return std::nullopt;
+    return found->second;
+  };
+  EXPECT_EQ(EstimatedSizeKb({}, sizeOf), 0u);
+  EXPECT_EQ(EstimatedSizeKb({"C:\\A\\a.exe"}, sizeOf), 1u);
+  EXPECT_EQ(EstimatedSizeKb({"C:\\A\\a.exe", "C:\\A\\b.dll"}, sizeOf), 2u);  // 1025 bytes
+  // Listed twice (in another case too), and a file that is gone.
+  EXPECT_EQ(EstimatedSizeKb({"C:\\A\\a.exe", "c:\\a\\A.EXE", "C:\\A\\gone.txt"}, sizeOf), 1u);
+  // More than a double word holds: the largest the value can say.
+  EXPECT_EQ(EstimatedSizeKb({"C:\\W\\big.dat"}, sizeOf), 0xFFFFFFFFu);
+}
+
+TEST(UninstallRegistration, InstallDateIsEightDigits) {
+  EXPECT_EQ(InstallDateText(2026, 12, 14), "20261214");
+  EXPECT_EQ(InstallDateText(2027, 1, 5), "20270105");
+}

@@ -1280,6 +1280,46 @@ TEST_F(Uninstaller, ChineseWindowsUnderCodePage936) {
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
+// The windows that came after the fifteen dialog texts speak the
+// installation's language too: the files-in-use question and the last
+// window, from the texts the installation stored beside setup.log.
+TEST_F(Uninstaller, ChineseInUseQuestionAndLastWindowUnderCodePage936) {
+  if (::GetACP() != 936) GTEST_SKIP() << "needs the Chinese locale (code page " << ::GetACP() << ")";
+  Install(false, "Chinese");
+  languageFile_ = "Chinese.dat";
+  HeldFiles held({App("app.txt")});
+  UninstallRun run(App());
+  const HWND confirm = run.WaitForDialog(kControlQuestion);
+  ASSERT_NE(confirm, nullptr);
+  PressButton(confirm, IDYES);
+  const HWND box = run.WaitForDialog(0xFFFF);
+  ASSERT_NE(box, nullptr) << "no question about the file in use";
+  EXPECT_EQ(WindowText(box), LanguageText("Chinese.dat", "InUseTitle"));
+  const std::string question = LanguageText("Chinese.dat", "InUseQuestion");
+  const std::string firstLine = question.substr(0, question.find("<br>"));
+  ASSERT_FALSE(firstLine.empty());
+  EXPECT_EQ(MessageBoxText(box).rfind(firstLine, 0), 0u) << MessageBoxText(box);
+  EXPECT_NE(MessageBoxText(box).find(App("app.txt")), std::string::npos);
+  SaveScreenshot(box, "uninstall-chinese-files-in-use");
+  PressButton(box, IDIGNORE);
+  const HWND shared = run.WaitForDialog(kControlSharedPath);
+  ASSERT_NE(shared, nullptr);
+  PressButton(shared, kControlRemove);
+  EXPECT_EQ(WaitForTheEnd(run), LanguageText("Chinese.dat", "NotAll"));
+  const HWND report = run.WaitForDialog(kControlReportList);
+  ASSERT_NE(report, nullptr) << "no list of what was left";
+  EXPECT_EQ(ControlText(report, kControlReportHeading), LanguageText("Chinese.dat", "LeftHeading"));
+  EXPECT_EQ(ControlText(report, kControlReportQuestion), LanguageText("Chinese.dat", "RestartQuestion"));
+  EXPECT_EQ(
+      ControlText(report, kControlReportList).rfind(LanguageText("Chinese.dat", "LeftAtRestart") + App("app.txt"), 0),
+      0u)
+      << ControlText(report, kControlReportList);
+  SaveScreenshot(report, "uninstall-chinese-left-behind");
+  PressButton(report, IDNO);
+  EXPECT_EQ(run.WaitForExit(), 4);
+  held.Release();
+}
+
 // --- A second run, closing windows, odd logs and file attributes ----------------
 
 // A double click starts two uninstallers for one installation: the second

@@ -1,6 +1,12 @@
 // The uninstaller's texts from the COMMON lines of setup.log.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "core/config/settings_text.h"
+#include "engine/uninstall_log.h"
+#include "engine/uninstall_log_format.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,33 +111,76 @@ TEST(UninstallTexts, ShippedLanguageFilesHaveEveryText) {
   for (const char* file : {"English.dat", "Chinese.dat"}) {
     std::ifstream in(std::string(PIXORA_LANGUAGE_DIR) + "/" + file, std::ios::binary);
     ASSERT_TRUE(in) << file;
-    std::string line;
-    bool inSection = false;
-    std::vector<std::string> common = {"Application_Name=Pixora"};
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty() && line.front() == '[') {
-        inSection = line == "[UNINSTALL_DIALOG]";
-      } else if (inSection && !line.empty()) {
-        common.push_back(line);
-      }
-    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const SettingsText language(bytes);
+    // As the installation stores them: fifteen lines in setup.log, the
+    // newer ones in the file beside it, both read back by the uninstaller.
+    UninstallLogStart start;
+    start.appDir = "C:\\Demo";
+    start.productName = "Pixora";
+    start.dialogLines = UninstallDialogLines(language);
+    start.newerDialogLines = UninstallNewerDialogLines(language);
+    ASSERT_EQ(start.newerDialogLines.size(), uninstall_log_format::kNewerDialogLineCount) << file;
+    UninstallLog log = UninstallLog::Recording(start);
+    std::string stored;
+    log.Write([&stored, &log](const std::string& path, const std::string& text) {
+      if (path == log.UninstallTextsPath()) stored = text;
+    });
+    std::vector<std::string> common = log.Entries(uninstall_log_format::Section::Common);
     ASSERT_EQ(common.size(), 16u) << file;
+    uninstall_log_format::ScrambleLog(stored);
+    for (std::string& line : ReadUninstallTextLines(stored)) common.push_back(std::move(line));
     const UninstallTexts texts = UninstallTextsFromCommon(common);
     const UninstallTexts english = DefaultUninstallTexts();
-    if (std::string(file) == "English.dat") {
-      EXPECT_EQ(texts.title, english.title);
-      EXPECT_EQ(texts.keepAll, english.keepAll);
-    } else {
-      // Every text replaced by the file's own.
-      for (const auto member :
-           {&UninstallTexts::title, &UninstallTexts::question, &UninstallTexts::yes, &UninstallTexts::no,
-            &UninstallTexts::removing, &UninstallTexts::done, &UninstallTexts::notAll, &UninstallTexts::sharedTitle,
-            &UninstallTexts::sharedQuestion, &UninstallTexts::remove, &UninstallTexts::keep, &UninstallTexts::removeAll,
-            &UninstallTexts::keepAll, &UninstallTexts::close, &UninstallTexts::cancel})
-        EXPECT_NE(texts.*member, english.*member) << file;
+    const auto every = {&UninstallTexts::title,
+                        &UninstallTexts::question,
+                        &UninstallTexts::yes,
+                        &UninstallTexts::no,
+                        &UninstallTexts::removing,
+                        &UninstallTexts::done,
+                        &UninstallTexts::notAll,
+                        &UninstallTexts::sharedTitle,
+                        &UninstallTexts::sharedQuestion,
+                        &UninstallTexts::remove,
+                        &UninstallTexts::keep,
+                        &UninstallTexts::removeAll,
+                        &UninstallTexts::keepAll,
+                        &UninstallTexts::close,
+                        &UninstallTexts::cancel,
+                        &UninstallTexts::inUseTitle,
+                        &UninstallTexts::inUseQuestion,
+                        &UninstallTexts::inUseMore,
+                        &UninstallTexts::leftHeading,
+                        &UninstallTexts::leftAtRestart,
+                        &UninstallTexts::leftNotRemoved,
+                        &UninstallTexts::restartQuestion};
+    for (const auto member : every) {
+      if (std::string(file) == "English.dat")
+        EXPECT_EQ(texts.*member, english.*member) << file;
+      else  // every text replaced by the file's own
+        EXPECT_NE(texts.*member, english.*member) << file << ": " << texts.*member;
     }
+    // The placeholders the uninstaller fills in are kept.
+    EXPECT_NE(texts.inUseQuestion.find("%1"), std::string::npos) << file;
+    EXPECT_NE(texts.inUseMore.find("%1"), std::string::npos) << file;
   }
+}
+
+TEST(UninstallTexts, TheNewerTextsFileIsReadOnlyWhenItIsOne) {
+  const std::string text = "[UNINSTALLTEXTS]\r\nInUseTitle=T\r\nApplication_Name=Other\r\nno key here\r\nLeftHeading=H";
+  std::string scrambled = text;
+  uninstall_log_format::ScrambleLog(scrambled);
+  for (const std::string& bytes : {text, scrambled})
+    EXPECT_EQ(ReadUninstallTextLines(bytes), (std::vector<std::string>{"InUseTitle=T", "LeftHeading=H"}));
+  EXPECT_TRUE(ReadUninstallTextLines("[COMMON]\r\nInUseTitle=T\r\n").empty());
+  EXPECT_TRUE(ReadUninstallTextLines("").empty());
+  // A language file without the newer lines stores no file at all.
+  UninstallLogStart start;
+  start.appDir = "C:\\Demo";
+  UninstallLog log = UninstallLog::Recording(start);
+  std::vector<std::string> written;
+  log.Write([&written](const std::string& path, const std::string&) { written.push_back(path); });
+  EXPECT_EQ(written, std::vector<std::string>{"C:\\Demo\\setup.log"});
 }
 
 }  // namespace

@@ -197,6 +197,11 @@ TEST_F(InstallationTest, EverySectionInstallsAndSetupLogListsItAll) {
       "[APPDIR]",
       App("Data"),
       "[REGVALUES]",
+      "HKLM," + registration + ",NoRepair",
+      "HKLM," + registration + ",NoModify",
+      "HKLM," + registration + ",InstallDate",
+      "HKLM," + registration + ",EstimatedSize",
+      "HKLM," + registration + ",InstallLocation",
       "HKLM," + registration + ",QuietUninstallString",
       "HKLM," + registration + ",UninstallString",
       "HKLM," + registration + ",DisplayName",
@@ -226,7 +231,8 @@ TEST_F(InstallationTest, EverySectionInstallsAndSetupLogListsItAll) {
   EXPECT_NE(record.front(), '[');
   const std::optional<EarlierValues> before = ReadEarlierValues(record);
   ASSERT_TRUE(before);
-  EXPECT_EQ(before->Entries().size(), 10u);
+  // The script's seven values and the registration's eight.
+  EXPECT_EQ(before->Entries().size(), 15u);
   for (const EarlierValue& value : before->Entries()) EXPECT_FALSE(value.existed) << value.key << "," << value.name;
 
   // Ending again neither writes nor scrambles a second time.
