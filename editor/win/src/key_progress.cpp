@@ -21,8 +21,8 @@ namespace {
 // it outlives a cancelled window; its secrets are wiped when the last owner
 // lets go.
 struct KeyJob {
-    KeyJob(const format::SecretBytes& password, const format::SealHeader& header)
-        : password(password.data(), password.size()), header(header) {}
+    KeyJob(const format::SecretBytes& typed, const format::SealHeader& seal)
+        : password(typed.data(), typed.size()), header(seal) {}
     format::SecretBytes password;
     format::SealHeader header;
     std::optional<format::SecretBytes> key;

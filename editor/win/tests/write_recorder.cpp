@@ -53,7 +53,8 @@ bool hookWriteFile(HMODULE module) {
 }  // namespace
 
 bool recordWritesInto(const std::wstring& folder, const std::wstring& programFolder) {
-    realWriteFile = reinterpret_cast<WriteFileProc>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "WriteFile"));
+    realWriteFile = reinterpret_cast<WriteFileProc>(
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "WriteFile")));
     if (!realWriteFile) return false;
     logFolder = new std::wstring(folder);  // lives as long as the process
     const HMODULE writer = ::LoadLibraryW((programFolder + L"\\SaveJPG.dll").c_str());
