@@ -47,6 +47,9 @@ struct UninstallLogStart {
   // The uninstaller's dialog texts, lines 0 to 14 of the language file's
   // UNINSTALL_DIALOG as they stand; missing lines are written empty.
   std::vector<std::string> dialogLines;
+  // The code page those lines are written in; kSystemCodePage (0) for a
+  // language file that names none, which writes no LANGUAGE section.
+  unsigned dialogCodePage = 0;
   // The expanded before-uninstall command row, when one is configured.
   std::optional<std::string> beforeUninstall;
 };
@@ -151,6 +154,7 @@ private:
   Section SectionFor(LogEntryKind kind) const;
 
   bool noOp_ = true;
+  unsigned dialogCodePage_ = 0;
   bool written_ = false;
   bool discarded_ = false;
   std::string path_;

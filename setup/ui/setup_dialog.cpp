@@ -1,6 +1,7 @@
 #include "ui/setup_dialog.h"
 
 #include "core/config/setup_config_core.h"
+#include "support/wide_text.h"
 
 LOGFONTA StockFontWithCharset(int stockObject, BYTE charset) {
   LOGFONTA description{};
@@ -25,4 +26,6 @@ bool SetupDialog::OnInitDialog(HWND window) {
 
 std::string SetupDialog::Text(const char* key) const { return Config().GetVariable(key); }
 
-void SetupDialog::SetCaption(HWND window, const char* key) const { ::SetWindowTextA(window, Text(key).c_str()); }
+ScreenText SetupDialog::Shown(const char* key) const { return Config().GetScreenText(key); }
+
+void SetupDialog::SetCaption(HWND window, const char* key) const { ShowText(window, Shown(key)); }

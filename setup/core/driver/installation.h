@@ -27,7 +27,7 @@ class SetupConfigCore;
 // Cancel. Nothing is asked in a dry run or when nothing is held. A run
 // without windows passes an `ask` with its fixed answer.
 InUseSettlement SettleApplicationFilesInUse(const SetupConfigCore& config,
-                                            const std::function<InUseChoice(const std::string& question)>& ask);
+                                            const std::function<InUseChoice(const ScreenText& question)>& ask);
 
 class Installation {
 public:
