@@ -11,8 +11,7 @@ LOGFONTA StockFontWithCharset(int stockObject, BYTE charset) {
 }
 
 bool SetupDialog::OnInitDialog(HWND window) {
-  // An empty or missing CHARSET reads as 0, the ANSI character set.
-  const BYTE charset = static_cast<BYTE>(Config().GetVariableNumber("CHARSET", 10));
+  const BYTE charset = static_cast<BYTE>(Config().DialogCharset());
   LOGFONTA dialogDescription = StockFontWithCharset(SYSTEM_FONT, charset);
   dialogFont_.Reset(::CreateFontIndirectA(&dialogDescription));
   LOGFONTA controlDescription = StockFontWithCharset(DEFAULT_GUI_FONT, charset);

@@ -317,6 +317,12 @@ std::string SetupConfigCore::LanguageProblem(const std::string& name) {
   }
 }
 
+int SetupConfigCore::DialogCharset() const {
+  if (!GetVariable("CHARSET").empty()) return static_cast<int>(GetVariableNumber("CHARSET", 10));
+  const int charset = CharsetOfCodePage(languageCodePage_);
+  return charset < 0 ? 0 : charset;
+}
+
 bool SetupConfigCore::LanguageCanBeShown(const std::string& name) { return LanguageProblem(name).empty(); }
 
 std::vector<std::string> SetupConfigCore::CodePageNotes() {

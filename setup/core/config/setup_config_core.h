@@ -125,6 +125,10 @@ public:
   // when it names none, names one that is no code page, or names one this
   // system cannot convert.
   unsigned LanguageCodePage() const { return languageCodePage_; }
+  // The character set of the dialogs' fonts: CHARSET when it is set; else
+  // the one of the language's code page, so that the font has its glyphs;
+  // else 0, the ANSI character set.
+  int DialogCharset() const;
   // Whether the language of that name can be offered: its file names no
   // code page, or one this system can convert. A file that cannot be read
   // is offered: choosing it reports the file as before.

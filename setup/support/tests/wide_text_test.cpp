@@ -14,18 +14,19 @@ TEST(WideText, EveryPartIsReadInItsOwnCodePage) {
     unsigned codePage;
     std::wstring wide;
   } cases[] = {
-      {"\xBB\xB6\xD3\xAD", 936, L"\u6B22\u8FCE"},          // 欢迎 in GBK
-      {"\xC5w\xAA\xEF", 950, L"\u6B61\u8FCE"},              // 歡迎 in Big5
+      {"\xBB\xB6\xD3\xAD", 936, L"\u6B22\u8FCE"},                // 欢迎 in GBK
+      {"\xC5w\xAA\xEF", 950, L"\u6B61\u8FCE"},                   // 歡迎 in Big5
       {"\x83\x65\x83\x58\x83\x67", 932, L"\u30C6\u30B9\u30C8"},  // テスト in Shift-JIS
-      {"\xB6\xC0", 932, L"\uFF76\uFF80"},                  // half-width katakana
-      {"\xC8\xAF\xBF\xB5", 949, L"\uD658\uC601"},          // 환영 in Korean
+      {"\xB6\xC0", 932, L"\uFF76\uFF80"},                        // half-width katakana
+      {"\xC8\xAF\xBF\xB5", 949, L"\uD658\uC601"},                // 환영 in Korean
       {"\xE9t\xE9", 1252, L"\u00E9t\u00E9"},
       {"\xCF\xF0", 1251, L"\u041F\u0440"},
       {"\xE6\xAC\xA2", 65001, L"\u6B22"},
       {"Next >", kSystemCodePage, L"Next >"},
       {"", 936, L""},
   };
-  for (const auto& c : cases) EXPECT_EQ(WideText(ScreenText(c.bytes, c.codePage)), c.wide) << c.bytes << " " << c.codePage;
+  for (const auto& c : cases)
+    EXPECT_EQ(WideText(ScreenText(c.bytes, c.codePage)), c.wide) << c.bytes << " " << c.codePage;
 }
 
 TEST(WideText, MixedPartsAndTheSystemsCodePage) {

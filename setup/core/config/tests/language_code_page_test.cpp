@@ -126,4 +126,22 @@ TEST(LanguageCodePage, NotesNameTheCurrentFileWhoseCodePageCannotBeUsed) {
   EXPECT_TRUE(LoadedConfig(fine).CodePageNotes().empty());
 }
 
+TEST(LanguageCodePage, TheDialogFontsCharsetFollowsTheCodePageWhenTheFileNamesNone) {
+  const struct {
+    const char* font;
+    int charset;
+  } cases[] = {
+      {"[FONT]\r\nCHARSET=134\r\nCodePage=932\r\n", 134},  // CHARSET decides
+      {"[FONT]\r\nCodePage=932\r\n", 128},
+      {"[FONT]\r\nCodePage=936\r\n", 134},
+      {"[FONT]\r\nCodePage=65001\r\n", 0},  // no character set of its own
+      {"[FONT]\r\n", 0},                    // as before
+  };
+  for (const auto& c : cases) {
+    FakeSystem system = ChineseSystem("");
+    system.files["Chinese.dat"] = c.font;
+    EXPECT_EQ(LoadedConfig(system).DialogCharset(), c.charset) << c.font;
+  }
+}
+
 }  // namespace
