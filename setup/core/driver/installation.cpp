@@ -127,10 +127,15 @@ bool Installation::Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HW
     ShowMessageBox(nullptr, text, caption, MB_OK | MB_ICONERROR);
   };
   KeepUninstallLogHere(options);
-  options.logLine = log_;
+  options.logLine = WorkerLog();
   worker_ = std::make_unique<InstallWorker>(dialog, config, totalBar, itemBar, statusText, std::move(options));
   worker_->Start();
   return true;
+}
+
+std::function<void(const std::string&)> Installation::WorkerLog() const {
+  if (!log_) return {};
+  return [log = log_](const std::string& line) { log(ScreenText(line)); };
 }
 
 void Installation::KeepUninstallLogHere(InstallWorkerOptions& options) {
@@ -146,7 +151,9 @@ int Installation::RunUnattended(SetupConfigCore& config, FileInUsePrompt& prompt
   // Nobody to ask: the quiet prompt replaces held files at the next
   // restart, and the log says so before anything changes.
   SettleApplicationFilesInUse(config, [this](const ScreenText&) {
-    if (log_) log_("A running program holds files this installation replaces; they are replaced at the next restart.");
+    if (log_)
+      log_(ScreenText(
+          "A running program holds files this installation replaces; they are replaced at the next restart."));
     return InUseChoice::Ignore;
   });
   InstallWorkerOptions options;
@@ -154,10 +161,13 @@ int Installation::RunUnattended(SetupConfigCore& config, FileInUsePrompt& prompt
   // Nobody watches a progress bar.
   options.paceMilliseconds = 0;
   options.reportFailure = [this](const ScreenText& text, const ScreenText&) {
-    if (log_) log_("Error: " + text.Bytes());
+    if (!log_) return;
+    ScreenText line("Error: ");
+    line.Append(text);
+    log_(line);
   };
   KeepUninstallLogHere(options);
-  options.logLine = log_;
+  options.logLine = WorkerLog();
   // No page: the worker's end command goes to its own thread's queue and
   // is read back from the worker.
   worker_ = std::make_unique<InstallWorker>(nullptr, config, nullptr, nullptr, nullptr, std::move(options));

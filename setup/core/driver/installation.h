@@ -31,7 +31,8 @@ InUseSettlement SettleApplicationFilesInUse(const SetupConfigCore& config,
 
 class Installation {
 public:
-  using LogLine = std::function<void(const std::string&)>;
+  // A language text keeps its code page on its way into the log.
+  using LogLine = std::function<void(const ScreenText&)>;
 
   // `log`, when given, hears of every row and of how the run ended.
   explicit Installation(LogLine log = {}) : log_(std::move(log)) {}
@@ -59,6 +60,8 @@ private:
   void KeepUninstallLogHere(InstallWorkerOptions& options);
 
   LogLine log_;
+  // The worker's lines, narrow texts of the system's code page, into log_.
+  std::function<void(const std::string&)> WorkerLog() const;
   SetupConfigCore* config_ = nullptr;
   std::unique_ptr<FileInUsePrompt> prompt_;
   std::optional<UninstallLog> uninstallLog_;

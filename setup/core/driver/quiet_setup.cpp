@@ -181,7 +181,7 @@ void QuietSetup::LogDecidingVariables() {
 RunEnd QuietSetup::Install() {
   const bool dryRun = config_->GetVariableBool("Imitation");
   log_.Line(dryRun ? "Dry run: nothing is written." : "Installing.");
-  installation_ = std::make_unique<Installation>([this](const std::string& line) { log_.Line(line); });
+  installation_ = std::make_unique<Installation>([this](const ScreenText& line) { log_.Line(line); });
   QuietAnswers answers(log_);
   const int end = installation_->RunUnattended(*config_, answers);
   installation_->End();

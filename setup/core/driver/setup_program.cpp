@@ -170,7 +170,7 @@ int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run)
   RegisterMainWindowClass(instance);
 
   Installation::LogLine logLine;
-  if (log) logLine = [log](const std::string& text) { log->Line(text); };
+  if (log) logLine = [log](const ScreenText& text) { log->Line(text); };
   run.installation = std::make_unique<Installation>(std::move(logLine));
   run.pages = std::make_unique<WizardPages>(run.installation->WorkerStarter());
   run.window = std::make_unique<MainWindow>(*run.config, instance, *run.pages, run.restart);
