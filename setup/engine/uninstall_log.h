@@ -47,11 +47,11 @@ struct UninstallLogStart {
   // The uninstaller's dialog texts, lines 0 to 14 of the language file's
   // UNINSTALL_DIALOG as they stand; missing lines are written empty.
   std::vector<std::string> dialogLines;
-  // The code page those lines are written in; kSystemCodePage (0) for a
-  // language file that names none, which writes no LANGUAGE section.
-  unsigned dialogCodePage = 0;
   // The expanded before-uninstall command row, when one is configured.
   std::optional<std::string> beforeUninstall;
+  // The code page of the dialog lines; 0 (the system's) for a language
+  // file that names none, which writes no LANGUAGE section.
+  unsigned dialogCodePage = 0;
 };
 
 // The rows that register the product in the system's list of installed
