@@ -157,13 +157,16 @@ protected:
   std::string language_ = "English";
 };
 
-// A page of the run with the given caption, other than `previous`.
+// A page of the run with the given caption, the bytes of a language file:
+// English (ASCII) or Chinese (code page 936), shown as UTF-16 whatever the
+// system's code page.
 HWND WaitForPage(const SetupRun& run, const std::string& caption) {
   HWND found = nullptr;
+  const std::wstring wide = FromCodePage(caption, 936);
   WaitUntil([&] {
     found = nullptr;
     for (HWND dialog : run.Windows(kBoxClass))
-      if (WindowText(dialog) == caption) found = dialog;
+      if (WideWindowText(dialog) == wide) found = dialog;
     return found != nullptr;
   });
   if (!found)
