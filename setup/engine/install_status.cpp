@@ -52,8 +52,12 @@ std::string RowItem(std::string_view section, std::string_view row) {
 }
 
 std::string StatusLine(std::string_view step, std::string_view item) {
-  std::string line(step);
-  if (!step.empty() && !item.empty()) line += ": ";
-  line += item;
+  return StatusLine(ScreenText(step), item).Bytes();
+}
+
+ScreenText StatusLine(const ScreenText& step, std::string_view item) {
+  ScreenText line(step);
+  if (!step.Empty() && !item.empty()) line.Append(": ", kSystemCodePage);
+  line.Append(item, kSystemCodePage);
   return line;
 }

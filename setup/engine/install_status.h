@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/screen_text.h"
+
 struct InstallStep {
   const char* variable;  // the language text of the step
   const char* english;   // for a language file without it
@@ -22,3 +24,5 @@ std::string RowItem(std::string_view section, std::string_view row);
 
 // "<step>: <item>", or whichever of the two is not empty.
 std::string StatusLine(std::string_view step, std::string_view item);
+// The same of a language text, whose item is in the system's code page.
+ScreenText StatusLine(const ScreenText& step, std::string_view item);

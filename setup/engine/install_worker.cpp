@@ -136,7 +136,7 @@ void InstallWorker::Run() {
   if (outcome != Outcome::Done) TakeBack(state);
   if (outcome == Outcome::Failed && options_.reportFailure) {
     try {
-      options_.reportFailure(failureMessage_, config_.GetText(message::FailureCaption));
+      options_.reportFailure(failureMessage_, config_.ScreenMessage(message::FailureCaption));
     } catch (...) {
     }
   }
@@ -147,19 +147,23 @@ void InstallWorker::Run() {
   ::PostMessageA(page_, WM_COMMAND, command, 0);
 }
 
-std::string InstallWorker::DescribeFailure(std::exception_ptr failure) const {
-  std::string text;
+ScreenText InstallWorker::DescribeFailure(std::exception_ptr failure) const {
+  ScreenText text;
   try {
     std::rethrow_exception(failure);
   } catch (const InstallFailure& e) {
-    text = config_.FormatText(FailureText(e.What()), e.Path()) + "\n\n" + e.Reason();
+    text = config_.FormatScreenMessage(FailureText(e.What()), e.Path());
+    text.Append("\n\n" + e.Reason(), kSystemCodePage);
   } catch (const FileException& e) {
     // The archive is the only file opened through this path.
-    text = config_.FormatText(message::ArchiveNotOpened, e.Name()) + "\n\n" + e.Message();
+    text = config_.FormatScreenMessage(message::ArchiveNotOpened, e.Name());
+    text.Append(std::string("\n\n") + e.Message(), kSystemCodePage);
   } catch (...) {
-    text = config_.GetText(message::FailureUnexpected);
+    text = config_.ScreenMessage(message::FailureUnexpected);
   }
-  return text + "\n\n" + config_.GetText(message::FailureTakenBack);
+  text.Append("\n\n", kSystemCodePage);
+  text.Append(config_.ScreenMessage(message::FailureTakenBack));
+  return text;
 }
 
 void InstallWorker::Log(const std::string& line) const {
@@ -201,6 +205,7 @@ UninstallLog& InstallWorker::MakeUninstallLog() {
       start.dialogLines = UninstallDialogLines(*config_.Language());
       start.newerDialogLines = UninstallNewerDialogLines(*config_.Language());
     }
+    start.dialogCodePage = config_.LanguageCodePage();
     if (const std::string* command = config_.BeforeUninstallCommand()) {
       std::string expanded = *command;
       config_.ExpandVariables(expanded);
@@ -360,8 +365,8 @@ bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) 
   const bool createDesktopIcon = config_.GetVariableBool("CreateDesktopIcon");
   const bool createQuickLaunchIcon = config_.GetVariableBool("CreateQuickLaunchIcon");
   const InstallStep step = StepOfSection(name);
-  std::string stepText = *step.variable ? config_.GetVariable(step.variable) : std::string();
-  if (stepText.empty()) stepText = step.english;
+  ScreenText stepText = *step.variable ? config_.GetScreenText(step.variable) : ScreenText();
+  if (stepText.Empty()) stepText = ScreenText(step.english);
   for (std::size_t i = 0; i < count; ++i) {
     // While the page asks whether to leave, the row waits for the answer;
     // then a Cancel the user confirmed stops even a dry run here.
@@ -376,8 +381,9 @@ bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) 
           (name == "SHORTCUT_FOLDERS" && IsShortcutFolderRowSkipped(row, createDesktopIcon));
       if (skipped && !dryRun_) continue;
       config_.ExpandVariables(row);
-      const std::string status = StatusLine(stepText, RowItem(name, row));
-      SetStatusText(controls_.statusText, status);
+      const ScreenText shownStatus = StatusLine(stepText, RowItem(name, row));
+      const std::string status = shownStatus.Bytes();
+      SetStatusText(controls_.statusText, shownStatus);
       if (!dryRun_) {
         const std::size_t errorsBefore = errors_ ? errors_->Messages().size() : 0;
         handler.ApplyRow(row);

@@ -55,7 +55,7 @@ struct InstallWorkerOptions {
   std::function<UninstallLog&(UninstallLog)> keepUninstallLog;
   // Shows the one message of a failed run (text, caption) before the page
   // hears of the end; none: nothing is shown.
-  std::function<void(const std::string&, const std::string&)> reportFailure;
+  std::function<void(const ScreenText& text, const ScreenText& caption)> reportFailure;
   // Told of every row as it is carried out with its result, of the rows
   // that could not be carried out, of the taking back and of the logs
   // written; none: the run is not logged.
@@ -73,7 +73,7 @@ public:
   // The run's uninstall log, once the run has made it.
   const UninstallLog* RunUninstallLog() const { return uninstallLog_; }
   // After a failed run: what the user was told.
-  const std::string& FailureMessage() const { return failureMessage_; }
+  std::string FailureMessage() const { return failureMessage_.Bytes(); }
   // After a failed or cancelled run: what could not be put back.
   const std::vector<std::string>& NotTakenBack() const { return notTakenBack_; }
   // After the thread has ended: the command it posted to the page
@@ -93,7 +93,7 @@ private:
   // folder, the files this run installed and today's date.
   UninstallRegistrationDetails RegistrationDetails(const UninstallLog& log) const;
   void TakeBack(RunState& state);
-  std::string DescribeFailure(std::exception_ptr failure) const;
+  ScreenText DescribeFailure(std::exception_ptr failure) const;
   // Runs the rows of one section through `handler`; false when the run is
   // to stop (AbortRequested).
   bool ProcessSection(RecordHandler& handler, const char* section);
@@ -109,7 +109,7 @@ private:
   UninstallLog* uninstallLog_ = nullptr;
   std::optional<UninstallLog> ownUninstallLog_;
   std::exception_ptr escapedError_;
-  std::string failureMessage_;
+  ScreenText failureMessage_;
   std::vector<std::string> notTakenBack_;
   int endCommand_ = 0;
   // The rows not carried out so far, for the log.

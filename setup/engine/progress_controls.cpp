@@ -1,6 +1,7 @@
 #include "engine/progress_controls.h"
 
 #include <commctrl.h>
+#include "support/wide_text.h"
 
 void SetBarRange(HWND bar, std::uint32_t total, std::uint32_t step) {
   if (!bar) return;
@@ -10,6 +11,10 @@ void SetBarRange(HWND bar, std::uint32_t total, std::uint32_t step) {
 
 void StepBar(HWND bar) {
   if (bar) ::SendMessageA(bar, PBM_STEPIT, 0, 0);
+}
+
+void SetStatusText(HWND status, const ScreenText& text) {
+  if (status) ShowText(status, text);
 }
 
 void SetStatusText(HWND status, const std::string& text) {

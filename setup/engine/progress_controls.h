@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/screen_text.h"
+
 struct ProgressControls {
   HWND overallBar = nullptr;
   HWND stepBar = nullptr;
@@ -20,3 +22,4 @@ struct ProgressControls {
 void SetBarRange(HWND bar, std::uint32_t total, std::uint32_t step = 1);
 void StepBar(HWND bar);
 void SetStatusText(HWND status, const std::string& text);
+void SetStatusText(HWND status, const ScreenText& text);

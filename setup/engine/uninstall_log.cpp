@@ -159,6 +159,7 @@ UninstallLog UninstallLog::Recording(const UninstallLogStart& start) {
   }
   log.Add(LogEntryKind::File, log.path_);
   log.AddCommon(std::string(fmt::kApplicationNamePrefix) + start.productName);
+  log.dialogCodePage_ = start.dialogCodePage;
   // Always fifteen dialog lines, so that the uninstaller finds its texts by
   // position whatever the language file holds.
   for (std::size_t i = 0; i < fmt::kDialogLineCount; ++i)
@@ -265,6 +266,9 @@ std::string UninstallLog::Text() const {
       }
     }
   }
+  // After the eleven sections, where an uninstaller that does not know it
+  // passes it over.
+  if (dialogCodePage_ != 0) text += fmt::LanguageSectionText(dialogCodePage_);
   return text;
 }
 

@@ -52,6 +52,9 @@ struct UninstallLogStart {
   std::optional<std::string> beforeUninstall;
   // Lines 15 to 21 of UNINSTALL_DIALOG that the language file has.
   std::vector<std::string> newerDialogLines;
+  // The code page of the dialog lines; 0 (the system's) for a language
+  // file that names none, which writes no LANGUAGE section.
+  unsigned dialogCodePage = 0;
 };
 
 // The rows that register the product in the system's list of installed
@@ -199,6 +202,7 @@ private:
   Section SectionFor(LogEntryKind kind) const;
 
   bool noOp_ = true;
+  unsigned dialogCodePage_ = 0;
   bool written_ = false;
   bool discarded_ = false;
   std::string path_;

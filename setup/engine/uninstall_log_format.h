@@ -73,6 +73,34 @@ constexpr std::string_view SectionName(Section section) {
   return kNames[static_cast<std::size_t>(section)];
 }
 
+// An optional twelfth section after RUNAPPS, "[LANGUAGE]" with the line
+// "CodePage=<number>": the code page of the COMMON dialog texts when the
+// language file named one. Readers that know only the eleven sections pass
+// its lines over; without it the texts are in the system's code page.
+constexpr std::string_view kLanguageSectionHeader = "[LANGUAGE]";
+constexpr std::string_view kCodePagePrefix = "CodePage=";
+
+inline std::string LanguageSectionText(unsigned codePage) {
+  return std::string(kLanguageSectionHeader) + kLineEnd + std::string(kCodePagePrefix) + std::to_string(codePage) +
+         kLineEnd;
+}
+
+// The code page the LANGUAGE section of an unscrambled log names; 0 (the
+// system's) when there is none or its value is no number from 1 to 65535.
+inline unsigned LogDialogCodePage(std::string_view text) {
+  const std::size_t header = text.find(std::string(kLineEnd) + std::string(kLanguageSectionHeader) + kLineEnd);
+  if (header == std::string_view::npos) return 0;
+  std::string_view rest = text.substr(header + 2 * 2 + kLanguageSectionHeader.size());
+  if (rest.substr(0, kCodePagePrefix.size()) != kCodePagePrefix) return 0;
+  rest.remove_prefix(kCodePagePrefix.size());
+  unsigned number = 0;
+  std::size_t digits = 0;
+  for (; digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9' && digits < 5; ++digits)
+    number = number * 10 + static_cast<unsigned>(rest[digits] - '0');
+  const bool lineEnds = rest.substr(digits, 2) == kLineEnd;
+  return digits > 0 && lineEnds && number <= 65535 ? number : 0;
+}
+
 constexpr std::size_t kCommonLineCount = 16;
 constexpr std::size_t kDialogLineCount = kCommonLineCount - 1;
 constexpr std::string_view kApplicationNamePrefix = "Application_Name=";

@@ -13,7 +13,7 @@ import sys
 
 # Sections and keys the installer reads, in the order it reads them.
 REQUIRED = {
-    "FONT": ["CHARSET"],
+    "FONT": ["CHARSET", "CodePage"],
     "REINSTALL_DIALOG": ["Dialog_Title", "Static1", "Yes", "No", "Cancel", "Error1"],
     "FILE_IN_USE_DIALOG": ["Dialog_Title", "Static1", "Static2", "Retry", "Cancel", "Abort"],
     "LANGUAGE_DIALOG": ["Dialog_Title", "Static1", "Next", "Cancel"],

@@ -103,7 +103,9 @@ INT_PTR CALLBACK SharedDialogProcedure(HWND window, UINT message, WPARAM wParam,
 
 int Run(const Opening& opening, int resourceId, HWND parent, HINSTANCE module) {
   if (!module) module = ::GetModuleHandleA(nullptr);
-  const INT_PTR result = ::DialogBoxParamA(module, MAKEINTRESOURCEA(resourceId), parent, &SharedDialogProcedure,
+  // A Unicode dialog: texts set with the wide functions keep every
+  // character, whatever the system's code page.
+  const INT_PTR result = ::DialogBoxParamW(module, MAKEINTRESOURCEW(resourceId), parent, &SharedDialogProcedure,
                                            reinterpret_cast<LPARAM>(&opening));
   pendingFailure.RethrowAndForget();
   return static_cast<int>(result);

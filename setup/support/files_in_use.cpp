@@ -1,5 +1,6 @@
 #include "support/files_in_use.h"
 
+#include "support/wide_text.h"
 #include "support/win_handles.h"
 
 bool IsFileInUse(const std::string& path) {
@@ -22,9 +23,9 @@ std::vector<std::string> FilesInUse(const std::vector<std::string>& paths) {
   return held;
 }
 
-InUseChoice AskAboutFilesInUse(HWND owner, const std::string& text, const std::string& caption) {
+InUseChoice AskAboutFilesInUse(HWND owner, const ScreenText& text, const ScreenText& caption) {
   const UINT style = MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND | (owner ? 0 : MB_TOPMOST);
-  switch (::MessageBoxA(owner, text.c_str(), caption.c_str(), style)) {
+  switch (ShowMessageBox(owner, text, caption, style)) {
     case IDRETRY: return InUseChoice::Retry;
     case IDIGNORE: return InUseChoice::Ignore;
     default: return InUseChoice::Cancel;

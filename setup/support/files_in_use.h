@@ -20,4 +20,4 @@ std::vector<std::string> FilesInUse(const std::vector<std::string>& paths);
 // The question as a message box with Abort, Retry and Ignore (Retry the
 // default); Abort means Cancel. The box has no Cancel button, so Esc and
 // the close button do nothing: the user has to choose.
-InUseChoice AskAboutFilesInUse(HWND owner, const std::string& text, const std::string& caption);
+InUseChoice AskAboutFilesInUse(HWND owner, const ScreenText& text, const ScreenText& caption);

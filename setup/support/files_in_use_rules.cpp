@@ -30,3 +30,20 @@ std::string InUseFileList(const std::vector<std::string>& files, std::string_vie
   }
   return list;
 }
+
+ScreenText InUseQuestionText(const ScreenText& question, const std::vector<std::string>& files,
+                             const ScreenText& andMore) {
+  ScreenText list;
+  const std::size_t named = files.size() <= kInUseFilesNamed + 1 ? files.size() : kInUseFilesNamed;
+  for (std::size_t i = 0; i < named; ++i) list.Append((i == 0 ? "    " : "\r\n    ") + files[i], kSystemCodePage);
+  if (named < files.size()) {
+    list.Append("\r\n    ", kSystemCodePage);
+    list.Append(andMore.WithPlaceholder(ScreenText(std::to_string(files.size() - named))));
+  }
+  const bool placeholder = question.Bytes().find("%1") != std::string::npos;
+  if (placeholder) return question.WithPlaceholder(list);
+  ScreenText whole(question);
+  whole.Append("\r\n\r\n", kSystemCodePage);
+  whole.Append(list);
+  return whole;
+}

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/screen_text.h"
+
 enum class InUseChoice {
   Retry,   // look again: the user has closed the program
   Ignore,  // go on; the files still held are dealt with at the next restart
@@ -35,3 +37,9 @@ constexpr std::size_t kInUseFilesNamed = 5;
 // first kInUseFilesNamed a last line `andMore` with its "%1" replaced by
 // the number of files not named.
 std::string InUseFileList(const std::vector<std::string>& files, std::string_view andMore);
+
+// The whole question: `question` with its "%1" replaced by the list of
+// `files` (or the list after it, when it has no "%1"), the texts in their
+// own code pages and the paths in the system's.
+ScreenText InUseQuestionText(const ScreenText& question, const std::vector<std::string>& files,
+                             const ScreenText& andMore);

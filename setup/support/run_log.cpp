@@ -1,6 +1,7 @@
 #include "support/run_log.h"
 
 #include "support/run_log_rules.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -10,35 +11,16 @@ LogTime Now() {
   return LogTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
-std::wstring Wide(const std::string& text, UINT codePage) {
-  if (text.empty()) return std::wstring();
-  const int length = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-// The installer's narrow text is in the system's ANSI code page.
-std::string Utf8(const std::string& ansi) {
-  const std::wstring wide = Wide(ansi, CP_ACP);
-  if (wide.empty()) return std::string();
-  const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0)
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
-                          nullptr);
-  return utf8;
-}
-
 bool IsUsable(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
 }  // namespace
 
-void RunLog::Line(std::string_view text) {
-  const std::string line = RunLogLine(Now(), text);
+void RunLog::Line(std::string_view text) { Line(ScreenText(text)); }
+
+void RunLog::Line(const ScreenText& text) {
+  const ScreenText line = RunLogLine(Now(), text);
   const std::lock_guard<std::mutex> lock(mutex_);
   if (IsOpen())
     Write(line);
@@ -100,19 +82,19 @@ bool RunLog::OpenStandardOutput() {
 }
 
 void RunLog::WritePending() {
-  for (const std::string& line : pending_) Write(line);
+  for (const ScreenText& line : pending_) Write(line);
   pending_.clear();
 }
 
-void RunLog::Write(const std::string& line) {
+void RunLog::Write(const ScreenText& line) {
   const HANDLE handle = out_.IsValid() ? out_.Get() : standardOutput_;
   DWORD done = 0;
   if (console_) {
     // A console shows UTF-16 whatever its code page.
-    const std::wstring wide = Wide(line, CP_ACP);
+    const std::wstring wide = WideText(line);
     ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
     return;
   }
-  const std::string utf8 = Utf8(line);
+  const std::string utf8 = Utf8Text(line);
   ::WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &done, nullptr);
 }

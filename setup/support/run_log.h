@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/screen_text.h"
 #include "support/win_handles.h"
 
 class RunLog {
@@ -20,8 +21,10 @@ public:
   RunLog(const RunLog&) = delete;
   RunLog& operator=(const RunLog&) = delete;
 
-  // One line, stamped with the local time.
+  // One line, stamped with the local time; a narrow text is in the system's
+  // code page, a ScreenText's parts in their own.
   void Line(std::string_view text);
+  void Line(const ScreenText& text);
 
   // Creates or replaces `path`. False when it cannot be made.
   bool OpenFile(const std::string& path);
@@ -38,10 +41,10 @@ public:
 
 private:
   void WritePending();
-  void Write(const std::string& line);
+  void Write(const ScreenText& line);
 
   std::mutex mutex_;
-  std::vector<std::string> pending_;
+  std::vector<ScreenText> pending_;
   UniqueHandle out_;
   // Not owned: the standard output handle.
   HANDLE standardOutput_ = nullptr;

@@ -52,8 +52,31 @@ std::string OneLine(std::string_view text) {
 }
 
 std::string RunLogLine(const LogTime& time, std::string_view text) {
-  return DateText(time) + " " + Digits(time.hour, 2) + ":" + Digits(time.minute, 2) + ":" + Digits(time.second, 2) +
-         "." + Digits(time.millisecond, 3) + "  " + OneLine(text) + "\r\n";
+  return RunLogLine(time, ScreenText(text)).Bytes();
+}
+
+ScreenText RunLogLine(const LogTime& time, const ScreenText& text) {
+  ScreenText line(DateText(time) + " " + Digits(time.hour, 2) + ":" + Digits(time.minute, 2) + ":" +
+                  Digits(time.second, 2) + "." + Digits(time.millisecond, 3) + "  ");
+  // OneLine over the whole text: a break between two parts counts too.
+  bool any = false;
+  bool pendingBreak = false;
+  for (const TextPart& part : text.Parts()) {
+    std::string bytes;
+    for (const char c : part.bytes) {
+      if (IsControl(c)) {
+        pendingBreak = any;
+        continue;
+      }
+      if (pendingBreak) bytes += " | ";
+      pendingBreak = false;
+      any = true;
+      bytes += c;
+    }
+    line.Append(bytes, part.codePage);
+  }
+  line.Append("\r\n", kSystemCodePage);
+  return line;
 }
 
 std::string DefaultRunLogName(std::string_view program, std::string_view product, const LogTime& time, int attempt) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/screen_text.h"
+
 // A point in local time as the system gives it.
 struct LogTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -18,6 +20,8 @@ struct LogTime {
 // control characters inside `text` would split one event over several lines
 // (or fake a line of their own): a run of them becomes " | ".
 std::string RunLogLine(const LogTime& time, std::string_view text);
+// The same of a text whose parts are in their own code pages.
+ScreenText RunLogLine(const LogTime& time, const ScreenText& text);
 
 // `text` on one line: every run of control characters replaced by " | ",
 // none at the start or the end.

@@ -213,6 +213,28 @@ std::string ControlText(HWND dialog, int id) {
   return control ? WindowText(control) : std::string();
 }
 
+std::wstring WideWindowText(HWND window) {
+  wchar_t text[1024] = {};
+  ::SendMessageTimeoutW(window, WM_GETTEXT, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 2000, nullptr);
+  return text;
+}
+
+std::wstring WideControlText(HWND dialog, int id) {
+  const HWND control = ::GetDlgItem(dialog, id);
+  return control ? WideWindowText(control) : std::wstring();
+}
+
+std::wstring WideMessageBoxText(HWND box) { return WideControlText(box, 0xFFFF); }
+
+std::wstring FromCodePage(const std::string& bytes, UINT codePage) {
+  const int length =
+      ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), length);
+  return wide;
+}
+
 bool IsChecked(HWND dialog, int id) {
   return ::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

@@ -98,6 +98,13 @@ void PressButton(HWND dialog, int id);
 // The text of a dialog's control.
 std::string ControlText(HWND dialog, int id);
 bool IsChecked(HWND dialog, int id);
+// The same texts as UTF-16, as the window holds them, whatever the system's
+// code page.
+std::wstring WideWindowText(HWND window);
+std::wstring WideControlText(HWND dialog, int id);
+std::wstring WideMessageBoxText(HWND box);
+// Bytes of a code page (a language file's text) as UTF-16.
+std::wstring FromCodePage(const std::string& bytes, UINT codePage);
 // Whether the control exists, is visible and enabled.
 bool IsShownAndEnabled(HWND dialog, int id);
 // Types `text` into an edit control (its whole text).

@@ -993,6 +993,9 @@ TEST_F(SetupInstallRun, StoredSetupLogIsScrambledAndListsTheWholeInstallation) {
       p.P("System\\pixora.dll"),
       "[RUNAPPS]",
       "BeforeUninstall=" + p.A("cleanup.exe") + ",--quiet",
+      // English.dat names its code page.
+      "[LANGUAGE]",
+      "CodePage=1252",
   };
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(stored, Lines(expected));

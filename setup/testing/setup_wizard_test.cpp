@@ -157,13 +157,16 @@ protected:
   std::string language_ = "English";
 };
 
-// A page of the run with the given caption, other than `previous`.
+// A page of the run with the given caption, the bytes of a language file:
+// English (ASCII) or Chinese (code page 936), shown as UTF-16 whatever the
+// system's code page.
 HWND WaitForPage(const SetupRun& run, const std::string& caption) {
   HWND found = nullptr;
+  const std::wstring wide = FromCodePage(caption, 936);
   WaitUntil([&] {
     found = nullptr;
     for (HWND dialog : run.Windows(kBoxClass))
-      if (WindowText(dialog) == caption) found = dialog;
+      if (WideWindowText(dialog) == wide) found = dialog;
     return found != nullptr;
   });
   if (!found)
@@ -675,17 +678,98 @@ TEST_F(SetupWizard, ProgressNamesTheFileAndWaitsWhileTheExitQuestionIsOpen) {
 
 // --- Chinese system ------------------------------------------------------------------
 
-// Run by its own test entry under a Chinese locale (code page 936).
-TEST_F(SetupWizard, ChinesePagesUnderCodePage936) {
-  if (::GetACP() != 936) GTEST_SKIP() << "needs the Chinese locale (code page " << ::GetACP() << ")";
+// A Chinese text as the wizard must show it: read from code page 936, the
+// product's name put in, line breaks made.
+std::wstring ShownChinese(const char* section, const char* key) {
+  std::string text = LanguageText("Chinese.dat", section, key);
+  for (std::size_t at = text.find("%ProductName%"); at != std::string::npos; at = text.find("%ProductName%"))
+    text.replace(at, 13, "PixoraWizardTest");
+  for (std::size_t at = text.find("<br>"); at != std::string::npos; at = text.find("<br>")) text.replace(at, 4, "\r\n");
+  return FromCodePage(text, 936);
+}
+
+// The page of the run whose caption reads `caption` as UTF-16.
+HWND WaitForWidePage(const SetupRun& run, const std::wstring& caption) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    found = nullptr;
+    for (HWND dialog : run.Windows(kBoxClass))
+      if (WideWindowText(dialog) == caption) found = dialog;
+    return found != nullptr;
+  });
+  return found;
+}
+
+// The exit question over `page`, in Chinese; answered with `button`.
+void ExpectChineseExitQuestion(const SetupRun& run, HWND page, int button) {
+  PressButton(page, IDCANCEL);
+  const HWND confirm = run.WaitForDialog(kControlExitSetup);
+  ASSERT_NE(confirm, nullptr) << "Cancel asked nothing";
+  EXPECT_EQ(WideWindowText(confirm), ShownChinese("EXIT_SETUP_DIALOG", "Dialog_Title"));
+  EXPECT_EQ(WideControlText(confirm, kControlText1), ShownChinese("EXIT_SETUP_DIALOG", "Static1"));
+  EXPECT_EQ(WideControlText(confirm, kControlResume), ShownChinese("EXIT_SETUP_DIALOG", "Resume"));
+  EXPECT_EQ(WideControlText(confirm, kControlExitSetup), ShownChinese("EXIT_SETUP_DIALOG", "Exit"));
+  SaveScreenshot(confirm, "chinese-exit-" + std::to_string(::GetACP()));
+  Leave(confirm, button);
+}
+
+// Every page of the Chinese wizard read back as UTF-16: caption, first text
+// and the buttons. Run on code page 1252 by the main test entry and on 936
+// and 932 by entries of their own; the texts must read the same on each.
+TEST_F(SetupWizard, ChinesePagesReadRightOnEverySystem) {
   language_ = "Chinese";
+  WriteScript(kAllPages, "");
+  SetupRun run(package_);
+  struct Shown {
+    const char* section;
+    int forward;
+    const char* forwardKey;
+  };
+  const Shown pages[] = {
+      {"LANGUAGE_DIALOG", kControlNext, "Next"},      {"WELCOME_DIALOG", kControlNext, "Next"},
+      {"LICENSE_DIALOG", kControlLicenseYes, "Yes"},  {"README_DIALOG", kControlNext, "Next"},
+      {"USER_INFO_DIALOG", kControlNext, "Next"},     {"TARGET_DIRECTORY_DIALOG", kControlNext, "Next"},
+      {"PROGRAM_GROUP_DIALOG", kControlNext, "Next"}, {"PROGRAM_ICON_OPTIONS_DIALOG", kControlNext, "Next"},
+      {"START_DIALOG", kControlNext, "Next"},
+  };
+  const std::string system = std::to_string(::GetACP());
+  for (const Shown& shown : pages) {
+    SCOPED_TRACE(shown.section);
+    const HWND page = WaitForWidePage(run, ShownChinese(shown.section, "Dialog_Title"));
+    ASSERT_NE(page, nullptr) << "no page captioned in Chinese; shown: " << WindowText(run.Windows(kBoxClass).front());
+    EXPECT_EQ(WideControlText(page, kControlText1), ShownChinese(shown.section, "Static1"));
+    EXPECT_EQ(WideControlText(page, shown.forward), ShownChinese(shown.section, shown.forwardKey));
+    if (std::string(shown.section) != "LICENSE_DIALOG")
+      EXPECT_EQ(WideControlText(page, IDCANCEL), ShownChinese(shown.section, "Cancel"));
+    if (std::string(shown.section) == "LANGUAGE_DIALOG")
+      EXPECT_GE(::SendDlgItemMessageA(page, kControlList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>("Chinese")),
+                0)
+          << "Chinese is offered";
+    ::UpdateWindow(page);
+    SaveScreenshot(page, "chinese-" + system + "-" + shown.section);
+    if (std::string(shown.section) == "WELCOME_DIALOG") ExpectChineseExitQuestion(run, page, kControlResume);
+    if (std::string(shown.section) == "START_DIALOG") {
+      ExpectChineseExitQuestion(run, page, kControlExitSetup);
+      break;
+    }
+    Leave(page, shown.forward);
+  }
+  EXPECT_EQ(run.WaitForExit(), 0);
+  ExpectNothingInstalled();
+}
+
+// English texts stay what they were on a Chinese system: the language file
+// names code page 1252, whose texts read alike in 936 where they are ASCII.
+TEST_F(SetupWizard, EnglishPagesOnAChineseSystem) {
+  if (::GetACP() != 936) GTEST_SKIP() << "for the Chinese system's entry (code page " << ::GetACP() << ")";
   WriteScript("WelcomeDialog=Yes\nTargetDirectoryDialog=Yes\n", "");
   SetupRun run(package_);
   for (const char* section : {"WELCOME_DIALOG", "TARGET_DIRECTORY_DIALOG"}) {
-    const HWND page = WaitForPage(run, LanguageText("Chinese.dat", section, "Dialog_Title"));
+    const HWND page = WaitForPage(run, LanguageText("English.dat", section, "Dialog_Title"));
     ASSERT_NE(page, nullptr) << section;
-    EXPECT_EQ(ControlText(page, kControlNext), LanguageText("Chinese.dat", section, "Next"));
-    SaveScreenshot(page, std::string("chinese-") + section);
+    EXPECT_EQ(ControlText(page, kControlNext), LanguageText("English.dat", section, "Next"));
+    EXPECT_EQ(WideControlText(page, kControlNext), FromCodePage(LanguageText("English.dat", section, "Next"), 1252));
     Leave(page, kControlNext);
   }
   EXPECT_EQ(run.WaitForExit(), 0);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/wide_text.h"
+
 Control::Control(HWND dialog, int id, bool staysEnabled) : window_(::GetDlgItem(dialog, id)) {
   if (!staysEnabled) Disable();
 }
@@ -13,6 +15,8 @@ Control::Control(HWND dialog, int id, bool staysEnabled) : window_(::GetDlgItem(
 void Control::SetText(const std::string& text) const {
   ::SendMessageA(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
+
+void Control::SetText(const ScreenText& text) const { ShowText(window_, text); }
 
 std::string Control::GetText() const {
   char buffer[kMaxText + 1] = {};

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "support/screen_text.h"
+
 class Control {
 public:
   // Binds GetDlgItem(dialog, id); `staysEnabled` false disables it at once.
@@ -17,6 +19,8 @@ public:
   HWND Handle() const { return window_; }
 
   void SetText(const std::string& text) const;
+  // A text to read in its own code pages: shown as UTF-16.
+  void SetText(const ScreenText& text) const;
   // The control's text, at most kMaxText characters.
   std::string GetText() const;
   int TextLength() const;

@@ -5,6 +5,7 @@
 #include "core/config/language_text.h"
 #include "core/config/setup_config_core.h"
 #include "support/path_rules.h"
+#include "support/wide_text.h"
 #include "support/win_handles.h"
 
 namespace {
@@ -130,19 +131,19 @@ bool IsOccupiedByOthers(const std::string& folder, SetupConfigCore& config) {
   return HoldsAnything(folder) && !IsEarlierInstallation(folder, config);
 }
 
-std::string DestinationFaultText(DestinationFault fault, SetupConfigCore& config) {
-  std::string text = config.GetVariable(DestinationFaultTextKey(fault));
-  if (!text.empty()) return text;
-  text = DestinationFaultEnglish(fault);
-  config.ExpandVariables(text);
-  return text;
+ScreenText DestinationFaultText(DestinationFault fault, SetupConfigCore& config) {
+  ScreenText text = config.GetScreenText(DestinationFaultTextKey(fault));
+  if (!text.Empty()) return text;
+  std::string english = DestinationFaultEnglish(fault);
+  config.ExpandVariables(english);
+  return ScreenText(english);
 }
 
 std::string CheckedDestination(HWND page, std::wstring_view typed, SetupConfigCore& config) {
   const DestinationVerdict verdict = CheckDestination(typed, config.LongestPathBelowAppDir());
   if (verdict.fault == DestinationFault::None || verdict.fault == DestinationFault::Empty) return verdict.folder;
-  ::MessageBoxA(page, DestinationFaultText(verdict.fault, config).c_str(), config.GetVariable("TargetDirTitle").c_str(),
-                MB_OK | MB_ICONWARNING);
+  ShowMessageBox(page, DestinationFaultText(verdict.fault, config), config.GetScreenText("TargetDirTitle"),
+                 MB_OK | MB_ICONWARNING);
   return std::string();
 }
 
@@ -150,15 +151,17 @@ std::string AcceptDestination(HWND page, std::wstring_view typed, SetupConfigCor
   DestinationVerdict verdict;
   verdict.folder = CheckedDestination(page, typed, config);
   if (verdict.folder.empty()) return std::string();
-  const std::string caption = config.GetVariable("TargetDirTitle");
+  const ScreenText caption = config.GetScreenText("TargetDirTitle");
   if (IsOccupiedByOthers(verdict.folder, config)) {
-    std::string question = config.GetVariable("TargetDirNotEmpty");
-    if (question.empty()) {
-      question = "The folder\n\n%1\n\nalready exists and holds other files. Install %ProductName% into it anyway?";
-      config.ExpandVariables(question);
+    ScreenText question = config.GetScreenText("TargetDirNotEmpty");
+    if (question.Empty()) {
+      std::string english =
+          "The folder\n\n%1\n\nalready exists and holds other files. Install %ProductName% into it anyway?";
+      config.ExpandVariables(english);
+      question = ScreenText(english);
     }
-    question = ReplaceFirstPlaceholder(question, verdict.folder);
-    if (::MessageBoxA(page, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    question = question.WithPlaceholder(ScreenText(verdict.folder));
+    if (ShowMessageBox(page, question, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
       return std::string();
   }
   return verdict.folder;

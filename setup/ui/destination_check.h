@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/config/destination_folder.h"
+#include "support/screen_text.h"
 
 class SetupConfigCore;
 
@@ -32,7 +33,7 @@ DestinationVerdict CheckDestination(std::string_view typed, std::size_t longestI
 bool IsOccupiedByOthers(const std::string& folder, SetupConfigCore& config);
 
 // The message of a refused folder, from the language file or in English.
-std::string DestinationFaultText(DestinationFault fault, SetupConfigCore& config);
+ScreenText DestinationFaultText(DestinationFault fault, SetupConfigCore& config);
 
 // A control's text as the user sees it, in UTF-16, so that characters
 // outside the ANSI code page are not lost before they are checked.

@@ -14,11 +14,11 @@ ExitSetupDialog::ExitSetupDialog(HWND window, SetupConfigCore& config)
 bool ExitSetupDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "ExitSetupTitle");
-  warning_.SetText(Text("ExitSetupText1"));
-  runAgainNote_.SetText(Text("ExitSetupText2"));
-  buttonsHint_.SetText(Text("ExitSetupText3"));
-  resume_.SetText(Text("ExitResume"));
-  exit_.SetText(Text("ExitExit"));
+  warning_.SetText(Shown("ExitSetupText1"));
+  runAgainNote_.SetText(Shown("ExitSetupText2"));
+  buttonsHint_.SetText(Shown("ExitSetupText3"));
+  resume_.SetText(Shown("ExitResume"));
+  exit_.SetText(Shown("ExitExit"));
   CentreOnDesktop(window);
   // The focus goes to the first tab stop, Exit Setup: Enter leaves setup.
   return true;

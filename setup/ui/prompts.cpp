@@ -13,10 +13,10 @@ ReinstallDialog::ReinstallDialog(HWND window, SetupConfigCore& config)
 bool ReinstallDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "ReinstallDialogTitle");
-  text_.SetText(Text("ReinstallDialogText"));
-  yes_.SetText(Text("ReinstallDialogYes"));
-  no_.SetText(Text("ReinstallDialogNo"));
-  cancel_.SetText(Text("ReinstallDialogCancel"));
+  text_.SetText(Shown("ReinstallDialogText"));
+  yes_.SetText(Shown("ReinstallDialogYes"));
+  no_.SetText(Shown("ReinstallDialogNo"));
+  cancel_.SetText(Shown("ReinstallDialogCancel"));
   CentreOnDesktop(window);
   return true;
 }
@@ -45,12 +45,12 @@ InUseDialog::InUseDialog(HWND window, SetupConfigCore& config, std::string path)
 bool InUseDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "InUseDialogTitle");
-  explanation_.SetText(Text("InUseDialogText1"));
+  explanation_.SetText(Shown("InUseDialogText1"));
   path_.SetText(pathText_);
-  advice_.SetText(Text("InUseDialogText2"));
-  retry_.SetText(Text("InUseDialogRetry"));
-  cancel_.SetText(Text("InUseDialogCancel"));
-  abort_.SetText(Text("InUseDialogAbort"));
+  advice_.SetText(Shown("InUseDialogText2"));
+  retry_.SetText(Shown("InUseDialogRetry"));
+  cancel_.SetText(Shown("InUseDialogCancel"));
+  abort_.SetText(Shown("InUseDialogAbort"));
   icon_.SetIcon(::LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WARNING)));
   CentreOnDesktop(window);
   return true;

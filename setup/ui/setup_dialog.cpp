@@ -1,6 +1,7 @@
 #include "ui/setup_dialog.h"
 
 #include "core/config/setup_config_core.h"
+#include "support/wide_text.h"
 
 LOGFONTA StockFontWithCharset(int stockObject, BYTE charset) {
   LOGFONTA description{};
@@ -10,8 +11,7 @@ LOGFONTA StockFontWithCharset(int stockObject, BYTE charset) {
 }
 
 bool SetupDialog::OnInitDialog(HWND window) {
-  // An empty or missing CHARSET reads as 0, the ANSI character set.
-  const BYTE charset = static_cast<BYTE>(Config().GetVariableNumber("CHARSET", 10));
+  const BYTE charset = static_cast<BYTE>(Config().DialogCharset());
   LOGFONTA dialogDescription = StockFontWithCharset(SYSTEM_FONT, charset);
   dialogFont_.Reset(::CreateFontIndirectA(&dialogDescription));
   LOGFONTA controlDescription = StockFontWithCharset(DEFAULT_GUI_FONT, charset);
@@ -25,4 +25,6 @@ bool SetupDialog::OnInitDialog(HWND window) {
 
 std::string SetupDialog::Text(const char* key) const { return Config().GetVariable(key); }
 
-void SetupDialog::SetCaption(HWND window, const char* key) const { ::SetWindowTextA(window, Text(key).c_str()); }
+ScreenText SetupDialog::Shown(const char* key) const { return Config().GetScreenText(key); }
+
+void SetupDialog::SetCaption(HWND window, const char* key) const { ShowText(window, Shown(key)); }

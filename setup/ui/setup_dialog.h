@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/dialog.h"
+#include "support/screen_text.h"
 #include "ui/gdi_handles.h"
 
 class SetupConfigCore;
@@ -30,6 +31,8 @@ protected:
   SetupConfigCore& Config() const { return config_; }
   // The value of a text key or setting, references expanded.
   std::string Text(const char* key) const;
+  // The same, to be shown: each part in the code page it was written in.
+  ScreenText Shown(const char* key) const;
   void SetCaption(HWND window, const char* key) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "support/free_disk_space.h"
 #include "support/win_exception.h"
 #include "support/win_handles.h"
+#include "support/wide_text.h"
 #include "ui/destination_check.h"
 #include "ui/dialog_rules.h"
 #include "ui/exit_setup_dialog.h"
@@ -42,7 +43,7 @@ int CALLBACK BrowserCallback(HWND browser, UINT message, LPARAM, LPARAM data) {
   if (message != BFFM_INITIALIZED) return 0;
   try {
     auto* config = reinterpret_cast<SetupConfigCore*>(data);
-    ::SetWindowTextA(browser, config->GetVariable("ChooseDirTitle").c_str());
+    ShowText(browser, config->GetScreenText("ChooseDirTitle"));
   } catch (...) {
     // The browser keeps its own caption; nothing may unwind into the shell.
   }
@@ -62,9 +63,9 @@ std::wstring ChooseFolder(HWND owner, SetupConfigCore& config) {
   if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, nothing, nullptr, root.Receive(), nullptr)))
     return std::wstring();
 
-  char displayName[kPathBuffer] = {};
-  const std::string title = config.GetVariable("ChooseDirText1");
-  BROWSEINFOA browse{};
+  wchar_t displayName[kPathBuffer] = {};
+  const std::wstring title = WideText(config.GetScreenText("ChooseDirText1"));
+  BROWSEINFOW browse{};
   browse.hwndOwner = owner;
   browse.pidlRoot = root.Get();
   browse.pszDisplayName = displayName;
@@ -73,7 +74,7 @@ std::wstring ChooseFolder(HWND owner, SetupConfigCore& config) {
   browse.lpfn = &BrowserCallback;
   browse.lParam = reinterpret_cast<LPARAM>(&config);
   ShellItemList chosen(allocator.Get());
-  *chosen.Receive() = ::SHBrowseForFolderA(&browse);
+  *chosen.Receive() = ::SHBrowseForFolderW(&browse);
   if (!chosen.Get()) return std::wstring();
   wchar_t path[kPathBuffer] = {};
   if (!::SHGetPathFromIDListW(chosen.Get(), path)) return std::wstring();
@@ -114,21 +115,21 @@ bool TargetDirDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "TargetDirTitle");
-  intro_.SetText(Text("TargetDirText1"));
-  nextHint_.SetText(Text("TargetDirText2"));
-  browseHint_.SetText(Text("TargetDirText3"));
-  cancelHint_.SetText(Text("TargetDirText4"));
-  browse_.SetText(Text("TargetDirBrowse"));
-  back_.SetText(Text("TargetDirBack"));
-  next_.SetText(Text("TargetDirNext"));
-  cancel_.SetText(Text("TargetDirCancel"));
+  intro_.SetText(Shown("TargetDirText1"));
+  nextHint_.SetText(Shown("TargetDirText2"));
+  browseHint_.SetText(Shown("TargetDirText3"));
+  cancelHint_.SetText(Shown("TargetDirText4"));
+  browse_.SetText(Shown("TargetDirBrowse"));
+  back_.SetText(Shown("TargetDirBack"));
+  next_.SetText(Shown("TargetDirNext"));
+  cancel_.SetText(Shown("TargetDirCancel"));
   const std::string appDir = Text("AppDir");
   folder_.SetText(appDir);
 
   requiredKB_ = Config().GetVariableNumber("RequiredDiskSpace", 10);
   if (requiredKB_ != 0) {
-    requiredLabel_.SetText(Text("TargetDirText5"));
-    availableLabel_.SetText(Text("TargetDirText7"));
+    requiredLabel_.SetText(Shown("TargetDirText5"));
+    availableLabel_.SetText(Shown("TargetDirText7"));
     required_.SetText(KilobytesText(requiredKB_));
     UpdateFreeSpace(appDir);
   } else {
@@ -203,12 +204,12 @@ bool ProgramGroupDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "ProgmanTitle");
-  intro_.SetText(Text("ProgmanText1"));
-  groupLabel_.SetText(Text("ProgmanText2"));
-  existingLabel_.SetText(Text("ProgmanText3"));
-  back_.SetText(Text("ProgmanBack"));
-  next_.SetText(Text("ProgmanNext"));
-  cancel_.SetText(Text("ProgmanCancel"));
+  intro_.SetText(Shown("ProgmanText1"));
+  groupLabel_.SetText(Shown("ProgmanText2"));
+  existingLabel_.SetText(Shown("ProgmanText3"));
+  back_.SetText(Shown("ProgmanBack"));
+  next_.SetText(Shown("ProgmanNext"));
+  cancel_.SetText(Shown("ProgmanCancel"));
   group_.SetText(Text("OutputProgramGroup"));
   ListProgramFolders();
   list_.SelectString(Text("DefaultShortcutFolderName"));
@@ -265,18 +266,18 @@ bool IconOptionsDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "IconOptionsTitle");
-  intro_.SetText(Text("IconOptionsText1"));
-  desktopQuestion_.SetText(Text("IconOptionsText2"));
-  quickLaunchQuestion_.SetText(Text("IconOptionsText3"));
+  intro_.SetText(Shown("IconOptionsText1"));
+  desktopQuestion_.SetText(Shown("IconOptionsText2"));
+  quickLaunchQuestion_.SetText(Shown("IconOptionsText3"));
   // Each answer has its own access key: the Quick Launch pair has texts of
   // its own, or the desktop pair's without their access keys.
-  desktopYes_.SetText(Text("IconOptionsYes"));
-  desktopNo_.SetText(Text("IconOptionsNo"));
+  desktopYes_.SetText(Shown("IconOptionsYes"));
+  desktopNo_.SetText(Shown("IconOptionsNo"));
   quickLaunchYes_.SetText(TextOrPlain("IconOptionsYes2", "IconOptionsYes"));
   quickLaunchNo_.SetText(TextOrPlain("IconOptionsNo2", "IconOptionsNo"));
-  back_.SetText(Text("IconOptionsBack"));
-  next_.SetText(Text("IconOptionsNext"));
-  cancel_.SetText(Text("IconOptionsCancel"));
+  back_.SetText(Shown("IconOptionsBack"));
+  next_.SetText(Shown("IconOptionsNext"));
+  cancel_.SetText(Shown("IconOptionsCancel"));
   // Yes at every showing, whatever the variables hold until a click.
   desktopYes_.Check();
   quickLaunchYes_.Check();
@@ -294,9 +295,12 @@ bool IconOptionsDialog::OnInitDialog(HWND window) {
   return true;
 }
 
-std::string IconOptionsDialog::TextOrPlain(const char* own, const char* shared) const {
-  const std::string text = Text(own);
-  return text.empty() ? WithoutAccessKeys(Text(shared)) : text;
+ScreenText IconOptionsDialog::TextOrPlain(const char* own, const char* shared) const {
+  ScreenText text = Shown(own);
+  if (!text.Empty()) return text;
+  const ScreenText plain = Shown(shared);
+  for (const TextPart& part : plain.Parts()) text.Append(WithoutAccessKeys(part.bytes), part.codePage);
+  return text;
 }
 
 bool IconOptionsDialog::OnCommand(HWND window, int id, int) {

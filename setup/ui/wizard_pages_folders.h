@@ -79,7 +79,7 @@ public:
 
 private:
   // The variable `own`, or when it is empty `shared` without access keys.
-  std::string TextOrPlain(const char* own, const char* shared) const;
+  ScreenText TextOrPlain(const char* own, const char* shared) const;
 
   Control intro_;
   Control desktopQuestion_;

@@ -9,7 +9,7 @@
 namespace {
 
 // Shows or hides a finish-page check box with its text and first state.
-void PrepareCheckBox(const Control& box, bool shown, const std::string& text, bool checked) {
+void PrepareCheckBox(const Control& box, bool shown, const ScreenText& text, bool checked) {
   if (!shown) {
     box.Hide();
     box.Uncheck();
@@ -25,9 +25,16 @@ void PrepareCheckBox(const Control& box, bool shown, const std::string& text, bo
 
 }  // namespace
 
-std::string StartSummary(const std::string& folderLabel, const std::string& appDir, const std::string& groupLabel,
-                         const std::string& programGroup) {
-  return folderLabel + "\r\n  " + appDir + "\r\n\r\n" + groupLabel + "\r\n  " + programGroup;
+ScreenText StartSummary(const ScreenText& folderLabel, const ScreenText& appDir, const ScreenText& groupLabel,
+                        const ScreenText& programGroup) {
+  ScreenText summary(folderLabel);
+  summary.Append("\r\n  ", kSystemCodePage);
+  summary.Append(appDir);
+  summary.Append("\r\n\r\n", kSystemCodePage);
+  summary.Append(groupLabel);
+  summary.Append("\r\n  ", kSystemCodePage);
+  summary.Append(programGroup);
+  return summary;
 }
 
 StartDialog::StartDialog(HWND window, SetupConfigCore& config)
@@ -43,12 +50,13 @@ bool StartDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "StartTitle");
-  intro_.SetText(Text("StartSText1"));
-  summaryLabel_.SetText(Text("StartSText2"));
-  back_.SetText(Text("StartBack"));
-  next_.SetText(Text("StartNext"));
-  cancel_.SetText(Text("StartCancel"));
-  summary_.SetText(StartSummary(Text("StartEText1"), Text("AppDir"), Text("StartEText2"), Text("OutputProgramGroup")));
+  intro_.SetText(Shown("StartSText1"));
+  summaryLabel_.SetText(Shown("StartSText2"));
+  back_.SetText(Shown("StartBack"));
+  next_.SetText(Shown("StartNext"));
+  cancel_.SetText(Shown("StartCancel"));
+  summary_.SetText(
+      StartSummary(Shown("StartEText1"), Shown("AppDir"), Shown("StartEText2"), Shown("OutputProgramGroup")));
   CentreOnDesktop(window);
   return true;
 }
@@ -66,7 +74,7 @@ ProcessDialog::ProcessDialog(HWND window, SetupConfigCore& config, InstallWorker
 bool ProcessDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "ProcessTitle");
-  cancel_.SetText(Text("ProcessCancel"));
+  cancel_.SetText(Shown("ProcessCancel"));
   if (!starter_) {
     // Nothing to install: the installation is over before it began.
     ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(command::InstallDone, 0), 0);
@@ -119,18 +127,21 @@ bool FinishDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "FinishTitle");
-  finishedNote_.SetText(Text("FinishText1"));
+  finishedNote_.SetText(Shown("FinishText1"));
   // A complete installation that left rows out says so, and where the
   // list of them is.
-  std::string text2 = Text("FinishText2");
+  ScreenText text2 = Shown("FinishText2");
   const std::string& skipped = Config().SkippedItemsLog();
-  if (!skipped.empty()) text2 += "\r\n\r\n" + Config().FormatText(message::SkippedItems, skipped);
+  if (!skipped.empty()) {
+    text2.Append("\r\n\r\n", kSystemCodePage);
+    text2.Append(Config().FormatScreenMessage(message::SkippedItems, skipped));
+  }
   closeHint_.SetText(text2);
-  back_.SetText(Text("FinishBack"));
-  finish_.SetText(Text("FinishFinish"));
-  PrepareCheckBox(viewReadme_, Config().ShowViewReadmeCheckBox(), Text("FinishCheck1"),
+  back_.SetText(Shown("FinishBack"));
+  finish_.SetText(Shown("FinishFinish"));
+  PrepareCheckBox(viewReadme_, Config().ShowViewReadmeCheckBox(), Shown("FinishCheck1"),
                   Config().ViewReadmeCheckedAtFirst());
-  PrepareCheckBox(runApplication_, Config().ShowRunApplicationCheckBox(), Text("FinishCheck2"),
+  PrepareCheckBox(runApplication_, Config().ShowRunApplicationCheckBox(), Shown("FinishCheck2"),
                   Config().RunApplicationCheckedAtFirst());
   // A dry run installed nothing to start or read: the boxes stay visible
   // for what the real run would offer, but cannot be ticked.

@@ -35,8 +35,8 @@ private:
 
 // The summary of the start page: the destination and the program folder
 // under their labels.
-std::string StartSummary(const std::string& folderLabel, const std::string& appDir, const std::string& groupLabel,
-                         const std::string& programGroup);
+ScreenText StartSummary(const ScreenText& folderLabel, const ScreenText& appDir, const ScreenText& groupLabel,
+                        const ScreenText& programGroup);
 
 // What starts the installation for the progress dialog: given the dialog,
 // the configuration, the two bars and the status text, it makes the worker

@@ -35,12 +35,16 @@ bool LanguageDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "LanguageTitle");
-  intro_.SetText(Text("LanguageText1"));
-  next_.SetText(Text("LanguageNext"));
-  cancel_.SetText(Text("LanguageCancel"));
+  intro_.SetText(Shown("LanguageText1"));
+  next_.SetText(Shown("LanguageNext"));
+  cancel_.SetText(Shown("LanguageCancel"));
+  // A language whose code page this system cannot convert would show
+  // unreadable pages: it is not offered. The current one always is.
+  const std::string current = Text("DefaultSetupLanguage");
   std::string name;
-  for (std::size_t i = 0; Config().GetLanguageName(i, name); ++i) list_.AddString(name);
-  list_.SelectString(Text("DefaultSetupLanguage"));
+  for (std::size_t i = 0; Config().GetLanguageName(i, name); ++i)
+    if (name == current || Config().LanguageCanBeShown(name)) list_.AddString(name);
+  list_.SelectString(current);
   CentreOnDesktop(window);
   return true;
 }
@@ -76,13 +80,13 @@ bool WelcomeDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "WelcomeTitle");
-  greeting_.SetText(Text("WelcomeText1"));
-  closeOthersNote_.SetText(Text("WelcomeText2"));
-  buttonsHint_.SetText(Text("WelcomeText3"));
-  copyrightNote_.SetText(Text("WelcomeText4"));
-  back_.SetText(Text("WelcomeBack"));
-  next_.SetText(Text("WelcomeNext"));
-  cancel_.SetText(Text("WelcomeCancel"));
+  greeting_.SetText(Shown("WelcomeText1"));
+  closeOthersNote_.SetText(Shown("WelcomeText2"));
+  buttonsHint_.SetText(Shown("WelcomeText3"));
+  copyrightNote_.SetText(Shown("WelcomeText4"));
+  back_.SetText(Shown("WelcomeBack"));
+  next_.SetText(Shown("WelcomeNext"));
+  cancel_.SetText(Shown("WelcomeCancel"));
   CentreOnDesktop(window);
   // Without the language page there is no page before this one.
   if (!Config().GetVariableBool("DlgLanguageDialog")) back_.Hide();
@@ -103,11 +107,11 @@ LicenseDialog::LicenseDialog(HWND window, SetupConfigCore& config)
 bool LicenseDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "LicenseTitle");
-  intro_.SetText(Text("LicenseText1"));
-  acceptQuestion_.SetText(Text("LicenseText2"));
-  back_.SetText(Text("LicenseBack"));
-  yes_.SetText(Text("LicenseYes"));
-  no_.SetText(Text("LicenseNo"));
+  intro_.SetText(Shown("LicenseText1"));
+  acceptQuestion_.SetText(Shown("LicenseText2"));
+  back_.SetText(Shown("LicenseBack"));
+  yes_.SetText(Shown("LicenseYes"));
+  no_.SetText(Shown("LicenseNo"));
   const std::string path = Text("License_Pathname");
   license_.StreamFile(path, StreamFormatFor(path));
   license_.SetFocus();
@@ -139,10 +143,10 @@ ReadmeDialog::ReadmeDialog(HWND window, SetupConfigCore& config)
 bool ReadmeDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   SetCaption(window, "ReadmeTitle");
-  intro_.SetText(Text("ReadmeText1"));
-  back_.SetText(Text("ReadmeBack"));
-  next_.SetText(Text("ReadmeNext"));
-  cancel_.SetText(Text("ReadmeCancel"));
+  intro_.SetText(Shown("ReadmeText1"));
+  back_.SetText(Shown("ReadmeBack"));
+  next_.SetText(Shown("ReadmeNext"));
+  cancel_.SetText(Shown("ReadmeCancel"));
   const std::string path = Text("Readme_Pathname");
   readme_.StreamFile(path, StreamFormatFor(path));
   readme_.SetFocus();
@@ -170,13 +174,13 @@ bool UserInfoDialog::OnInitDialog(HWND window) {
   SetupDialog::OnInitDialog(window);
   pageBitmap_.Attach(::GetDlgItem(window, kControlPageBitmap), Text("CustomDlgBitmap_Pathname"));
   SetCaption(window, "UserInfoTitle");
-  intro_.SetText(Text("UserInfoText1"));
-  nameLabel_.SetText(Text("UserInfoText2"));
-  companyLabel_.SetText(Text("UserInfoText3"));
-  serialLabel_.SetText(Text("UserInfoText4"));
-  back_.SetText(Text("UserInfoBack"));
-  next_.SetText(Text("UserInfoNext"));
-  cancel_.SetText(Text("UserInfoCancel"));
+  intro_.SetText(Shown("UserInfoText1"));
+  nameLabel_.SetText(Shown("UserInfoText2"));
+  companyLabel_.SetText(Shown("UserInfoText3"));
+  serialLabel_.SetText(Shown("UserInfoText4"));
+  back_.SetText(Shown("UserInfoBack"));
+  next_.SetText(Shown("UserInfoNext"));
+  cancel_.SetText(Shown("UserInfoCancel"));
   CentreOnDesktop(window);
   return true;
 }

@@ -11,11 +11,11 @@ public:
   explicit ConfirmDialog(const UninstallTexts& texts) : texts_(texts) {}
 
   bool OnInitDialog(HWND window) override {
-    SetText(window, texts_.title);
-    SetControlText(window, kControlApplicationName, texts_.applicationName);
-    SetControlText(window, kControlQuestion, texts_.question);
-    SetControlText(window, IDYES, texts_.yes);
-    SetControlText(window, IDNO, texts_.no);
+    SetText(window, texts_.Shown(texts_.title));
+    SetControlText(window, kControlApplicationName, ScreenText(texts_.applicationName));
+    SetControlText(window, kControlQuestion, texts_.Shown(texts_.question));
+    SetControlText(window, IDYES, texts_.Shown(texts_.yes));
+    SetControlText(window, IDNO, texts_.Shown(texts_.no));
     // Shown over whatever the user was doing: the setup program that
     // started it has ended by now.
     ::SetForegroundWindow(window);

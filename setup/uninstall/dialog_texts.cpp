@@ -1,5 +1,7 @@
-#include "dialog_texts.h"
+#include "uninstall/dialog_texts.h"
 
-void SetText(HWND window, const std::string& text) { ::SetWindowTextA(window, text.c_str()); }
+#include "support/wide_text.h"
 
-void SetControlText(HWND dialog, int id, const std::string& text) { ::SetDlgItemTextA(dialog, id, text.c_str()); }
+void SetText(HWND window, const ScreenText& text) { ShowText(window, text); }
+
+void SetControlText(HWND dialog, int id, const ScreenText& text) { ShowText(dialog, id, text); }

@@ -1,10 +1,11 @@
 #pragma once
-// Narrow texts for the uninstaller's controls and captions (the installer's
-// texts are in the system's code page).
+// The uninstaller's window texts, shown through the one conversion of the
+// installer (wide_text.h): the texts of setup.log in the code page setup
+// recorded, paths and the uninstaller's own words in the system's.
 
 #include <windows.h>
 
-#include <string>
+#include "support/screen_text.h"
 
-void SetText(HWND window, const std::string& text);
-void SetControlText(HWND dialog, int id, const std::string& text);
+void SetText(HWND window, const ScreenText& text);
+void SetControlText(HWND dialog, int id, const ScreenText& text);

@@ -12,12 +12,8 @@ std::vector<std::string> FilesToCheckForUse(const std::vector<RemovalStep>& plan
   return files;
 }
 
-std::string InUseQuestion(const UninstallTexts& texts, const std::vector<std::string>& held) {
-  std::string question = texts.inUseQuestion;
-  const std::size_t at = question.find("%1");
-  const std::string list = InUseFileList(held, texts.inUseMore);
-  if (at == std::string::npos) return question + "\r\n\r\n" + list;
-  return question.replace(at, 2, list);
+ScreenText InUseQuestion(const UninstallTexts& texts, const std::vector<std::string>& held) {
+  return InUseQuestionText(texts.Shown(texts.inUseQuestion), held, texts.Shown(texts.inUseMore));
 }
 
 std::vector<std::string> WaitingForRestart(const std::vector<std::string>& onTheirWayOut,

@@ -21,7 +21,7 @@ struct LeftBehind {
 std::vector<std::string> FilesToCheckForUse(const std::vector<RemovalStep>& plan);
 
 // The question about `held`, a handful named and the rest counted.
-std::string InUseQuestion(const UninstallTexts& texts, const std::vector<std::string>& held);
+ScreenText InUseQuestion(const UninstallTexts& texts, const std::vector<std::string>& held);
 
 // Of everything on its way out, what waits for the next restart: all but
 // what goes as soon as the uninstaller has ended.

@@ -21,11 +21,11 @@ public:
 
   bool OnInitDialog(HWND window) override {
     shownWindow = window;
-    SetText(window, texts_.title);
-    SetControlText(window, kControlStatus, texts_.removing);
+    SetText(window, texts_.Shown(texts_.title));
+    SetControlText(window, kControlStatus, texts_.Shown(texts_.removing));
     // A removal half done cannot be taken back (shared counts would be
     // released twice by a second run): the button waits for the end.
-    SetControlText(window, kControlCloseOrCancel, texts_.cancel);
+    SetControlText(window, kControlCloseOrCancel, texts_.Shown(texts_.cancel));
     ::EnableWindow(::GetDlgItem(window, kControlCloseOrCancel), FALSE);
     const HWND bar = ::GetDlgItem(window, kControlBar);
     ::SendMessageA(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(runner_.StepCount()));
@@ -54,7 +54,7 @@ public:
     if (runner_.Finished()) {
       ShowEnd(window);
     } else {
-      SetControlText(window, kControlItem, DescribeStep(runner_.NextStep()));
+      SetControlText(window, kControlItem, ScreenText(DescribeStep(runner_.NextStep())));
       ::UpdateWindow(window);
       runner_.RunNextStep();
       ::SendDlgItemMessageA(window, kControlBar, PBM_STEPIT, 0, 0);
@@ -66,9 +66,9 @@ public:
 private:
   void ShowEnd(HWND window) {
     finished_ = true;
-    SetControlText(window, kControlStatus, runner_.LeftSomething() ? texts_.notAll : texts_.done);
-    SetControlText(window, kControlItem, std::string());
-    SetControlText(window, kControlCloseOrCancel, texts_.close);
+    SetControlText(window, kControlStatus, texts_.Shown(runner_.LeftSomething() ? texts_.notAll : texts_.done));
+    SetControlText(window, kControlItem, ScreenText());
+    SetControlText(window, kControlCloseOrCancel, texts_.Shown(texts_.close));
     const HWND button = ::GetDlgItem(window, kControlCloseOrCancel);
     ::EnableWindow(button, TRUE);
     ::SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);

@@ -13,20 +13,20 @@ public:
   ReportDialog(const UninstallTexts& texts, const Report& report) : texts_(texts), report_(report) {}
 
   bool OnInitDialog(HWND window) override {
-    SetText(window, texts_.title);
-    SetControlText(window, kControlReportHeading, report_.heading);
+    SetText(window, texts_.Shown(texts_.title));
+    SetControlText(window, kControlReportHeading, texts_.Shown(report_.heading));
     std::string list;
     for (const std::string& line : report_.lines) list += line + "\r\n";
-    SetControlText(window, kControlReportList, list);
+    SetControlText(window, kControlReportList, texts_.Shown(list));
     const HWND yes = ::GetDlgItem(window, IDYES);
     if (report_.question.empty()) {
       ::ShowWindow(::GetDlgItem(window, kControlReportQuestion), SW_HIDE);
       ::ShowWindow(yes, SW_HIDE);
-      SetControlText(window, IDNO, texts_.close);
+      SetControlText(window, IDNO, texts_.Shown(texts_.close));
     } else {
-      SetControlText(window, kControlReportQuestion, report_.question);
-      SetControlText(window, IDYES, report_.yes);
-      SetControlText(window, IDNO, report_.no);
+      SetControlText(window, kControlReportQuestion, texts_.Shown(report_.question));
+      SetControlText(window, IDYES, texts_.Shown(report_.yes));
+      SetControlText(window, IDNO, texts_.Shown(report_.no));
     }
     ::SetForegroundWindow(window);
     // After the dialog manager has given the list its first focus (which

@@ -27,13 +27,13 @@ public:
   SharedFilePrompt(const UninstallTexts& texts, const std::string& path) : texts_(texts), path_(path) {}
 
   bool OnInitDialog(HWND window) override {
-    SetText(window, texts_.sharedTitle);
-    SetControlText(window, kControlSharedQuestion, texts_.sharedQuestion);
-    SetControlText(window, kControlSharedPath, path_);
-    SetControlText(window, kControlRemove, texts_.remove);
-    SetControlText(window, kControlKeep, texts_.keep);
-    SetControlText(window, kControlRemoveAll, texts_.removeAll);
-    SetControlText(window, kControlKeepAll, texts_.keepAll);
+    SetText(window, texts_.Shown(texts_.sharedTitle));
+    SetControlText(window, kControlSharedQuestion, texts_.Shown(texts_.sharedQuestion));
+    SetControlText(window, kControlSharedPath, ScreenText(path_));
+    SetControlText(window, kControlRemove, texts_.Shown(texts_.remove));
+    SetControlText(window, kControlKeep, texts_.Shown(texts_.keep));
+    SetControlText(window, kControlRemoveAll, texts_.Shown(texts_.removeAll));
+    SetControlText(window, kControlKeepAll, texts_.Shown(texts_.keepAll));
     PlaceBelowOwner(window);
     // Enter keeps the file: when in doubt, nothing goes.
     ::PostMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(window, kControlKeep)), TRUE);

@@ -16,7 +16,9 @@
 #include "support/safe_libraries.h"
 #include "support/session_restart.h"
 #include "support/system_folders.h"
+#include "support/wide_text.h"
 #include "support/win_handles.h"
+#include "engine/uninstall_log_format.h"
 #include "uninstall/confirm_dialog.h"
 #include "uninstall/left_behind.h"
 #include "uninstall/plan_runner.h"
@@ -220,6 +222,9 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
       output.Problem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
       return kExitUnusableLog;
   }
+  std::string text = bytes;
+  uninstall_log_format::UnscrambleLog(text);
+  const unsigned codePage = uninstall_log_format::LogDialogCodePage(text);
   const CheckedLog log = CheckUninstallLog(std::move(bytes));
   if (!log.contents) {
     output.Problem("The uninstall log " + logPath + " cannot be used: " + log.problem +
@@ -227,7 +232,10 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     return kExitUnusableLog;
   }
 
-  const UninstallTexts texts = UninstallTextsFromCommon(TextLinesOf(*log.contents, folder));
+  UninstallTexts texts = UninstallTextsFromCommon(TextLinesOf(*log.contents, folder));
+  // A code page this system cannot convert reads as the system's, as
+  // every log did before it named one.
+  if (CodePageInstalled(codePage)) texts.codePage = codePage;
   output.OpenDefaultLog(texts.applicationName);
   output.Note("Uninstall log: " + logPath + ", product: " + texts.applicationName);
   std::vector<RemovalStep> plan =
@@ -256,12 +264,12 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
   }
   // Before anything changes, the before-uninstall program included. A
   // quiet removal asks nobody: held files go at the next restart.
-  const InUseSettlement inUse = SettleFilesInUseBeforeRemoval(texts, plan, [&](const std::string& question) {
+  const InUseSettlement inUse = SettleFilesInUseBeforeRemoval(texts, plan, [&](const ScreenText& question) {
     if (output.Quiet()) {
       output.Note("A running program holds files of the installation; they are removed at the next restart.");
       return InUseChoice::Ignore;
     }
-    return AskAboutFilesInUse(nullptr, question, texts.inUseTitle);
+    return AskAboutFilesInUse(nullptr, question, texts.Shown(texts.inUseTitle));
   });
   if (inUse.cancelled) {
     output.Note("The user chose to leave the removal while files were in use.");
@@ -277,7 +285,7 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     const std::string failure = "The program that prepares the removal reported a failure. Nothing has been removed.";
     output.Note("Error: " + failure);
     if (!output.Quiet())
-      ::MessageBoxA(nullptr, failure.c_str(), texts.title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+      ShowMessageBox(nullptr, ScreenText(failure), texts.Shown(texts.title), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return kExitPreparationFailed;
   }
   if (output.Quiet()) {
@@ -324,7 +332,7 @@ int Run(HINSTANCE instance, const UninstallSwitches& switches, RunLog* log) {
 }  // namespace
 
 InUseSettlement SettleFilesInUseBeforeRemoval(const UninstallTexts& texts, const std::vector<RemovalStep>& plan,
-                                              const std::function<InUseChoice(const std::string& question)>& ask) {
+                                              const std::function<InUseChoice(const ScreenText& question)>& ask) {
   // Shared files that another program still counts on stay anyway.
   std::vector<std::string> files;
   for (const std::string& path : FilesToCheckForUse(plan)) {

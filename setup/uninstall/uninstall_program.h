@@ -44,4 +44,4 @@ int RunUninstaller(HINSTANCE instance, const std::vector<std::string>& arguments
 // (nothing may change). Nothing is asked when nothing is held. A run
 // without windows passes an `ask` with its fixed answer.
 InUseSettlement SettleFilesInUseBeforeRemoval(const UninstallTexts& texts, const std::vector<RemovalStep>& plan,
-                                              const std::function<InUseChoice(const std::string& question)>& ask);
+                                              const std::function<InUseChoice(const ScreenText& question)>& ask);

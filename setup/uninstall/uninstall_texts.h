@@ -9,7 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_text.h"
+
 struct UninstallTexts {
+  // The code page of the texts that came from setup.log (its LANGUAGE
+  // section); the system's when the log names none.
+  unsigned codePage = kSystemCodePage;
+  // A text of this set as it is shown: in the log's code page.
+  ScreenText Shown(const std::string& text) const { return ScreenText(text, codePage); }
+
   std::string applicationName;
   std::string title;     // caption of every window
   std::string question;  // the confirmation

@@ -332,6 +332,79 @@ TEST_F(QuietProduct, AQuietDryRunWritesNothingButItsLog) {
   EXPECT_TRUE(Contains(text, "Setup ended with exit code 0")) << text;
 }
 
+// A copy of the package whose Setup.ini starts in `language` and whose
+// Chinese.dat names the code page `chineseCodePage`; `damaged` spoils the
+// archive as DamagedPackage does.
+class LanguagePackage {
+public:
+  LanguagePackage(const std::string& language, const std::string& chineseCodePage, bool damaged) {
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "quiet-language-" + std::to_string(::GetCurrentProcessId());
+    RemoveTree(folder_);
+    ::CreateDirectoryA(folder_.c_str(), nullptr);
+    for (const char* name : {"setup.exe", "English.dat", "license.txt", "readme.txt"})
+      WriteBytes(folder_ + "\\" + name, ReadBytes(DistPath(name)));
+    WriteBytes(folder_ + "\\Setup.ini", Replaced(ReadBytes(DistPath("Setup.ini")), "DefaultSetupLanguage=English",
+                                                 "DefaultSetupLanguage=" + language));
+    WriteBytes(folder_ + "\\Chinese.dat",
+               Replaced(ReadBytes(DistPath("Chinese.dat")), "CodePage=936", "CodePage=" + chineseCodePage));
+    std::string zip = ReadBytes(DistPath("setup.zip"));
+    if (damaged) {
+      const std::size_t central = zip.find(std::string("PK\x01\x02", 4));
+      const std::size_t lastLocal = zip.rfind(std::string("PK\x03\x04", 4), central);
+      const std::size_t middle = lastLocal + (central - lastLocal) / 2;
+      for (std::size_t i = middle; i < middle + 64; ++i) zip[i] = static_cast<char>(zip[i] ^ 0x5A);
+    }
+    WriteBytes(folder_ + "\\setup.zip", zip);
+  }
+  ~LanguagePackage() { RemoveTree(folder_); }
+  LanguagePackage(const LanguagePackage&) = delete;
+  LanguagePackage& operator=(const LanguagePackage&) = delete;
+  const std::string& Folder() const { return folder_; }
+
+private:
+  static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  }
+  std::string folder_;
+};
+
+// A language whose code page the system cannot convert is not offered; the
+// quiet log says so.
+TEST_F(QuietProduct, TheLogNamesALanguageThatCannotBeShown) {
+  const LanguagePackage package("English", "59999", false);
+  const std::string log = LogPath("quiet-language.log");
+  ::DeleteFileA(log.c_str());
+  const WatchedRun run = RunSetupQuietly(package.Folder(), "-q -i -t C:\\Tools\\Pixora -l \"" + log + "\"");
+  ExpectNoWindow(run);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string text = ReadBytes(log);
+  EXPECT_TRUE(Contains(text,
+                       "Language: Language Chinese is not offered: Chinese.dat: this system cannot convert its "
+                       "code page 59999"))
+      << text;
+}
+
+// Installed quietly in Chinese, whatever the system's code page: the log
+// carries the language file's texts as UTF-8.
+TEST_F(QuietProduct, ChineseTextsOfTheLogAreUtf8) {
+  const LanguagePackage package("Chinese", "936", true);
+  const std::string log = LogPath("quiet-chinese.log");
+  ::DeleteFileA(log.c_str());
+  const WatchedRun run = RunSetupQuietly(package.Folder(), "-q -t C:\\Tools\\Pixora -l \"" + log + "\"");
+  ExpectNoWindow(run);
+  EXPECT_EQ(run.exitCode, 1603);
+  const std::string text = ReadBytes(log);
+  // STRINGS 35 of Chinese.dat: "安装程序已停止，并撤销了所做的全部更改。没有安装任何内容。"
+  EXPECT_TRUE(Contains(text, "\xE5\xAE\x89\xE8\xA3\x85\xE7\xA8\x8B\xE5\xBA\x8F\xE5\xB7\xB2\xE5\x81\x9C\xE6\xAD\xA2"))
+      << text;
+  EXPECT_FALSE(Contains(text, "Language:")) << "936 is there: " << text;
+}
+
 TEST_F(QuietProduct, AFolderThatCannotBeUsedEndsWith1639WithoutAWindow) {
   for (const char* folder : {"Pixora", "C:\\", "C:\\a<b", "\\\\server\\share\\Pixora"}) {
     SCOPED_TRACE(folder);

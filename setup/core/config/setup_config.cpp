@@ -9,6 +9,7 @@
 #include "support/path_rules.h"
 #include "support/registry_access.h"
 #include "support/system_folders.h"
+#include "support/wide_text.h"
 #include "support/wait_cursor.h"
 #include "support/windows_version.h"
 
@@ -59,6 +60,8 @@ public:
     const DWORD attributes = ::GetFileAttributesA(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
+
+  bool CodePageInstalled(unsigned codePage) override { return ::CodePageInstalled(codePage); }
 
 private:
   std::string programFolder_;

@@ -49,6 +49,19 @@ std::string SetupConfigCore::GetVariable(std::string_view name, bool expand) con
 void SetupConfigCore::SetVariable(std::string_view name, std::string_view value) {
   const std::lock_guard<std::mutex> hold(variablesLock_);
   variables_.Set(name, value);
+  // A value set by the installer itself is in the system's code page.
+  const auto text = textCodePages_.find(name);
+  if (text != textCodePages_.end()) textCodePages_.erase(text);
+}
+
+ScreenText SetupConfigCore::GetScreenText(std::string_view name) const {
+  const std::lock_guard<std::mutex> hold(variablesLock_);
+  return variables_.GetScreenText(name, [this](std::string_view variable) { return CodePageOfVariable(variable); });
+}
+
+unsigned SetupConfigCore::CodePageOfVariable(std::string_view name) const {
+  const auto text = textCodePages_.find(name);
+  return text == textCodePages_.end() ? kSystemCodePage : text->second;
 }
 
 bool SetupConfigCore::GetVariableBool(std::string_view name) const {
@@ -276,6 +289,59 @@ std::string SetupConfigCore::FormatText(int number, std::string_view argument) c
   return ReplaceFirstPlaceholder(GetText(number), argument);
 }
 
+ScreenText SetupConfigCore::ScreenMessage(int number) const {
+  std::string text;
+  if (language_) language_->GetValue("STRINGS", std::to_string(number), "", text);
+  if (!text.empty()) return ScreenText(text, languageCodePage_);
+  return ScreenText(EnglishMessage(number));
+}
+
+ScreenText SetupConfigCore::FormatScreenMessage(int number, std::string_view argument) const {
+  return ScreenMessage(number).WithPlaceholder(ScreenText(argument));
+}
+
+std::string SetupConfigCore::CodePageProblem(const SettingsText& file) const {
+  std::string value;
+  file.GetValue("FONT", "CodePage", "", value);
+  const CodePageSetting codePage = ParseLanguageCodePage(value);
+  if (codePage.kind == CodePageSetting::Kind::Unusable) return "its CodePage \"" + value + "\" names no code page";
+  if (codePage.kind == CodePageSetting::Kind::Named && !environment_->CodePageInstalled(codePage.codePage))
+    return "this system cannot convert its code page " + std::to_string(codePage.codePage);
+  return std::string();
+}
+
+std::string SetupConfigCore::LanguageProblem(const std::string& name) {
+  try {
+    return CodePageProblem(environment_->LoadSettings(environment_->ProgramFolder(), name + ".dat"));
+  } catch (const FileException&) {
+    return std::string();
+  }
+}
+
+int SetupConfigCore::DialogCharset() const {
+  if (!GetVariable("CHARSET").empty()) return static_cast<int>(GetVariableNumber("CHARSET", 10));
+  const int charset = CharsetOfCodePage(languageCodePage_);
+  return charset < 0 ? 0 : charset;
+}
+
+bool SetupConfigCore::LanguageCanBeShown(const std::string& name) { return LanguageProblem(name).empty(); }
+
+std::vector<std::string> SetupConfigCore::CodePageNotes() {
+  std::vector<std::string> notes;
+  if (language_) {
+    const std::string problem = CodePageProblem(*language_);
+    if (!problem.empty())
+      notes.push_back("Language file " + languageFileName_ + ": " + problem +
+                      "; its texts are read in the system's code page");
+  }
+  std::string name;
+  for (std::size_t i = 0; GetLanguageName(i, name); ++i) {
+    const std::string problem = LanguageProblem(name);
+    if (!problem.empty()) notes.push_back("Language " + name + " is not offered: " + name + ".dat: " + problem);
+  }
+  return notes;
+}
+
 bool SetupConfigCore::GetLanguageName(std::size_t index, std::string& name) {
   return LanguageListEntry(GetVariable("SetupLanguages"), index, name);
 }
@@ -293,6 +359,13 @@ void SetupConfigCore::LoadLanguageFile(const std::string& fileName) {
   SettingsText loaded = environment_->LoadSettings(environment_->ProgramFolder(), fileName);
   language_ = std::move(loaded);
   languageFileName_ = fileName;
+  std::string value;
+  language_->GetValue("FONT", "CodePage", "", value);
+  const CodePageSetting codePage = ParseLanguageCodePage(value);
+  languageCodePage_ =
+      codePage.kind == CodePageSetting::Kind::Named && environment_->CodePageInstalled(codePage.codePage)
+          ? codePage.codePage
+          : kSystemCodePage;
 }
 
 // The button texts of every page the run shows, the progress page and the
@@ -381,7 +454,10 @@ void SetupConfigCore::CopyLanguageText(const char* section, const TextKey& key) 
   // Only texts that are there replace what the variable holds, so a key
   // that a language lacks keeps the text of the language before it.
   std::string value;
-  if (language_->GetValue(section, key.key, "", value) > 0) SetVariable(key.variable, value);
+  if (language_->GetValue(section, key.key, "", value) == 0) return;
+  SetVariable(key.variable, value);
+  const std::lock_guard<std::mutex> hold(variablesLock_);
+  textCodePages_[key.variable] = languageCodePage_;
 }
 
 void SetupConfigCore::ReadAlways(const char* section, const char* key, const char* variable, const char* defaultText) {

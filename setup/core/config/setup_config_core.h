@@ -17,11 +17,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/config/font_description.h"
 #include "core/config/language_text.h"
@@ -30,6 +32,7 @@
 #include "core/config/setup_environment.h"
 #include "core/config/variable_store.h"
 #include "core/config/worker_gate.h"
+#include "support/screen_text.h"
 
 class SetupConfigCore {
 public:
@@ -110,6 +113,31 @@ public:
   const std::string* AfterInstallCommand() const { return afterInstall_ ? &*afterInstall_ : nullptr; }
   const std::string* BeforeUninstallCommand() const { return beforeUninstall_ ? &*beforeUninstall_ : nullptr; }
 
+  // Texts to show: a variable expanded as GetVariable expands it, each part
+  // in the code page of the variable it came from (the language file's for
+  // language texts, the system's for every other variable); the numbered
+  // messages in the language file's code page, the argument in the
+  // system's.
+  ScreenText GetScreenText(std::string_view name) const;
+  ScreenText ScreenMessage(int number) const;
+  ScreenText FormatScreenMessage(int number, std::string_view argument) const;
+  // The current language file's code page (FONT's CodePage); kSystemCodePage
+  // when it names none, names one that is no code page, or names one this
+  // system cannot convert.
+  unsigned LanguageCodePage() const { return languageCodePage_; }
+  // The character set of the dialogs' fonts: CHARSET when it is set; else
+  // the one of the language's code page, so that the font has its glyphs;
+  // else 0, the ANSI character set.
+  int DialogCharset() const;
+  // Whether the language of that name can be offered: its file names no
+  // code page, or one this system can convert. A file that cannot be read
+  // is offered: choosing it reports the file as before.
+  bool LanguageCanBeShown(const std::string& name);
+  // What this run could not honour of its language files' code pages, one
+  // English line each, for the quiet run's log: the current file's code
+  // page and every listed language not offered.
+  std::vector<std::string> CodePageNotes();
+
   // Language texts: the numbered messages of STRINGS (escapes replaced, no
   // variable expansion, empty when missing) and the first "%1" filled in.
   std::string GetText(int number) const;
@@ -148,6 +176,12 @@ private:
   void ReadLanguageTextsAtLoad();
   void ReadLanguageTextsAfterSwitch();
   void CopyLanguageText(const char* section, const TextKey& key);
+  unsigned CodePageOfVariable(std::string_view name) const;
+  // Why a language file's code page cannot be used here; empty when it can.
+  std::string CodePageProblem(const SettingsText& file) const;
+  // The problem of the language file "<name>.dat"; empty when it cannot be
+  // read (choosing it reports that).
+  std::string LanguageProblem(const std::string& name);
 
   // Read modes of the script keys.
   void ReadAlways(const char* section, const char* key, const char* variable, const char* defaultText = "");
@@ -161,6 +195,10 @@ private:
   std::optional<SettingsText> script_;
   std::optional<SettingsText> language_;
   std::string languageFileName_;
+  unsigned languageCodePage_ = kSystemCodePage;
+  // The code page of every variable that holds a language text (guarded
+  // by variablesLock_); any other variable is in the system's.
+  std::map<std::string, unsigned, std::less<>> textCodePages_;
   VariableStore variables_;
   std::optional<std::string> beforeInstall_;
   std::optional<std::string> afterInstall_;

@@ -31,6 +31,8 @@ public:
   virtual SettingsText LoadSettings(const std::string& folder, const std::string& name) = 0;
   // Whether a file (not a folder) of this name is in the current folder.
   virtual bool FileExistsInCurrentFolder(const std::string& name) = 0;
+  // Whether texts of this code page can be converted for the screen.
+  virtual bool CodePageInstalled(unsigned codePage) { return true; }
 };
 
 // The special folders the configuration asks for.

@@ -1,6 +1,8 @@
 #include "core/config/variable_store.h"
 
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 std::string VariableStore::Get(std::string_view name, bool expand) const {
   const auto found = values_.find(name);
@@ -27,7 +29,26 @@ bool VariableStore::GetBool(std::string_view name) const { return IsYesText(Get(
 
 std::uint32_t VariableStore::GetNumber(std::string_view name, int base) const { return ReadUnsigned(Get(name), base); }
 
-void VariableStore::Expand(std::string& text) const {
+void VariableStore::Expand(std::string& text) const { ExpandTracked(text, nullptr, nullptr); }
+
+ScreenText VariableStore::GetScreenText(std::string_view name, const CodePageOf& codePageOf) const {
+  const std::string* value = Find(name);
+  if (!value) return ScreenText();
+  std::string text = *value;
+  std::vector<unsigned> codePages(text.size(), codePageOf(name));
+  ExpandTracked(text, &codePages, &codePageOf);
+  ScreenText shown;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = start + 1;
+    while (end < text.size() && codePages[end] == codePages[start]) ++end;
+    shown.Append(std::string_view(text).substr(start, end - start), codePages[start]);
+    start = end;
+  }
+  return shown;
+}
+
+void VariableStore::ExpandTracked(std::string& text, std::vector<unsigned>* codePages,
+                                  const CodePageOf* codePageOf) const {
   std::size_t position = 0;
   std::size_t replacements = 0;
   while (position < text.size()) {
@@ -35,7 +56,8 @@ void VariableStore::Expand(std::string& text) const {
     if (open == std::string::npos) return;
     const std::size_t close = text.find('%', open + 1);
     if (close == std::string::npos) return;
-    const std::string* value = Find(std::string_view(text).substr(open + 1, close - open - 1));
+    const std::string_view name = std::string_view(text).substr(open + 1, close - open - 1);
+    const std::string* value = Find(name);
     if (!value) {
       // The closing "%" may open the next reference.
       position = open + 1;
@@ -44,6 +66,14 @@ void VariableStore::Expand(std::string& text) const {
     const std::size_t referenceLength = close - open + 1;
     if (replacements == kMaxReplacements) return;
     if (text.size() - referenceLength + value->size() > kMaxExpandedLength) return;
+    // Every inserted byte carries the code page of the variable it came
+    // from; the name is read before the replacement overwrites it.
+    if (codePages) {
+      const unsigned codePage = (*codePageOf)(name);
+      codePages->erase(codePages->begin() + static_cast<std::ptrdiff_t>(open),
+                       codePages->begin() + static_cast<std::ptrdiff_t>(close + 1));
+      codePages->insert(codePages->begin() + static_cast<std::ptrdiff_t>(open), value->size(), codePage);
+    }
     // The position stays on the inserted value so that its own references
     // are expanded too.
     text.replace(open, referenceLength, *value);

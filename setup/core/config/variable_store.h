@@ -9,6 +9,9 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "support/screen_text.h"
 
 class VariableStore {
 public:
@@ -41,9 +44,21 @@ public:
   // written. Inserted values are expanded in turn, within the bounds above.
   void Expand(std::string& text) const;
 
+  // The code page of a variable's value, by its name.
+  using CodePageOf = std::function<unsigned(std::string_view)>;
+  // The value of `name` expanded as Get expands it (the same bytes), each
+  // byte with the code page of the variable it came from: the value's own
+  // bytes that of `name`, an inserted value that of its variable. Empty
+  // for a missing name.
+  ScreenText GetScreenText(std::string_view name, const CodePageOf& codePageOf) const;
+
   const std::map<std::string, std::string, std::less<>>& All() const { return values_; }
 
 private:
+  // Expand, keeping `codePages` (one entry per byte of `text`) in step
+  // when it is given.
+  void ExpandTracked(std::string& text, std::vector<unsigned>* codePages, const CodePageOf* codePageOf) const;
+
   std::map<std::string, std::string, std::less<>> values_;
 };
 

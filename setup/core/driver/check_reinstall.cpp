@@ -5,6 +5,7 @@
 
 #include "core/config/setup_config_core.h"
 #include "core/driver/reinstall_rules.h"
+#include "support/wide_text.h"
 #include "support/process_start.h"
 #include "support/product_lock.h"
 #include "support/win_handles.h"
@@ -75,7 +76,7 @@ bool CheckReinstall(SetupConfigCore& config, HWND owner, ProductLock* lock) {
       key.Reset();
       if (lock) lock->Release();
       if (StartUninstaller(config)) return false;
-      ::MessageBoxA(nullptr, config.GetVariable("ReinstallDialogError1").c_str(), "Setup", MB_ICONWARNING);
+      ShowMessageBox(nullptr, config.GetScreenText("ReinstallDialogError1"), ScreenText("Setup"), MB_ICONWARNING);
       // Going on with its own folders, the setup needs the lock back; should
       // another run have taken it meanwhile, this one ends.
       if (lock) {

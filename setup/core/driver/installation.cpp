@@ -11,6 +11,7 @@
 #include "engine/overwrite_rules.h"
 #include "engine/setup_log_file.h"
 #include "support/files_in_use.h"
+#include "support/wide_text.h"
 #include "ui/dialog.h"
 #include "ui/prompts.h"
 #include "ui/res/dialog_resources.h"
@@ -42,10 +43,11 @@ public:
   }
 
   InUseAnswer AskAfterFailure(const std::string& path, const std::string& reason) override {
-    const std::string text = config_.FormatText(message::FileErrorQuestion, path) + "\n\n" + reason + "\n\n" +
-                             config_.GetText(message::FileErrorChoice);
-    const std::string caption = config_.GetText(message::RequirementCaption);
-    const int answer = ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONERROR);
+    ScreenText text = config_.FormatScreenMessage(message::FileErrorQuestion, path);
+    text.Append("\n\n" + reason + "\n\n", kSystemCodePage);
+    text.Append(config_.ScreenMessage(message::FileErrorChoice));
+    const int answer = ShowMessageBox(nullptr, text, config_.ScreenMessage(message::RequirementCaption),
+                                      MB_RETRYCANCEL | MB_ICONERROR);
     return answer == IDRETRY ? InUseAnswer::Retry : InUseAnswer::Abort;
   }
 
@@ -75,21 +77,15 @@ std::vector<std::string> ExistingApplicationFiles(const SetupConfigCore& config)
 }  // namespace
 
 InUseSettlement SettleApplicationFilesInUse(const SetupConfigCore& config,
-                                            const std::function<InUseChoice(const std::string& question)>& ask) {
+                                            const std::function<InUseChoice(const ScreenText& question)>& ask) {
   // A dry run replaces nothing.
   if (config.GetVariableBool("Imitation")) return InUseSettlement{};
   const std::vector<std::string> files = ExistingApplicationFiles(config);
   if (files.empty()) return InUseSettlement{};
   return SettleFilesInUse([&] { return FilesInUse(files); },
                           [&](const std::vector<std::string>& held) {
-                            std::string question = config.GetText(message::FilesInUseQuestion);
-                            const std::string list = InUseFileList(held, config.GetText(message::FilesInUseMore));
-                            const std::size_t at = question.find("%1");
-                            if (at == std::string::npos)
-                              question += "\r\n\r\n" + list;
-                            else
-                              question.replace(at, 2, list);
-                            return ask(question);
+                            return ask(InUseQuestionText(config.ScreenMessage(message::FilesInUseQuestion), held,
+                                                         config.ScreenMessage(message::FilesInUseMore)));
                           });
 }
 
@@ -117,8 +113,8 @@ bool Installation::Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HW
   config_ = &config;
   // Before the installation changes anything: Abort ends it as cancelled,
   // with nothing to take back.
-  const InUseSettlement inUse = SettleApplicationFilesInUse(config, [&](const std::string& question) {
-    return AskAboutFilesInUse(dialog, question, config.GetText(message::FilesInUseCaption));
+  const InUseSettlement inUse = SettleApplicationFilesInUse(config, [&](const ScreenText& question) {
+    return AskAboutFilesInUse(dialog, question, config.ScreenMessage(message::FilesInUseCaption));
   });
   if (inUse.cancelled) {
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(command::InstallAborted, 0), 0);
@@ -127,14 +123,19 @@ bool Installation::Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HW
   prompt_ = std::make_unique<InUseDialogPrompt>(config, inUse.ignored);
   InstallWorkerOptions options;
   options.inUsePrompt = prompt_.get();
-  options.reportFailure = [](const std::string& text, const std::string& caption) {
-    ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  options.reportFailure = [](const ScreenText& text, const ScreenText& caption) {
+    ShowMessageBox(nullptr, text, caption, MB_OK | MB_ICONERROR);
   };
   KeepUninstallLogHere(options);
-  options.logLine = log_;
+  options.logLine = WorkerLog();
   worker_ = std::make_unique<InstallWorker>(dialog, config, totalBar, itemBar, statusText, std::move(options));
   worker_->Start();
   return true;
+}
+
+std::function<void(const std::string&)> Installation::WorkerLog() const {
+  if (!log_) return {};
+  return [log = log_](const std::string& line) { log(ScreenText(line)); };
 }
 
 void Installation::KeepUninstallLogHere(InstallWorkerOptions& options) {
@@ -149,19 +150,24 @@ int Installation::RunUnattended(SetupConfigCore& config, FileInUsePrompt& prompt
   config_ = &config;
   // Nobody to ask: the quiet prompt replaces held files at the next
   // restart, and the log says so before anything changes.
-  SettleApplicationFilesInUse(config, [this](const std::string&) {
-    if (log_) log_("A running program holds files this installation replaces; they are replaced at the next restart.");
+  SettleApplicationFilesInUse(config, [this](const ScreenText&) {
+    if (log_)
+      log_(ScreenText(
+          "A running program holds files this installation replaces; they are replaced at the next restart."));
     return InUseChoice::Ignore;
   });
   InstallWorkerOptions options;
   options.inUsePrompt = &prompt;
   // Nobody watches a progress bar.
   options.paceMilliseconds = 0;
-  options.reportFailure = [this](const std::string& text, const std::string&) {
-    if (log_) log_("Error: " + text);
+  options.reportFailure = [this](const ScreenText& text, const ScreenText&) {
+    if (!log_) return;
+    ScreenText line("Error: ");
+    line.Append(text);
+    log_(line);
   };
   KeepUninstallLogHere(options);
-  options.logLine = log_;
+  options.logLine = WorkerLog();
   // No page: the worker's end command goes to its own thread's queue and
   // is read back from the worker.
   worker_ = std::make_unique<InstallWorker>(nullptr, config, nullptr, nullptr, nullptr, std::move(options));

@@ -27,11 +27,12 @@ class SetupConfigCore;
 // Cancel. Nothing is asked in a dry run or when nothing is held. A run
 // without windows passes an `ask` with its fixed answer.
 InUseSettlement SettleApplicationFilesInUse(const SetupConfigCore& config,
-                                            const std::function<InUseChoice(const std::string& question)>& ask);
+                                            const std::function<InUseChoice(const ScreenText& question)>& ask);
 
 class Installation {
 public:
-  using LogLine = std::function<void(const std::string&)>;
+  // A language text keeps its code page on its way into the log.
+  using LogLine = std::function<void(const ScreenText&)>;
 
   // `log`, when given, hears of every row and of how the run ended.
   explicit Installation(LogLine log = {}) : log_(std::move(log)) {}
@@ -59,6 +60,8 @@ private:
   void KeepUninstallLogHere(InstallWorkerOptions& options);
 
   LogLine log_;
+  // The worker's lines, narrow texts of the system's code page, into log_.
+  std::function<void(const std::string&)> WorkerLog() const;
   SetupConfigCore* config_ = nullptr;
   std::unique_ptr<FileInUsePrompt> prompt_;
   std::optional<UninstallLog> uninstallLog_;

@@ -7,6 +7,7 @@
 #include "core/driver/driver_rules.h"
 #include "core/driver/main_window_commands.h"
 #include "core/driver/page_runner.h"
+#include "support/wide_text.h"
 #include "support/session_restart.h"
 #include "support/process_start.h"
 #include "support/win_exception.h"
@@ -150,15 +151,13 @@ bool MainWindow::RequirementsPass() {
 
   const std::optional<std::string> failed = FailedRequirement(settings, WindowsVersion().Version());
   if (!failed) return true;
-  const std::string caption = config_.GetText(message::RequirementCaption);
+  const ScreenText caption = config_.ScreenMessage(message::RequirementCaption);
   if (settings.abortInstallation) {
-    const std::string text = config_.FormatText(message::RequirementStops, *failed);
-    ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR);
+    ShowMessageBox(nullptr, config_.FormatScreenMessage(message::RequirementStops, *failed), caption, MB_ICONERROR);
     Send(result::Exit);
     return false;
   }
-  const std::string text = config_.FormatText(message::RequirementGoesOn, *failed);
-  ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONWARNING);
+  ShowMessageBox(nullptr, config_.FormatScreenMessage(message::RequirementGoesOn, *failed), caption, MB_ICONWARNING);
   return true;
 }
 
@@ -216,9 +215,8 @@ void MainWindow::StartApplication() {
 
 void MainWindow::Leave() {
   if (RestartNeeded()) {
-    const std::string caption = config_.GetText(message::RestartCaption);
-    const std::string question = config_.GetText(message::RestartQuestion);
-    if (::MessageBoxA(Handle(), question.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO) == IDYES)
+    if (ShowMessageBox(Handle(), config_.ScreenMessage(message::RestartQuestion),
+                       config_.ScreenMessage(message::RestartCaption), MB_ICONQUESTION | MB_YESNO) == IDYES)
       restart_.Restart();
   }
   Post(WM_CLOSE);

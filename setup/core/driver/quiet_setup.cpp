@@ -27,6 +27,13 @@
 
 namespace {
 
+// A line of the installer's own words followed by a language text.
+ScreenText Logged(const std::string& lead, const ScreenText& text) {
+  ScreenText line(lead);
+  line.Append(text);
+  return line;
+}
+
 // A file in use is replaced at the next restart; a file that cannot be
 // written at all ends the installation, which is then taken back.
 class QuietAnswers : public FileInUsePrompt {
@@ -129,10 +136,10 @@ bool QuietSetup::RequirementMet() {
   const std::optional<std::string> failed = FailedRequirement(settings, WindowsVersion().Version());
   if (!failed) return true;
   if (!settings.abortInstallation) {
-    log_.Line("Warning: " + config_->FormatText(message::RequirementGoesOn, *failed));
+    log_.Line(Logged("Warning: ", config_->FormatScreenMessage(message::RequirementGoesOn, *failed)));
     return true;
   }
-  log_.Line("Error: " + config_->FormatText(message::RequirementStops, *failed));
+  log_.Line(Logged("Error: ", config_->FormatScreenMessage(message::RequirementStops, *failed)));
   return false;
 }
 
@@ -147,8 +154,8 @@ bool QuietSetup::TakeDestination() {
     return false;
   }
   if (verdict.fault != DestinationFault::None) {
-    log_.Line("Error: the folder " + *line_.targetDir +
-              " cannot be used: " + DestinationFaultText(verdict.fault, *config_));
+    log_.Line(Logged("Error: the folder " + *line_.targetDir + " cannot be used: ",
+                     DestinationFaultText(verdict.fault, *config_)));
     return false;
   }
   if (IsOccupiedByOthers(verdict.folder, *config_)) {
@@ -163,6 +170,7 @@ bool QuietSetup::TakeDestination() {
 }
 
 void QuietSetup::LogDecidingVariables() {
+  for (const std::string& note : config_->CodePageNotes()) log_.Line("Language: " + note);
   std::vector<std::pair<std::string, std::string>> variables;
   for (const char* name : {"ProductName", "ProductVersion", "SourceDir", "AppDir", "OutputProgramGroup",
                            "CreateDesktopIcon", "CreateQuickLaunchIcon", "EnableUninstaller", "Imitation", "TempDir"})
@@ -173,7 +181,7 @@ void QuietSetup::LogDecidingVariables() {
 RunEnd QuietSetup::Install() {
   const bool dryRun = config_->GetVariableBool("Imitation");
   log_.Line(dryRun ? "Dry run: nothing is written." : "Installing.");
-  installation_ = std::make_unique<Installation>([this](const std::string& line) { log_.Line(line); });
+  installation_ = std::make_unique<Installation>([this](const ScreenText& line) { log_.Line(line); });
   QuietAnswers answers(log_);
   const int end = installation_->RunUnattended(*config_, answers);
   installation_->End();

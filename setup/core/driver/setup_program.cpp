@@ -20,6 +20,7 @@
 #include "core/driver/unattended_rules.h"
 #include "core/driver/wizard_page_runner.h"
 #include "engine/program_run.h"
+#include "support/wide_text.h"
 #include "support/exception_report.h"
 #include "support/product_lock.h"
 #include "support/run_log.h"
@@ -62,13 +63,10 @@ bool TakeDestination(SetupConfig& config, const std::string& typed) {
 // The product is being installed or removed by another program: says so
 // in the user's language (English when the language file lacks the text).
 void ShowAnotherInstallationRuns(const SetupConfigCore& config) {
-  std::string caption = config.GetText(message::RequirementCaption);
-  if (caption.empty()) caption = "Setup";
-  std::string text = config.GetText(message::AnotherInstallationRuns);
-  if (text.empty())
-    text = "Another installation or removal of %1 is in progress. Wait until it has finished, then start Setup again.";
-  text = ReplaceFirstPlaceholder(text, config.ProductName());
-  ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+  ScreenText caption = config.ScreenMessage(message::RequirementCaption);
+  if (caption.Empty()) caption = ScreenText("Setup");
+  const ScreenText text = config.FormatScreenMessage(message::AnotherInstallationRuns, config.ProductName());
+  ShowMessageBox(nullptr, text, caption, MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 void RegisterMainWindowClass(HINSTANCE instance) {
@@ -172,7 +170,7 @@ int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run)
   RegisterMainWindowClass(instance);
 
   Installation::LogLine logLine;
-  if (log) logLine = [log](const std::string& text) { log->Line(text); };
+  if (log) logLine = [log](const ScreenText& text) { log->Line(text); };
   run.installation = std::make_unique<Installation>(std::move(logLine));
   run.pages = std::make_unique<WizardPages>(run.installation->WorkerStarter());
   run.window = std::make_unique<MainWindow>(*run.config, instance, *run.pages, run.restart);

@@ -225,8 +225,8 @@ TEST_F(WorkerTest, MissingArchiveFailsTheRunNamingItAndWritesNoLog) {
                       app_.Path());
   std::vector<std::string> reported;
   InstallWorkerOptions options;
-  options.reportFailure = [&](const std::string& text, const std::string& caption) {
-    reported.push_back(caption + "|" + text);
+  options.reportFailure = [&](const ScreenText& text, const ScreenText& caption) {
+    reported.push_back(caption.Bytes() + "|" + text.Bytes());
   };
   EXPECT_EQ(Run(config, options), command::InstallFailed);
   ASSERT_TRUE(escaped_);

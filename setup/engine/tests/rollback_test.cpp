@@ -179,7 +179,7 @@ TEST_F(RollbackTest, DamagedLastFileFailsTheRunAndLeavesTheMachineAsItWas) {
   ScriptConfig config(FullScript("1,Damaged.bin,%AppDir%\\Bin\\damaged.bin,0,0"), app_.Path());
   std::vector<std::string> reported;
   InstallWorkerOptions options;
-  options.reportFailure = [&](const std::string& text, const std::string&) { reported.push_back(text); };
+  options.reportFailure = [&](const ScreenText& text, const ScreenText&) { reported.push_back(text.Bytes()); };
   EXPECT_EQ(Run(config, options), command::InstallFailed);
   EXPECT_EQ(MachineState(), before);
   EXPECT_TRUE(notTakenBack_.empty()) << notTakenBack_.front();

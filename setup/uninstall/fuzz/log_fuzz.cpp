@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/uninstall_log_format.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/uninstall_log_check.h"
 #include "uninstall/uninstall_texts.h"
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(again && again->Entries().size() == earlier.Entries().size());
   const CheckedLog checked = CheckUninstallLog(bytes);
   Require(checked.contents.has_value() == checked.problem.empty());
+  // The code page of the texts is a number a code page can have, or none.
+  Require(uninstall_log_format::LogDialogCodePage(bytes) <= 65535);
   if (!checked.contents) return 0;
 
   const UninstallTexts texts = UninstallTextsFromCommon(checked.contents->Lines(uninstall_log_format::Section::Common));

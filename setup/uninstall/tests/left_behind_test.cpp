@@ -36,17 +36,23 @@ TEST(LeftBehind, TheQuestionNamesTheHeldFilesWhereTheTextSays) {
   UninstallTexts texts = DefaultUninstallTexts();
   texts.inUseQuestion = "Held:<list>%1</list> Close it.";
   texts.inUseMore = "+%1";
-  EXPECT_EQ(InUseQuestion(texts, {"C:\\A\\a.exe"}), "Held:<list>    C:\\A\\a.exe</list> Close it.");
+  EXPECT_EQ(InUseQuestion(texts, {"C:\\A\\a.exe"}).Bytes(), "Held:<list>    C:\\A\\a.exe</list> Close it.");
   const std::vector<std::string> many(8, "C:\\A\\x");
-  const std::string question = InUseQuestion(texts, many);
+  const std::string question = InUseQuestion(texts, many).Bytes();
   EXPECT_NE(question.find("\r\n    +3</list>"), std::string::npos) << question;
   // A translation that forgot the place still names the files, after it.
   texts.inUseQuestion = "Close the program.";
-  EXPECT_EQ(InUseQuestion(texts, {"C:\\A\\a.exe"}), "Close the program.\r\n\r\n    C:\\A\\a.exe");
+  EXPECT_EQ(InUseQuestion(texts, {"C:\\A\\a.exe"}).Bytes(), "Close the program.\r\n\r\n    C:\\A\\a.exe");
+  // The texts are in the log's code page, the paths in the system's.
+  texts.codePage = 936;
+  const ScreenText shown = InUseQuestion(texts, {"C:\\A\\a.exe"});
+  ASSERT_EQ(shown.Parts().size(), 2u);
+  EXPECT_EQ(shown.Parts()[0], (TextPart{"Close the program.", 936}));
+  EXPECT_EQ(shown.Parts()[1], (TextPart{"\r\n\r\n    C:\\A\\a.exe", kSystemCodePage}));
 }
 
 TEST(LeftBehind, TheEnglishQuestionExplainsEveryAnswer) {
-  const std::string question = InUseQuestion(DefaultUninstallTexts(), {"C:\\App\\app.exe"});
+  const std::string question = InUseQuestion(DefaultUninstallTexts(), {"C:\\App\\app.exe"}).Bytes();
   for (const char* part : {"    C:\\App\\app.exe", "Retry", "Ignore", "restarts", "Abort", "without changing anything"})
     EXPECT_NE(question.find(part), std::string::npos) << part << " in " << question;
   EXPECT_EQ(question.find("%1"), std::string::npos);

@@ -467,9 +467,9 @@ protected:
       return std::string();
     }
     EXPECT_EQ(ControlText(shared, kControlSharedPath), package_.Path("Shared\\shared.txt"));
-    EXPECT_EQ(WindowText(shared), LanguageText(languageFile_, "SharedTitle"));
-    EXPECT_EQ(ControlText(shared, kControlSharedQuestion), LanguageText(languageFile_, "SharedQuestion"));
-    EXPECT_EQ(ControlText(shared, kControlRemoveAll), LanguageText(languageFile_, "RemoveAll"));
+    EXPECT_EQ(WideWindowText(shared), Shown("SharedTitle"));
+    EXPECT_EQ(WideControlText(shared, kControlSharedQuestion), Shown("SharedQuestion"));
+    EXPECT_EQ(WideControlText(shared, kControlRemoveAll), Shown("RemoveAll"));
     const HWND progress = run.WaitForDialog(kControlBar);
     EXPECT_NE(progress, nullptr) << "no progress window behind the question";
     if (progress && !shotPrefix.empty()) {
@@ -493,7 +493,8 @@ protected:
       return std::string();
     }
     const std::string status = ControlText(finished, kControlStatus);
-    EXPECT_EQ(ControlText(finished, kControlCloseOrCancel), LanguageText(languageFile_, "Close"));
+    shownStatus_ = WideControlText(finished, kControlStatus);
+    EXPECT_EQ(WideControlText(finished, kControlCloseOrCancel), Shown("Close"));
     if (!shotPrefix.empty()) SaveScreenshot(finished, shotPrefix + "-done");
     PressButton(finished, kControlCloseOrCancel);
     return status;
@@ -504,8 +505,16 @@ protected:
   std::string extraRegistryRows_;
   std::string extraFileTypeRows_;
 
+  // A text of the language file the installation used, as the windows
+  // must show it whatever the system's code page.
+  std::wstring Shown(const std::string& key) const {
+    return FromCodePage(LanguageText(languageFile_, key), languageFile_ == "Chinese.dat" ? 936 : 1252);
+  }
+
   TestPackage package_;
   std::string languageFile_ = "English.dat";
+  // The status text WaitForTheEnd saw last.
+  std::wstring shownStatus_;
 };
 
 // --- Tests ----------------------------------------------------------------------------
@@ -1133,23 +1142,32 @@ TEST_F(SetupOverAnInstallation, IgnoreReplacesTheHeldFileAtTheRestart) {
   EXPECT_TRUE(FileExists(App("setup.log")));
 }
 
-// The same question on a Chinese Windows, installed in Chinese: the
-// language file's texts, the file named in the system's code page.
-TEST_F(SetupOverAnInstallation, ChineseQuestionUnderCodePage936) {
-  if (::GetACP() != 936) GTEST_SKIP() << "needs the Chinese locale (code page " << ::GetACP() << ")";
+std::wstring WithoutCarriageReturns(std::wstring text) {
+  text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
+  return text;
+}
+
+// The same question installed in Chinese, on any system (a test entry each
+// for the code pages 1252, 932 and 936): the language file's texts read
+// from code page 936, the file named in the system's code page.
+TEST_F(SetupOverAnInstallation, ChineseQuestionOnEverySystem) {
   Install(false, "Chinese");
   const std::string log = ReadFileBytes(App("setup.log"));
   HeldFiles held({App("app.txt")});
   SetupRun run(package_);
   const HWND box = run.WaitForDialog(0xFFFF);
   ASSERT_NE(box, nullptr) << "setup did not ask about the file in use";
-  EXPECT_EQ(WindowText(box), LanguageLine("Chinese.dat", "STRINGS", "50"));
-  std::string expected = LanguageLine("Chinese.dat", "STRINGS", "51");
-  expected.replace(expected.find("%1"), 2, "    " + App("app.txt"));
-  for (std::size_t at = expected.find("<br>"); at != std::string::npos; at = expected.find("<br>"))
-    expected.replace(at, 4, "\n");
-  EXPECT_EQ(WithoutCarriageReturns(MessageBoxText(box)), expected);
-  SaveScreenshot(box, "setup-files-in-use-chinese");
+  EXPECT_EQ(WideWindowText(box), FromCodePage(LanguageLine("Chinese.dat", "STRINGS", "50"), 936));
+  std::string question = LanguageLine("Chinese.dat", "STRINGS", "51");
+  for (std::size_t at = question.find("<br>"); at != std::string::npos; at = question.find("<br>"))
+    question.replace(at, 4, "\n");
+  const std::size_t at = question.find("%1");
+  ASSERT_NE(at, std::string::npos);
+  const std::wstring expected = FromCodePage(question.substr(0, at), 936) +
+                                FromCodePage("    " + App("app.txt"), CP_ACP) +
+                                FromCodePage(question.substr(at + 2), 936);
+  EXPECT_EQ(WithoutCarriageReturns(WideMessageBoxText(box)), expected);
+  SaveScreenshot(box, "setup-files-in-use-chinese-" + std::to_string(::GetACP()));
   PressButton(box, IDABORT);
   EXPECT_EQ(run.WaitForExit(), 1602);
   held.Release();
@@ -1263,18 +1281,21 @@ TEST_F(Uninstaller, UninstallerWaitsForARunningSetupOfTheSameProduct) {
   EXPECT_FALSE(FileExists(App("app.txt")));
 }
 
-// Installed in Chinese on a Chinese system: every window in the texts
-// setup.log carries (code page 936).
-TEST_F(Uninstaller, ChineseWindowsUnderCodePage936) {
-  if (::GetACP() != 936) GTEST_SKIP() << "needs the Chinese locale (code page " << ::GetACP() << ")";
+// Installed in Chinese, on any system (a test entry each for the code pages
+// 1252, 932 and 936): every window in the texts setup.log carries, read in
+// the code page setup recorded there (936).
+TEST_F(Uninstaller, ChineseWindowsOnEverySystem) {
   Install(false, "Chinese");
   languageFile_ = "Chinese.dat";
   UninstallRun run(App());
   const HWND confirm = run.WaitForDialog(kControlQuestion);
   ASSERT_NE(confirm, nullptr);
-  EXPECT_EQ(WindowText(confirm), LanguageText("Chinese.dat", "Title"));
-  EXPECT_EQ(ControlText(confirm, IDYES), LanguageText("Chinese.dat", "Yes"));
-  EXPECT_EQ(RunToTheEnd(run, "uninstall-chinese"), LanguageText("Chinese.dat", "Done"));
+  EXPECT_EQ(WideWindowText(confirm), Shown("Title"));
+  EXPECT_EQ(WideControlText(confirm, kControlQuestion), Shown("Question"));
+  EXPECT_EQ(WideControlText(confirm, IDYES), Shown("Yes"));
+  EXPECT_EQ(WideControlText(confirm, IDNO), Shown("No"));
+  RunToTheEnd(run, "uninstall-chinese-" + std::to_string(::GetACP()));
+  EXPECT_EQ(shownStatus_, Shown("Done"));
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_FALSE(FileExists(App("app.txt")));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));

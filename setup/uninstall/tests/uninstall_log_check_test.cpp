@@ -161,3 +161,46 @@ TEST(UninstallLogCheck, LogWrittenWithControlCharactersInItsTextsIsAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+// setup.log's LANGUAGE section: written after the eleven sections only
+// when the language file named its code page, passed over by the reader
+// and the check that know only the eleven (as an older uninstaller does),
+// and read back as the code page of the COMMON texts.
+TEST(UninstallLogCheck, TheLanguageSectionNamesTheCodePageAndChangesNothingElse) {
+  UninstallLogStart start;
+  start.appDir = "C:\\Demo";
+  start.productName = "Demo";
+  start.dialogLines = {"Title=\xD0\xB6\xD4\xD8"};  // "卸载" (remove) in GBK
+  start.dialogCodePage = 936;
+  const std::string withSection = UninstallLog::Recording(start).Text();
+  start.dialogCodePage = 0;
+  const std::string without = UninstallLog::Recording(start).Text();
+  EXPECT_EQ(withSection, without + "[LANGUAGE]\r\nCodePage=936\r\n");
+  EXPECT_EQ(fmt::LogDialogCodePage(withSection), 936u);
+  EXPECT_EQ(fmt::LogDialogCodePage(without), 0u);
+
+  std::string scrambled = withSection;
+  ASSERT_TRUE(fmt::ScrambleLog(scrambled));
+  const CheckedLog checked = CheckUninstallLog(scrambled);
+  ASSERT_TRUE(checked.contents) << checked.problem;
+  EXPECT_EQ(checked.contents->Lines(Section::RunApps), std::vector<std::string>{});
+  EXPECT_EQ(checked.contents->Lines(Section::Common).size(), 16u);
+  EXPECT_EQ(checked.contents->Lines(Section::Common)[1], "Title=\xD0\xB6\xD4\xD8");
+}
+
+TEST(UninstallLogCheck, ALanguageSectionWithoutAUsableNumberNamesNoCodePage) {
+  const struct {
+    const char* tail;
+    unsigned codePage;
+  } cases[] = {
+      {"[LANGUAGE]\r\nCodePage=932\r\n", 932},   {"[LANGUAGE]\r\nCodePage=\r\n", 0},
+      {"[LANGUAGE]\r\nCodePage=93x\r\n", 0},     {"[LANGUAGE]\r\nCodePage=70000\r\n", 0},
+      {"[LANGUAGE]\r\nCodePage=9360000\r\n", 0}, {"[LANGUAGE]\r\ncodepage=936\r\n", 0},
+      {"[LANGUAGE]\r\nCodePage=936", 0},         {"[LANGUAGES]\r\nCodePage=936\r\n", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fmt::LogDialogCodePage(Log() + c.tail), c.codePage) << c.tail;
+}
+
+}  // namespace

@@ -25,6 +25,7 @@ struct FakeSystem {
   bool setupZip = true;
   std::vector<std::string> loaded;  // file names, in order of loading
   std::vector<int> unresolvedFolders;
+  std::vector<unsigned> missingCodePages;  // code pages the system cannot convert
 };
 
 class FakeEnvironment : public SetupEnvironment {
@@ -54,6 +55,11 @@ public:
     return SettingsText(found->second);
   }
   bool FileExistsInCurrentFolder(const std::string& name) override { return name == "setup.zip" && system_.setupZip; }
+  bool CodePageInstalled(unsigned codePage) override {
+    for (const unsigned missing : system_.missingCodePages)
+      if (missing == codePage) return false;
+    return true;
+  }
 
 private:
   FakeSystem& system_;

@@ -9,6 +9,7 @@
 
 #include "core/driver/driver_rules.h"
 #include "core/driver/wizard_page_runner.h"
+#include "support/wide_text.h"
 #include "dialog_test_support.h"
 #include "page_factories.h"
 #include "ui/res/dialog_resources.h"
@@ -37,7 +38,10 @@ int ShowPage(WizardPages& runner, SetupConfig& config, SetupPage page, const std
   int result = -1;
   RunWithDriver([&] { result = runner.Run(config, page, resource, nullptr); },
                 [&](HWND dialog) {
-                  EXPECT_EQ(WindowText(dialog), config.GetVariable(TitleKeyOf(resource))) << "page " << resource;
+                  wchar_t caption[512] = {};
+                  ::GetWindowTextW(dialog, caption, 512);
+                  EXPECT_EQ(std::wstring(caption), WideText(config.GetScreenText(TitleKeyOf(resource))))
+                      << "page " << resource;
                   if (resource == kDialogProcess)
                     PostCommand(dialog, command::InstallDone);
                   else
