@@ -40,8 +40,9 @@ struct InstallWorkerOptions {
   DWORD paceMilliseconds = 50;
   // Answers the file-in-use question; none counts as Cancel.
   FileInUsePrompt* inUsePrompt = nullptr;
-  // By its bare name: setup.zip in the current folder.
-  std::string archivePath = "setup.zip";
+  // The archive; empty: setup.zip beside setup.exe (SetupConfigCore's
+  // ArchivePath), never one in the current folder.
+  std::string archivePath;
   // The program that self-registers files, named in full; empty: the
   // system folder's regsvr32.exe. Only tests name a stand-in.
   std::string regsvr32Path;
@@ -89,6 +90,7 @@ private:
 
   Outcome RunSequence(RunState& state);
   void WriteLogs(RunState& state);
+  void RecordLogDigests(RunState& state, const std::string& setupLog, const std::string& earlierValues);
   void TakeBack(RunState& state);
   std::string DescribeFailure(std::exception_ptr failure) const;
   // Runs the rows of one section through `handler`; false when the run is
@@ -97,6 +99,7 @@ private:
   void Pace() const;
   void Log(const std::string& line) const;
   UninstallLog& MakeUninstallLog();
+  void KeepEarlierRecord(UninstallLog& log);
 
   HWND page_;
   SetupConfigCore& config_;
