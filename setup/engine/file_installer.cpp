@@ -106,7 +106,10 @@ void FileInstaller::ApplyRow(const std::string& text) {
   switch (RouteForTarget(row->mode, FileOrFolderExists(row->targetPath))) {
     case InstallRoute::ExtractToTarget:
     case InstallRoute::ReplaceAlways: installed = InstallReplacing(row->entryName, row->targetPath, ask); break;
-    case InstallRoute::Compare: kept = !InstallCompared(row->entryName, row->targetPath, row->mode, ask); break;
+    case InstallRoute::Compare:
+      installed = InstallCompared(row->entryName, row->targetPath, row->mode, ask);
+      kept = !installed;
+      break;
     case InstallRoute::LeaveExisting: kept = true; break;
   }
   // A file kept because it was there already is not the product's: the
