@@ -56,6 +56,15 @@ bool IsAnyOf(std::string_view path, const std::vector<std::string>& folders) {
   return false;
 }
 
+// Whether one of `folders` lies inside `folder`: a folder setup made above
+// a place (C:\Tools above C:\Tools\App) does not make all it holds the
+// installation's.
+bool HoldsAny(std::string_view folder, const std::vector<std::string>& folders) {
+  for (const std::string& inner : folders)
+    if (!inner.empty() && IsInsideFolder(inner, folder)) return true;
+  return false;
+}
+
 PathRole RoleOf(StepKind kind) { return kind == StepKind::RemoveFolder ? PathRole::Folder : PathRole::File; }
 
 bool HasPath(StepKind kind) {
@@ -90,8 +99,21 @@ std::string NotOwnReason(std::string_view path, PathRole role, const OwnPlaces& 
     if (IsAnyOf(path, places.linkFolders) || IsAnyOf(path, places.systemFolders)) return "a folder of the system";
     if (SamePath(path, places.appFolder) || IsInsideFolder(places.appFolder, path)) return std::string();
   }
-  if (InsideAny(path, places.linkFolders) || InsideAny(path, places.systemFolders)) return std::string();
+  if (InsideAny(path, places.linkFolders) || InsideAny(path, places.systemFolders) ||
+      InsideAny(path, places.recordedFolders))
+    return std::string();
+  if (role == PathRole::Folder && IsAnyOf(path, places.recordedFolders)) return std::string();
   return "outside the application folder and the folders setup installs into";
+}
+
+OwnPlaces WithRecordedFolders(OwnPlaces places, const UninstallLogContents& log) {
+  for (const auto section : {uninstall_log_format::Section::AppFolders, uninstall_log_format::Section::AppDir})
+    for (const std::string& folder : log.Lines(section))
+      if (ShapeProblem(folder).empty() && !IsDriveRoot(folder) && !IsAnyOf(folder, places.linkFolders) &&
+          !IsAnyOf(folder, places.systemFolders) && !HoldsAny(folder, {places.appFolder}) &&
+          !HoldsAny(folder, places.linkFolders) && !HoldsAny(folder, places.systemFolders))
+        places.recordedFolders.push_back(folder);
+  return places;
 }
 
 OwnPlan KeepOwnSteps(std::vector<RemovalStep> plan, const OwnPlaces& places) {

@@ -25,7 +25,14 @@ struct OwnPlaces {
   std::vector<std::string> linkFolders;    // Start-menu programs, desktop, Quick Launch: the user's and all users'
   std::vector<std::string> systemFolders;  // system, fonts, common files
   std::vector<MadeFolderChain> madeChains;
+  // The folders setup made and recorded (APPFOLDERS and APPDIR of an
+  // authenticated log): what it placed in them is its own too.
+  std::vector<std::string> recordedFolders;
 };
+
+// `places` with the folders the log records, except those that are no
+// plain folder path, a drive's root or one of the system's places.
+OwnPlaces WithRecordedFolders(OwnPlaces places, const UninstallLogContents& log);
 
 // What a step does with its path.
 enum class PathRole {

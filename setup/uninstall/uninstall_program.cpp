@@ -305,8 +305,8 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
   const std::string recordChanged = RecordsProblem(digests, bytes, earlier);
   if (!recordChanged.empty())
     return RefuseChangedRecords(output, folder + "\\" + std::string(kEarlierValuesFileName), recordChanged);
-  OwnPlan own =
-      KeepOwnSteps(BuildRemovalPlan(*log.contents, logPath, selfPath, EarlierValuesOf(earlier)), PlacesOf(folder));
+  OwnPlan own = KeepOwnSteps(BuildRemovalPlan(*log.contents, logPath, selfPath, EarlierValuesOf(earlier)),
+                             WithRecordedFolders(PlacesOf(folder), *log.contents));
   for (const std::string& refused : own.refused) output.Note("Not the installation's own, left as it is: " + refused);
   std::vector<RemovalStep> plan = std::move(own.steps);
   if (registration.key) AddRecordDigestSteps(plan, *registration.key);

@@ -117,3 +117,28 @@ TEST(OwnershipRules, InsideAFolderMeansBelowItAtANameBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Folders the log records count as places, but for those above a place
+// and the system's own.
+TEST(OwnershipRules, FoldersTheLogRecordsHoldTheirOwnFiles) {
+  UninstallLogContents log;
+  log.sections[static_cast<std::size_t>(uninstall_log_format::Section::AppFolders)] = {
+      "D:\\Shared\\Pixora", "C:\\users\\ann\\AppData\\Microsoft", "C:\\windows\\system32", "\\\\server\\share"};
+  log.sections[static_cast<std::size_t>(uninstall_log_format::Section::AppDir)] = {"C:\\Tools", "C:\\"};
+  const OwnPlaces places = WithRecordedFolders(Places(), log);
+  EXPECT_EQ(places.recordedFolders, std::vector<std::string>{"D:\\Shared\\Pixora"});
+  EXPECT_EQ(NotOwnReason("D:\\Shared\\Pixora\\shared.dll", PathRole::File, places), "");
+  EXPECT_EQ(NotOwnReason("D:\\Shared\\Pixora", PathRole::Folder, places), "");
+  EXPECT_EQ(NotOwnReason("D:\\Shared\\Pixora", PathRole::File, places),
+            "outside the application folder and the folders setup installs into");
+  EXPECT_EQ(NotOwnReason("D:\\Shared\\other.dll", PathRole::File, places),
+            "outside the application folder and the folders setup installs into");
+  EXPECT_EQ(NotOwnReason("C:\\Tools\\victim.txt", PathRole::File, places),
+            "outside the application folder and the folders setup installs into");
+  EXPECT_EQ(NotOwnReason("C:\\users\\ann\\AppData\\Microsoft\\other.txt", PathRole::File, places),
+            "outside the application folder and the folders setup installs into");
+}
+
+}  // namespace
