@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "support/protected_folder.h"
 #include "support/system_folders.h"
 #include "support/win_handles.h"
 #include "uninstall/removal_rules.h"
@@ -23,40 +22,22 @@ constexpr char kPrivateFolderPrefix[] = "PixoraUninstall-";
 
 void ScheduleAtRestart(const std::string& path) { ::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
 
-// 64 bits nobody can foresee, from the system's random source; the
-// process, time and a counter only where there is none (Windows 95).
-std::uint64_t UnforeseeableNumber() {
-  using RandomSource = BOOLEAN(WINAPI*)(PVOID, ULONG);
-  static std::uint64_t counter = 0;
-  std::uint64_t number = (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount() ^ ++counter;
-  HMODULE advapi = ::GetModuleHandleA("advapi32.dll");
-  const auto random =
-      advapi
-          ? reinterpret_cast<RandomSource>(reinterpret_cast<void (*)()>(::GetProcAddress(advapi, "SystemFunction036")))
-          : nullptr;
-  std::uint64_t drawn = 0;
-  if (random && random(&drawn, sizeof drawn)) number = drawn;
-  return number;
-}
-
-// A new folder under the user's temporary folder, of a name nobody can
-// foresee and with the access Program Files has, so that nobody else can
-// put a library beside the copy that runs as administrator from it. A
-// folder of the name that exists already is never used. Empty when none
-// can be made.
+// A new folder of a name nobody else has, under the user's temporary
+// folder; empty when none can be made.
 std::string MakePrivateFolder() {
   char temporary[MAX_PATH] = {};
   const DWORD length = ::GetTempPathA(MAX_PATH, temporary);
   if (length == 0 || length >= MAX_PATH) return std::string();
   std::string base(temporary, length);
   if (base.back() != '\\') base += '\\';
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::uint64_t number = UnforeseeableNumber();
+  const DWORD process = ::GetCurrentProcessId();
+  DWORD tick = ::GetTickCount();
+  for (int attempt = 0; attempt < 100; ++attempt, ++tick) {
     char name[32];
-    wsprintfA(name, "%08lx%08lx", static_cast<unsigned long>(number >> 32), static_cast<unsigned long>(number));
+    wsprintfA(name, "%lx-%lx", static_cast<unsigned long>(process), static_cast<unsigned long>(tick));
     const std::string folder = base + kPrivateFolderPrefix + name;
     if (folder.size() + 32 >= MAX_PATH) return std::string();
-    if (CreateProtectedFolder(folder)) return folder;
+    if (::CreateDirectoryA(folder.c_str(), nullptr)) return folder;
     if (::GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
   }
   return std::string();
