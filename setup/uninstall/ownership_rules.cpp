@@ -69,9 +69,10 @@ PathRole RoleOf(StepKind kind) { return kind == StepKind::RemoveFolder ? PathRol
 
 bool HasPath(StepKind kind) {
   switch (kind) {
+    // A shared file is only let go of: it goes at count zero, and then
+    // only when the user says so (a quiet run keeps it).
     case StepKind::Unregister:
     case StepKind::RemoveFont:
-    case StepKind::ReleaseSharedFile:
     case StepKind::RemoveFile:
     case StepKind::RemoveFolder: return true;
     default: return false;

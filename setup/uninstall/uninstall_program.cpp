@@ -287,16 +287,16 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
       output.Problem("The uninstall log " + logPath + " cannot be read.\n\nNothing has been changed.");
       return kExitUnusableLog;
   }
-  // A log that is not what the installation wrote is refused before it is
-  // even read: its text may have been made to mislead.
-  const std::string changed = RecordsProblem(digests, bytes, EarlierRecord{});
-  if (!changed.empty()) return RefuseChangedRecords(output, logPath, changed);
+  // A damaged log is named as such; a well-formed one that is not what
+  // the installation wrote is refused before any of it is used.
   const CheckedLog log = CheckUninstallLog(bytes);
   if (!log.contents) {
     output.Problem("The uninstall log " + logPath + " cannot be used: " + log.problem +
                    ".\n\nNothing has been changed.");
     return kExitUnusableLog;
   }
+  const std::string changed = RecordsProblem(digests, bytes, EarlierRecord{});
+  if (!changed.empty()) return RefuseChangedRecords(output, logPath, changed);
 
   const UninstallTexts texts = UninstallTextsFromCommon(log.contents->Lines(uninstall_log_format::Section::Common));
   output.OpenDefaultLog(texts.applicationName);

@@ -96,15 +96,16 @@ TEST(OwnershipRules, StepsOnOtherPathsLeaveThePlanAndAreNamed) {
   plan[5].kind = StepKind::RemoveFolder;
   plan[5].path = "C:\\Tools\\Pixora";
   const OwnPlan own = KeepOwnSteps(plan, Places());
-  ASSERT_EQ(own.steps.size(), 4u);
+  ASSERT_EQ(own.steps.size(), 5u);
   EXPECT_EQ(own.steps[0].kind, StepKind::RunBeforeUninstall);
   EXPECT_EQ(own.steps[1].path, "C:\\Tools\\Pixora\\pixora.exe");
   EXPECT_EQ(own.steps[2].kind, StepKind::DeleteValue);
-  EXPECT_EQ(own.steps[3].kind, StepKind::RemoveFolder);
+  EXPECT_EQ(own.steps[3].kind, StepKind::ReleaseSharedFile);
+  EXPECT_EQ(own.steps[4].kind, StepKind::RemoveFolder);
+  // A shared file is only let go of, wherever it lies.
   EXPECT_EQ(own.refused,
             (std::vector<std::string>{
-                "C:\\Tools\\victim.dll: outside the application folder and the folders setup installs into",
-                "\\\\server\\share\\x.dll: a network path"}));
+                "C:\\Tools\\victim.dll: outside the application folder and the folders setup installs into"}));
 }
 
 TEST(OwnershipRules, InsideAFolderMeansBelowItAtANameBoundary) {
