@@ -117,10 +117,13 @@ OwnPlaces WithRecordedFolders(OwnPlaces places, const UninstallLogContents& log)
   return places;
 }
 
-OwnPlan KeepOwnSteps(std::vector<RemovalStep> plan, const OwnPlaces& places) {
+OwnPlan KeepOwnSteps(std::vector<RemovalStep> plan, const OwnPlaces& places,
+                     const std::function<bool(const std::string&)>& counted) {
   OwnPlan own;
   for (RemovalStep& step : plan) {
-    const std::string reason = HasPath(step.kind) ? NotOwnReason(step.path, RoleOf(step.kind), places) : std::string();
+    const bool released = step.kind == StepKind::RemoveFile && counted && counted(step.path);
+    const std::string reason =
+        HasPath(step.kind) && !released ? NotOwnReason(step.path, RoleOf(step.kind), places) : std::string();
     if (reason.empty())
       own.steps.push_back(std::move(step));
     else

@@ -7,6 +7,7 @@
 // the earlier values, only those REGVALUES lists or a file type wrote
 // (below HKCR). Platform-free: the folders come from the caller.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,4 +58,7 @@ struct OwnPlan {
 };
 
 // The plan without the steps on paths that are not the installation's own.
-OwnPlan KeepOwnSteps(std::vector<RemovalStep> plan, const OwnPlaces& places);
+// `counted` tells which files have a shared count: the removal only lets
+// go of those, as of shared files, wherever they lie.
+OwnPlan KeepOwnSteps(std::vector<RemovalStep> plan, const OwnPlaces& places,
+                     const std::function<bool(const std::string&)>& counted = {});

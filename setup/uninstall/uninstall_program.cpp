@@ -306,7 +306,8 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
   if (!recordChanged.empty())
     return RefuseChangedRecords(output, folder + "\\" + std::string(kEarlierValuesFileName), recordChanged);
   OwnPlan own = KeepOwnSteps(BuildRemovalPlan(*log.contents, logPath, selfPath, EarlierValuesOf(earlier)),
-                             WithRecordedFolders(PlacesOf(folder), *log.contents));
+                             WithRecordedFolders(PlacesOf(folder), *log.contents),
+                             [](const std::string& path) { return ReadSharedCount(path).has_value(); });
   for (const std::string& refused : own.refused) output.Note("Not the installation's own, left as it is: " + refused);
   std::vector<RemovalStep> plan = std::move(own.steps);
   if (registration.key) AddRecordDigestSteps(plan, *registration.key);

@@ -102,7 +102,15 @@ TEST(OwnershipRules, StepsOnOtherPathsLeaveThePlanAndAreNamed) {
   EXPECT_EQ(own.steps[2].kind, StepKind::DeleteValue);
   EXPECT_EQ(own.steps[3].kind, StepKind::ReleaseSharedFile);
   EXPECT_EQ(own.steps[4].kind, StepKind::RemoveFolder);
-  // A shared file is only let go of, wherever it lies.
+  // A shared file is only let go of, wherever it lies; so is a file of
+  // any section that has a shared count.
+  std::vector<RemovalStep> counted(1);
+  counted[0].kind = StepKind::RemoveFile;
+  counted[0].path = "D:\\Other\\counted.dll";
+  EXPECT_EQ(KeepOwnSteps(counted, Places(), [](const std::string& path) { return path == "D:\\Other\\counted.dll"; })
+                .steps.size(),
+            1u);
+  EXPECT_EQ(KeepOwnSteps(counted, Places(), [](const std::string&) { return false; }).refused.size(), 1u);
   EXPECT_EQ(own.refused,
             (std::vector<std::string>{
                 "C:\\Tools\\victim.dll: outside the application folder and the folders setup installs into"}));
