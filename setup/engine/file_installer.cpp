@@ -102,19 +102,24 @@ void FileInstaller::ApplyRow(const std::string& text) {
   pending_ = false;
   const bool ask = row->Has(FileFlagAskWhenInUse);
   bool installed = false;
+  bool kept = false;
   switch (RouteForTarget(row->mode, FileOrFolderExists(row->targetPath))) {
     case InstallRoute::ExtractToTarget:
     case InstallRoute::ReplaceAlways: installed = InstallReplacing(row->entryName, row->targetPath, ask); break;
-    case InstallRoute::Compare: installed = InstallCompared(row->entryName, row->targetPath, row->mode, ask); break;
-    case InstallRoute::LeaveExisting:
-      // A file the user or another program had there stays theirs, and the
-      // uninstaller leaves it; one that an earlier installation of this
-      // product put there stays the product's. A shared file is counted
-      // for this product either way.
-      installed = row->Has(FileFlagShared) || uninstallLog_.EarlierListsFile(row->targetPath);
+    case InstallRoute::Compare:
+      installed = InstallCompared(row->entryName, row->targetPath, row->mode, ask);
+      kept = !installed;
       break;
+    case InstallRoute::LeaveExisting: kept = true; break;
   }
-  if (installed) AfterInstall(*row);
+  // A file kept because it was there already is not the product's: the
+  // user, another program or anyone who could write the folder put it
+  // there, so it is neither recorded nor self-registered (as
+  // administrator) unless this product's earlier record lists it. A shared
+  // file is counted, and recorded to be let go of, either way.
+  const bool earlier = uninstallLog_.EarlierListsFile(row->targetPath);
+  if (kept) installed = row->Has(FileFlagShared) || earlier;
+  if (installed) AfterInstall(*row, !kept || earlier);
 }
 
 void FileInstaller::MakeTargetFolder(const std::string& folder) {
@@ -125,7 +130,7 @@ void FileInstaller::MakeTargetFolder(const std::string& folder) {
     for (const std::string& step : *steps)
       if (!IsFolder(step)) missing.push_back(step);
   for (;;) {
-    const bool made = CreateFolderChain(folder);
+    const bool made = CreateFolderChain(folder, uninstallLog_.Group() == FileGroup::Application);
     const DWORD error = ::GetLastError();
     // Levels are journaled parents first, so they go children first.
     if (rollback_)
@@ -138,7 +143,7 @@ void FileInstaller::MakeTargetFolder(const std::string& folder) {
   }
 }
 
-void FileInstaller::AfterInstall(const FileRow& row) {
+void FileInstaller::AfterInstall(const FileRow& row, bool owned) {
   const bool recorded = !row.Has(FileFlagNotRecorded);
   if (recorded) uninstallLog_.Add(LogEntryKind::File, row.targetPath);
   // One count per product: a reinstallation over the product's earlier
@@ -146,11 +151,11 @@ void FileInstaller::AfterInstall(const FileRow& row) {
   // it (a system file may be counted as shared too).
   if (row.Has(FileFlagShared) && !uninstallLog_.EarlierListsFile(row.targetPath))
     IncrementSharedCount(row.targetPath, rollback_);
-  if (row.Has(FileFlagSelfRegister) && !pending_) {
+  if (row.Has(FileFlagSelfRegister) && !pending_ && owned) {
     SelfRegister(row.targetPath);
     if (recorded) uninstallLog_.Add(LogEntryKind::RegisteredFile, row.targetPath);
   }
-  if (row.Has(FileFlagSetAttributes)) ::SetFileAttributesA(row.targetPath.c_str(), row.attributes);
+  if (row.Has(FileFlagSetAttributes) && owned) ::SetFileAttributesA(row.targetPath.c_str(), row.attributes);
 }
 
 void FileInstaller::SelfRegister(const std::string& target) {
@@ -207,10 +212,10 @@ bool FileInstaller::InstallCompared(const std::string& entry, const std::string&
   if (DecideOverwrite(mode, true, ReadFacts(mode, target, temporary)) == OverwriteAction::Copy) {
     if (rollback_) rollback_->BeforeFileWrite(target);
     ReplaceWith(temporary, target, askWhenInUse);
-  } else {
-    ::DeleteFileA(temporary.c_str());
+    return true;
   }
-  return true;
+  ::DeleteFileA(temporary.c_str());
+  return false;
 }
 
 void FileInstaller::ReplaceWith(const std::string& temporary, const std::string& target, bool askWhenInUse) {

@@ -62,6 +62,8 @@ private:
     HWND stepBar_;
   };
 
+  // True when the archive's copy was put in place (or scheduled), false
+  // when the file that was there is kept.
   bool InstallCompared(const std::string& entry, const std::string& target, std::int32_t mode, bool askWhenInUse);
   // The entry in a fresh temporary file next to `target`, asking Retry or
   // stop while it cannot be made; nothing is left behind on failure.
@@ -72,7 +74,9 @@ private:
   // Copies the extracted file over the target; keeps it when the copy was
   // scheduled for the restart and sets `pending_`.
   void ReplaceWith(const std::string& temporary, const std::string& target, bool askWhenInUse);
-  void AfterInstall(const FileRow& row);
+  // `owned`: the file is the product's (written now or listed by its
+  // earlier record), so it may be self-registered and get its attributes.
+  void AfterInstall(const FileRow& row, bool owned);
   void SelfRegister(const std::string& target);
 
   UninstallLog& uninstallLog_;

@@ -5,11 +5,23 @@
 #include "engine/file_rows.h"
 #include "engine/rollback.h"
 #include "support/path_rules.h"
+#include "support/protected_folder.h"
+
+namespace {
+
+// The application's folders get the access Program Files has; the shared,
+// system and shortcut folders lie below folders that have theirs already.
+bool MakeFolder(const std::string& path, bool application) {
+  return application ? CreateProtectedFolder(path) : ::CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+}  // namespace
 
 void FolderHandler::ApplyRow(const std::string& row) {
   const std::string path = ParseFolderRow(row).path;
   if (!FitsPathBuffer(path)) return;
-  if (::CreateDirectoryA(path.c_str(), nullptr)) {
+  const bool application = uninstallLog_.Group() == FileGroup::Application;
+  if (MakeFolder(path, application)) {
     Made(path);
     return;
   }
@@ -18,7 +30,7 @@ void FolderHandler::ApplyRow(const std::string& row) {
   // Levels that exist already fail and are passed over; each level made
   // here is recorded, parents before children.
   for (const std::string& step : *steps)
-    if (::CreateDirectoryA(step.c_str(), nullptr)) Made(step);
+    if (MakeFolder(step, application)) Made(step);
 }
 
 void FolderHandler::Made(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "engine/install_failure.h"
 #include "engine/ini_file_handler.h"
 #include "engine/install_status.h"
+#include "engine/log_digests_store.h"
 #include "engine/registry_handler.h"
 #include "engine/rollback.h"
 #include "engine/uninstall_log_reader.h"
@@ -22,6 +23,7 @@
 #include "support/binary_file.h"
 #include "support/file_exception.h"
 #include "support/path_rules.h"
+#include "support/sha256.h"
 #include "support/system_folders.h"
 #include "support/win_handles.h"
 
@@ -42,17 +44,26 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return size == 0 || (file.Read(bytes.data(), size, done) && done == size);
 }
 
+std::optional<std::string> ReadStoredFile(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return std::nullopt;
+  return bytes;
+}
+
+// Whether the earlier log lists the record of earlier values.
+bool ListsEarlierValues(const UninstallLog& log, const UninstallLogContents& earlierLog) {
+  const std::vector<std::string>& files = earlierLog.Lines(uninstall_log_format::Section::AppFiles);
+  return std::any_of(files.begin(), files.end(), [&log](const std::string& file) {
+    return ::lstrcmpiA(file.c_str(), log.EarlierValuesPath().c_str()) == 0;
+  });
+}
+
 // The values as they were before the earlier installation, when its log
 // lists their record: they, not what that installation wrote, are what the
 // uninstaller must put back.
-void KeepEarlierValues(UninstallLog& log, const UninstallLogContents& earlierLog) {
-  const std::vector<std::string>& files = earlierLog.Lines(uninstall_log_format::Section::AppFiles);
-  const bool listed = std::any_of(files.begin(), files.end(), [&log](const std::string& file) {
-    return ::lstrcmpiA(file.c_str(), log.EarlierValuesPath().c_str()) == 0;
-  });
-  std::string bytes;
-  if (!listed || !ReadWholeFile(log.EarlierValuesPath(), bytes)) return;
-  if (const std::optional<EarlierValues> values = ReadEarlierValues(std::move(bytes))) log.KeepEarlierValues(*values);
+void KeepEarlierValues(UninstallLog& log, const std::optional<std::string>& record) {
+  if (!record) return;
+  if (const std::optional<EarlierValues> values = ReadEarlierValues(*record)) log.KeepEarlierValues(*values);
 }
 
 int FailureText(InstallFailure::Kind kind) {
@@ -212,19 +223,38 @@ UninstallLog& InstallWorker::MakeUninstallLog() {
       start.beforeUninstall = expanded;
     }
     log = UninstallLog::Recording(start);
-    // Installing over an earlier installation of the product keeps its
-    // record: what it made is still the product's to remove.
-    std::string earlier;
-    if (ReadWholeFile(log.Path(), earlier))
-      if (std::optional<UninstallLogContents> contents = ReadUninstallLog(earlier))
-        if (IsLogOfProduct(*contents, start.productName)) {
-          KeepEarlierValues(log, *contents);
-          log.KeepEarlier(std::move(*contents));
-        }
+    KeepEarlierRecord(log);
   }
   if (options_.keepUninstallLog) return options_.keepUninstallLog(std::move(log));
   ownUninstallLog_.emplace(std::move(log));
   return *ownUninstallLog_;
+}
+
+// Installing over an earlier installation of the product keeps its record:
+// what it made is still the product's to remove. A record the registration
+// authenticates is kept only when it is what the earlier run wrote: the
+// folder may be writable by users who must not steer what the next
+// uninstaller removes or puts back.
+void InstallWorker::KeepEarlierRecord(UninstallLog& log) {
+  const std::optional<std::string> earlier = ReadStoredFile(log.Path());
+  if (!earlier) return;
+  std::optional<UninstallLogContents> contents = ReadUninstallLog(*earlier);
+  if (!contents || !IsLogOfProduct(*contents, config_.ProductName())) return;
+  const bool listsValues = ListsEarlierValues(log, *contents);
+  const std::optional<std::string> values =
+      listsValues ? ReadStoredFile(log.EarlierValuesPath()) : std::optional<std::string>();
+  const LogDigests digests = ReadLogDigests(UninstallRegistrationKey(config_.ProductName()));
+  if (digests.Any()) {
+    std::string problem = StoredLogProblem(digests.setupLog, earlier, "setup.log");
+    if (problem.empty() && listsValues)
+      problem = StoredLogProblem(digests.earlierValues, values, kEarlierValuesFileName);
+    if (!problem.empty()) {
+      Log("The earlier installation's record is not kept: " + problem + ".");
+      return;
+    }
+  }
+  KeepEarlierValues(log, values);
+  log.KeepEarlier(std::move(*contents));
 }
 
 InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
@@ -247,11 +277,12 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   const SystemFamily family = options_.family ? *options_.family : CurrentSystemFamily();
   state.replacer.emplace(config_, options_.inUsePrompt, family,
                          options_.windowsFolder.empty() ? WindowsFolder() : options_.windowsFolder, rollback);
+  const std::string archive = options_.archivePath.empty() ? config_.ArchivePath() : options_.archivePath;
   try {
-    state.files = std::make_unique<FileInstaller>(log, errors, controls_, *state.replacer, options_.archivePath,
+    state.files = std::make_unique<FileInstaller>(log, errors, controls_, *state.replacer, archive,
                                                   options_.regsvr32Path, rollback);
   } catch (const FileException&) {
-    throw InstallFailure(InstallFailure::ArchiveNotOpened, options_.archivePath, SystemErrorText(ERROR_FILE_NOT_FOUND));
+    throw InstallFailure(InstallFailure::ArchiveNotOpened, archive, SystemErrorText(ERROR_FILE_NOT_FOUND));
   }
   FolderHandler folders(log, rollback);
   FontHandler fonts(*state.files, log, errors, family == SystemFamily::NT, rollback);
@@ -349,13 +380,33 @@ void InstallWorker::WriteLogs(RunState& state) {
     Log("Written: " + errors.Path());
   }
   const bool scrambled = !config_.GetVariableBool("TextLogFileFormat");
-  uninstallLog_->Write([&write, scrambled](const std::string& path, std::string text) {
+  std::string setupLogDigest;
+  std::string earlierValuesDigest;
+  uninstallLog_->Write([&](const std::string& path, std::string text) {
     // Scrambled in memory: the file never holds the readable text.
     if (scrambled) uninstall_log_format::ScrambleLog(text);
     write(path, text);
+    (path == uninstallLog_->Path() ? setupLogDigest : earlierValuesDigest) = Sha256Hex(text);
   });
-  if (!uninstallLog_->Path().empty() && !dryRun_ && config_.GetVariableBool("EnableUninstaller"))
-    Log("Written: " + uninstallLog_->Path());
+  if (uninstallLog_->Path().empty() || dryRun_ || !config_.GetVariableBool("EnableUninstaller")) return;
+  Log("Written: " + uninstallLog_->Path());
+  if (!uninstallLog_->IsWritten() || config_.ProductName().empty()) return;
+  RecordLogDigests(state, setupLogDigest, earlierValuesDigest);
+}
+
+// Into the registration the run has just written, so that the uninstaller
+// can tell the logs from ones changed since. Journaled like every value:
+// a run taken back puts the earlier installation's digests back.
+void InstallWorker::RecordLogDigests(RunState& state, const std::string& setupLog, const std::string& earlierValues) {
+  const std::string key = UninstallRegistrationKey(config_.ProductName());
+  if (state.rollback) {
+    state.rollback->BeforeValueWrite(RegistryHive::LocalMachine, key, std::string(kSetupLogDigestValue));
+    state.rollback->BeforeValueWrite(RegistryHive::LocalMachine, key, std::string(kEarlierValuesDigestValue));
+  }
+  unsigned long error = 0;
+  if (!WriteLogDigests(key, setupLog, earlierValues, error))
+    throw InstallFailure(InstallFailure::LogNotWritten, "HKLM\\" + key, SystemErrorText(error));
+  Log("Digests of the uninstall records kept in HKLM\\" + key);
 }
 
 bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) {

@@ -40,8 +40,9 @@ struct InstallWorkerOptions {
   DWORD paceMilliseconds = 50;
   // Answers the file-in-use question; none counts as Cancel.
   FileInUsePrompt* inUsePrompt = nullptr;
-  // By its bare name: setup.zip in the current folder.
-  std::string archivePath = "setup.zip";
+  // The archive; empty: setup.zip beside setup.exe (SetupConfigCore's
+  // ArchivePath), never one in the current folder.
+  std::string archivePath;
   // The program that self-registers files, named in full; empty: the
   // system folder's regsvr32.exe. Only tests name a stand-in.
   std::string regsvr32Path;
@@ -92,6 +93,7 @@ private:
   // The registration's values beyond its name, from the script, the chosen
   // folder, the files this run installed and today's date.
   UninstallRegistrationDetails RegistrationDetails(const UninstallLog& log) const;
+  void RecordLogDigests(RunState& state, const std::string& setupLog, const std::string& earlierValues);
   void TakeBack(RunState& state);
   ScreenText DescribeFailure(std::exception_ptr failure) const;
   // Runs the rows of one section through `handler`; false when the run is
@@ -100,6 +102,7 @@ private:
   void Pace() const;
   void Log(const std::string& line) const;
   UninstallLog& MakeUninstallLog();
+  void KeepEarlierRecord(UninstallLog& log);
 
   HWND page_;
   SetupConfigCore& config_;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "support/process_start.h"
+#include "support/system_folders.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ bool StartDirectly(const ProgramRow& row) {
   return *exitCode == 0;
 }
 
-// Opened with its associated program. The working folder is not used and
-// the exit code is never looked at. A document that cannot be opened is
+// Opened with its associated program. The row's working folder is not
+// used: the program starts in the system folder, not in the installer's
+// current one. The exit code is never looked at. A document that cannot be opened is
 // not reported, so the shell must not put up its own error box either: on
 // the installation thread nobody could answer it.
 bool OpenThroughShell(const ProgramRow& row) {
@@ -34,6 +36,8 @@ bool OpenThroughShell(const ProgramRow& row) {
   info.lpFile = row.program.c_str();
   info.lpParameters = row.arguments.empty() ? nullptr : row.arguments.c_str();
   info.nShow = row.showCommand;
+  const std::string systemFolder = SystemFolder();
+  info.lpDirectory = systemFolder.empty() ? nullptr : systemFolder.c_str();
   if (!::ShellExecuteExA(&info)) return true;
   const UniqueHandle processHandle(info.hProcess);
   if (WaitsForShellStart(row) && processHandle.IsValid()) ::WaitForSingleObject(processHandle.Get(), INFINITE);

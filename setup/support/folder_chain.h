@@ -7,4 +7,6 @@
 // True when the last folder creation succeeded, that is when the folder was
 // made by this call. A folder that already exists gives false. Paths longer
 // than 259 characters are refused with false.
-bool CreateFolderChain(const std::string& path);
+// With `protectedAccess`, every folder made gets the access Program Files
+// has (protected_folder.h).
+bool CreateFolderChain(const std::string& path, bool protectedAccess = false);

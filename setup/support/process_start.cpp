@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "support/system_folders.h"
+
 UniqueHandle StartProcess(const ProcessStart& start) {
   // CreateProcessA may write into the command line, so it gets a copy.
   std::vector<char> commandLine(start.commandLine.begin(), start.commandLine.end());
@@ -12,9 +14,10 @@ UniqueHandle StartProcess(const ProcessStart& start) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = *start.show;
   }
+  const std::string folder = start.folder.empty() ? SystemFolder() : start.folder;
   PROCESS_INFORMATION process{};
   if (!::CreateProcessA(start.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        start.folder.empty() ? nullptr : start.folder.c_str(), &startup, &process))
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
     return UniqueHandle();
   const UniqueHandle thread(process.hThread);
   return UniqueHandle(process.hProcess);

@@ -15,7 +15,9 @@
 struct ProcessStart {
   std::string program;      // the program file, in full
   std::string commandLine;  // the whole command line, the program's own name first
-  std::string folder;       // the working folder; empty: the caller's current folder
+  // The working folder; empty: the system folder, never the caller's
+  // current folder, which may be a download folder anybody can write to.
+  std::string folder;
   // How its first window shows (SW_HIDE, SW_SHOWNORMAL, ...); nothing: as
   // the program itself decides.
   std::optional<WORD> show;

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+#include <sddl.h>
+
 #include "installer_automation.h"
 #include "ui/res/dialog_resources.h"
 
@@ -402,6 +405,32 @@ TEST_F(SetupWizard, DestinationPageRefusesBadFoldersAndAsksBeforeAnOccupiedOne) 
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(question); }));
   EXPECT_TRUE(::IsWindowVisible(page));
   EXPECT_EQ(FilesIn(occupied), std::vector<std::string>{"other.txt"});
+
+  // An empty folder every user may write into: asked too, No keeps the page.
+  const std::string everybody = package_.Path("Everybody");
+  ASSERT_TRUE(::CreateDirectoryA(everybody.c_str(), nullptr));
+  PSECURITY_DESCRIPTOR open = nullptr;
+  ASSERT_TRUE(
+      ::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;OICI;FA;;;WD)", SDDL_REVISION_1, &open, nullptr));
+  ASSERT_TRUE(::SetFileSecurityA(everybody.c_str(), DACL_SECURITY_INFORMATION, open));
+  ::LocalFree(open);
+  TypeInto(page, kControlEdit, everybody);
+  PressButton(page, kControlNext);
+  question = WaitForOwnedBox(run, page);
+  ASSERT_NE(question, nullptr) << "no question about the folder every user can write";
+  EXPECT_EQ(MessageBoxText(question),
+            "The folder\n\n" + everybody +
+                "\n\nalready exists, and every user of this computer can change what is in it. Whoever changes the "
+                "files of PixoraWizardTest there could have them run with administrator rights. Install "
+                "PixoraWizardTest into it anyway?");
+  ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(question, nullptr), &focus));
+  EXPECT_EQ(focus.hwndFocus, ::GetDlgItem(question, IDNO)) << "No is the default";
+  SaveScreenshot(question, "destination-users-can-write");
+  PressButton(question, IDNO);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(question); }));
+  EXPECT_TRUE(::IsWindowVisible(page));
+  EXPECT_EQ(FilesIn(everybody), std::vector<std::string>{});
+  TypeInto(page, kControlEdit, occupied);
 
   // The same folder as this product's earlier installation: no question.
   SetMachineText(kUninstallKey, "UninstallString", "\"" + occupied + "\\uninstall.exe\"");

@@ -5,6 +5,7 @@
 #include "core/config/language_text.h"
 #include "core/config/setup_config_core.h"
 #include "support/path_rules.h"
+#include "support/protected_folder.h"
 #include "support/wide_text.h"
 #include "support/win_handles.h"
 
@@ -147,6 +148,15 @@ std::string CheckedDestination(HWND page, std::wstring_view typed, SetupConfigCo
   return std::string();
 }
 
+std::string UsersCanWriteQuestion(const std::string& folder, SetupConfigCore& config) {
+  std::string question =
+      "The folder\n\n%1\n\nalready exists, and every user of this computer can change what is in it. "
+      "Whoever changes the files of %ProductName% there could have them run with administrator rights. "
+      "Install %ProductName% into it anyway?";
+  config.ExpandVariables(question);
+  return ReplaceFirstPlaceholder(question, folder);
+}
+
 std::string AcceptDestination(HWND page, std::wstring_view typed, SetupConfigCore& config) {
   DestinationVerdict verdict;
   verdict.folder = CheckedDestination(page, typed, config);
@@ -162,6 +172,11 @@ std::string AcceptDestination(HWND page, std::wstring_view typed, SetupConfigCor
     }
     question = question.WithPlaceholder(ScreenText(verdict.folder));
     if (ShowMessageBox(page, question, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+      return std::string();
+  }
+  if (UsersCanWriteFolder(verdict.folder)) {
+    const std::string question = UsersCanWriteQuestion(verdict.folder, config);
+    if (ShowMessageBox(page, ScreenText(question), caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return std::string();
   }
   return verdict.folder;

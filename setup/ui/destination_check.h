@@ -32,6 +32,10 @@ DestinationVerdict CheckDestination(std::string_view typed, std::size_t longestI
 // reinstall key): then the user is asked before files go in among others.
 bool IsOccupiedByOthers(const std::string& folder, SetupConfigCore& config);
 
+// The question asked before installing into an existing folder that
+// ordinary users can write (No is the default).
+std::string UsersCanWriteQuestion(const std::string& folder, SetupConfigCore& config);
+
 // The message of a refused folder, from the language file or in English.
 ScreenText DestinationFaultText(DestinationFault fault, SetupConfigCore& config);
 

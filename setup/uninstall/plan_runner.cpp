@@ -32,6 +32,10 @@ void PlanRunner::NoteNotRemoved(const std::string& item) {
   notRemoved_.push_back(item);
 }
 
+void PlanRunner::NoteRefused(const std::vector<std::string>& items) {
+  for (const std::string& item : items) NoteNotRemoved(item);
+}
+
 LeftBehind PlanRunner::Left() const {
   return LeftBehind{WaitingForRestart(schedule_.Paths(), schedule_.AfterExit()), notRemoved_};
 }
@@ -41,7 +45,11 @@ void PlanRunner::Run(const RemovalStep& step) {
     case StepKind::RunBeforeUninstall:
       // Run before the first step by RunBeforeUninstall.
       break;
-    case StepKind::Unregister: UnregisterFile(step.path); break;
+    case StepKind::Unregister:
+      // A shared file another program still counts on stays registered
+      // for it: only the release that takes its count to zero unregisters.
+      if (SharedCountAfterRelease(ReadSharedCount(step.path)) == 0) UnregisterFile(step.path);
+      break;
     case StepKind::RemoveFont: Note(RemoveFont(step.path, step.name, schedule_), step); break;
     case StepKind::ReleaseSharedFile: ReleaseSharedFile(step.path); break;
     case StepKind::RemoveFile:

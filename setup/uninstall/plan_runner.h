@@ -31,6 +31,10 @@ public:
   const RemovalStep& NextStep() const { return plan_[next_]; }
   void RunNextStep();
 
+  // Items the plan left out as not the installation's own: they stay and
+  // are listed with what could not be removed.
+  void NoteRefused(const std::vector<std::string>& items);
+
   // Something could not be removed or waits for the next restart.
   bool LeftSomething() const { return leftSomething_; }
   const RestartSchedule& Schedule() const { return schedule_; }

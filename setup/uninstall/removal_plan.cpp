@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log_digests.h"
+
 namespace fmt = uninstall_log_format;
 using fmt::Section;
 
@@ -72,15 +74,17 @@ void FollowRecord(RemovalStep& step, const EarlierValue& before) {
 }
 
 // The values of REGVALUES, each deleted unless the record of earlier values
-// knows what it held; then the values only that record names (the default
-// values a file type wrote into keys that were there before).
+// knows what it held; then the values only that record names, as far as a
+// file type can have written them: below HKCR. A record naming any other
+// value is not the installation's to put back (a Run value would start a
+// program at the next logon).
 std::vector<RemovalStep> ValueSteps(const UninstallLogContents& log, const EarlierValues& earlier) {
   std::vector<RemovalStep> steps = RegistrySteps(log, Section::RegValues, StepKind::DeleteValue);
   for (RemovalStep& step : steps)
     if (const EarlierValue* before = earlier.Find(step.root, step.key, step.name)) FollowRecord(step, *before);
   for (const EarlierValue& before : earlier.Entries()) {
     const std::optional<RegistryHive> hive = RegistryHiveFromName(before.root);
-    if (!hive) continue;
+    if (!hive || *hive != RegistryHive::ClassesRoot) continue;
     RemovalStep step;
     step.hive = *hive;
     step.root = before.root;
@@ -170,6 +174,21 @@ std::vector<RemovalStep> BuildRemovalPlan(const UninstallLogContents& log, std::
 
   for (RemovalStep& step : FolderSteps(log)) plan.Add(std::move(step));
   return std::move(plan.Steps());
+}
+
+void AddRecordDigestSteps(std::vector<RemovalStep>& plan, std::string_view registrationKey) {
+  auto at = std::find_if(plan.begin(), plan.end(), [](const RemovalStep& step) {
+    return step.kind == StepKind::DeleteKey || step.kind == StepKind::DeleteLog;
+  });
+  for (const std::string_view name : {kSetupLogDigestValue, kEarlierValuesDigestValue}) {
+    RemovalStep step;
+    step.kind = StepKind::DeleteValue;
+    step.hive = RegistryHive::LocalMachine;
+    step.root = "HKLM";
+    step.key = std::string(registrationKey);
+    step.name = std::string(name);
+    at = plan.insert(at, std::move(step)) + 1;
+  }
 }
 
 std::string DescribeStep(const RemovalStep& step) {

@@ -61,5 +61,11 @@ constexpr std::string_view kDefaultValueName = "(Default)";
 std::vector<RemovalStep> BuildRemovalPlan(const UninstallLogContents& log, std::string_view logPath,
                                           std::string_view selfPath, const EarlierValues& earlier = EarlierValues());
 
+// Steps that delete the digests of the uninstall records from the
+// registration below HKLM (a key the log does not know by these values),
+// put just before the first key step, so that they do not keep the
+// registration's key from going.
+void AddRecordDigestSteps(std::vector<RemovalStep>& plan, std::string_view registrationKey);
+
 // For progress and messages: what a step works on, as one line.
 std::string DescribeStep(const RemovalStep& step);

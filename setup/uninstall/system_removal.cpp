@@ -37,6 +37,20 @@ std::string FontsKey() {
 
 }  // namespace
 
+bool ReachedThroughReparsePoint(const std::string& path) {
+  // From the first folder below the drive's root down to the item itself:
+  // a junction or link anywhere on the way could lead out of the places
+  // the removal may touch. A step that is not there ends the walk: nothing
+  // below it exists to be reached.
+  for (std::size_t end = path.find('\\', 3);; end = path.find('\\', end + 1)) {
+    const std::string step = path.substr(0, end);
+    const DWORD attributes = ::GetFileAttributesA(step.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    if (end == std::string::npos) return false;
+  }
+}
+
 bool RestartSchedule::Schedule(const std::string& path) {
   if (!::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
   paths_.push_back(path);
@@ -49,6 +63,7 @@ void RestartSchedule::ScheduleAfterExit(const std::string& path) {
 }
 
 Outcome DeleteFileOrSchedule(const std::string& path, RestartSchedule& schedule) {
+  if (ReachedThroughReparsePoint(path)) return Outcome::Failed;
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(::GetLastError()) ? Outcome::Absent : Outcome::Failed;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Outcome::Failed;
@@ -61,6 +76,7 @@ Outcome DeleteFileOrSchedule(const std::string& path, RestartSchedule& schedule)
 }
 
 Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedule) {
+  if (ReachedThroughReparsePoint(path)) return Outcome::Failed;
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(::GetLastError()) ? Outcome::Absent : Outcome::Failed;
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::Kept;
@@ -157,7 +173,7 @@ Outcome RemoveFont(const std::string& path, const std::string& valueName, Restar
 }
 
 void UnregisterFile(const std::string& path) {
-  if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES || ReachedThroughReparsePoint(path)) return;
   const std::string folder = SystemFolder();
   const std::string program = Regsvr32Path(folder);
   if (program.empty()) return;

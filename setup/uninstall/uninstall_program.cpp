@@ -1,6 +1,7 @@
 #include "uninstall/uninstall_program.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <exception>
@@ -9,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/log_digests_store.h"
+#include "support/admin_mutex.h"
 #include "support/binary_file.h"
 #include "support/files_in_use.h"
 #include "support/product_lock.h"
@@ -21,6 +24,7 @@
 #include "engine/uninstall_log_format.h"
 #include "uninstall/confirm_dialog.h"
 #include "uninstall/left_behind.h"
+#include "uninstall/ownership_rules.h"
 #include "uninstall/plan_runner.h"
 #include "uninstall/progress_dialog.h"
 #include "uninstall/removal_plan.h"
@@ -105,17 +109,31 @@ LogRead ReadWholeFile(const std::string& path, std::string& bytes) {
   return size == 0 || (file.Read(bytes.data(), size, done) && done == size) ? LogRead::Read : LogRead::Unreadable;
 }
 
-// The values as they were before the installation, from the record beside
-// the log, when the log lists it. Without it (an older installation, or a
-// record that cannot be read) every listed value is deleted, as before.
-EarlierValues ReadEarlierValuesBeside(const UninstallLogContents& log, const std::string& folder) {
+// The record of earlier values beside the log, read once, so that what is
+// checked is what is used; nothing when the log does not list it or it
+// cannot be read.
+struct EarlierRecord {
+  bool listed = false;
+  std::optional<std::string> bytes;
+};
+
+EarlierRecord ReadEarlierRecordBeside(const UninstallLogContents& log, const std::string& folder) {
   const std::string path = folder + "\\" + std::string(kEarlierValuesFileName);
   const std::vector<std::string>& files = log.Lines(uninstall_log_format::Section::AppFiles);
-  if (std::none_of(files.begin(), files.end(), [&](const std::string& file) { return SamePath(file, path); }))
-    return EarlierValues();
+  EarlierRecord record;
+  record.listed =
+      std::any_of(files.begin(), files.end(), [&](const std::string& file) { return SamePath(file, path); });
   std::string bytes;
-  if (ReadWholeFile(path, bytes) != LogRead::Read) return EarlierValues();
-  std::optional<EarlierValues> values = ReadEarlierValues(std::move(bytes));
+  if (record.listed && ReadWholeFile(path, bytes) == LogRead::Read) record.bytes = std::move(bytes);
+  return record;
+}
+
+// The values as they were before the installation, from that record.
+// Without it (an older installation, or a record that cannot be read)
+// every listed value is deleted, as before.
+EarlierValues EarlierValuesOf(const EarlierRecord& record) {
+  if (!record.bytes) return EarlierValues();
+  std::optional<EarlierValues> values = ReadEarlierValues(*record.bytes);
   return values ? std::move(*values) : EarlierValues();
 }
 
@@ -134,12 +152,66 @@ std::vector<std::string> TextLinesOf(const UninstallLogContents& log, const std:
   return lines;
 }
 
+// The registration of this uninstaller and the digests it keeps. It is
+// found by the program it starts, not by the name the log gives, which
+// whoever changed the log could have changed too. No digests: an
+// installation by an earlier version of the installer, removed as before.
+struct Registration {
+  std::optional<std::string> key;
+  LogDigests digests;
+};
+
+Registration FindOwnRegistration(const std::string& selfPath, const RunOutput& output) {
+  Registration registration;
+  registration.key = FindRegistrationOf(selfPath);
+  if (!registration.key) {
+    output.Note("No registration in the list of installed programs starts this uninstaller.");
+    return registration;
+  }
+  registration.digests = ReadLogDigests(*registration.key);
+  if (!registration.digests.Any())
+    output.Note("The registration HKLM\\" + *registration.key + " keeps no digests of the uninstall records.");
+  return registration;
+}
+
+// Why the records differ from what the installation wrote; empty when they
+// do not, or when there are no digests to compare with.
+std::string RecordsProblem(const LogDigests& digests, const std::string& logBytes, const EarlierRecord& earlier) {
+  if (!digests.Any()) return std::string();
+  std::string problem = StoredLogProblem(digests.setupLog, logBytes, kLogName);
+  if (problem.empty() && earlier.listed)
+    problem = StoredLogProblem(digests.earlierValues, earlier.bytes, kEarlierValuesFileName);
+  return problem;
+}
+
+std::string ShellFolder(int csidl) {
+  char path[MAX_PATH] = {};
+  return ::SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) ? std::string(path) : std::string();
+}
+
+// The places whose contents the removal may touch, from the system, not
+// from the log.
+OwnPlaces PlacesOf(const std::string& appFolder) {
+  OwnPlaces places;
+  places.appFolder = appFolder;
+  for (const int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU,
+                          CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_STARTUP, CSIDL_COMMON_STARTUP})
+    places.linkFolders.push_back(ShellFolder(csidl));
+  const std::string appData = ShellFolder(CSIDL_APPDATA);
+  if (!appData.empty()) {
+    places.linkFolders.push_back(appData + "\\Microsoft\\Internet Explorer\\Quick Launch");
+    places.madeChains.push_back({appData, places.linkFolders.back()});
+  }
+  places.systemFolders = {SystemFolder(), ShellFolder(CSIDL_FONTS), ShellFolder(CSIDL_PROGRAM_FILES_COMMON)};
+  return places;
+}
+
 // Held for the whole run. A second uninstaller for the same log (a double
 // click) must not run the removal too: every shared count would be let go
 // of twice, and another program's files could go with them.
 UniqueHandle TakeRunLock(const std::string& logPath, bool& alreadyRunning) {
-  UniqueHandle lock(::CreateMutexA(nullptr, FALSE, RunLockName(logPath).c_str()));
-  alreadyRunning = lock.IsValid() && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  UniqueHandle lock;
+  alreadyRunning = TakeAdminMutex(RunLockName(logPath), lock) == AdminMutexOutcome::TakenElsewhere;
   return lock;
 }
 
@@ -189,6 +261,15 @@ void ReportWhatWasLeft(HINSTANCE instance, const UninstallTexts& texts, const Pl
   restart.Restart();
 }
 
+int RefuseChangedRecords(const RunOutput& output, const std::string& path, const std::string& problem) {
+  output.Problem("The uninstall record " + path +
+                 " does not match the one kept when the program was installed: " + problem +
+                 ". The uninstaller does not act on a changed record, as it could remove or change things that "
+                 "are not the program's.\n\nNothing has been changed. Install the program again into the same "
+                 "folder, then remove it.");
+  return kExitRecordsChanged;
+}
+
 int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOutput& output, SessionRestart& restart) {
   const std::string selfPath = RunningProgramPath();
   const std::string folder = SplitAtLastBackslash(selfPath).folder;
@@ -211,6 +292,8 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     return kExitAlreadyRunning;
   }
 
+  const Registration registration = FindOwnRegistration(selfPath, output);
+  const LogDigests& digests = registration.digests;
   std::string bytes;
   switch (ReadWholeFile(logPath, bytes)) {
     case LogRead::Read: break;
@@ -225,12 +308,16 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
   std::string text = bytes;
   uninstall_log_format::UnscrambleLog(text);
   const unsigned codePage = uninstall_log_format::LogDialogCodePage(text);
-  const CheckedLog log = CheckUninstallLog(std::move(bytes));
+  // A damaged log is named as such; a well-formed one that is not what
+  // the installation wrote is refused before any of it is used.
+  const CheckedLog log = CheckUninstallLog(bytes);
   if (!log.contents) {
     output.Problem("The uninstall log " + logPath + " cannot be used: " + log.problem +
                    ".\n\nNothing has been changed.");
     return kExitUnusableLog;
   }
+  const std::string changed = RecordsProblem(digests, bytes, EarlierRecord{});
+  if (!changed.empty()) return RefuseChangedRecords(output, logPath, changed);
 
   UninstallTexts texts = UninstallTextsFromCommon(TextLinesOf(*log.contents, folder));
   // A code page this system cannot convert reads as the system's, as
@@ -238,8 +325,16 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
   if (CodePageInstalled(codePage)) texts.codePage = codePage;
   output.OpenDefaultLog(texts.applicationName);
   output.Note("Uninstall log: " + logPath + ", product: " + texts.applicationName);
-  std::vector<RemovalStep> plan =
-      BuildRemovalPlan(*log.contents, logPath, selfPath, ReadEarlierValuesBeside(*log.contents, folder));
+  const EarlierRecord earlier = ReadEarlierRecordBeside(*log.contents, folder);
+  const std::string recordChanged = RecordsProblem(digests, bytes, earlier);
+  if (!recordChanged.empty())
+    return RefuseChangedRecords(output, folder + "\\" + std::string(kEarlierValuesFileName), recordChanged);
+  OwnPlan own = KeepOwnSteps(BuildRemovalPlan(*log.contents, logPath, selfPath, EarlierValuesOf(earlier)),
+                             WithRecordedFolders(PlacesOf(folder), *log.contents),
+                             [](const std::string& path) { return ReadSharedCount(path).has_value(); });
+  for (const std::string& refused : own.refused) output.Note("Not the installation's own, left as it is: " + refused);
+  std::vector<RemovalStep> plan = std::move(own.steps);
+  if (registration.key) AddRecordDigestSteps(plan, *registration.key);
   if (switches.dryRun && output.Quiet()) {
     output.Note("Dry run: nothing has been changed. Removing would carry out these steps:");
     for (const std::string& line : DryRunLines(plan)) output.Note(line);
@@ -281,6 +376,7 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     output.Note("Shared file no other program counts on any more, kept: " + path);
     return SharedAnswer::Keep;
   });
+  runner.NoteRefused(own.refused);
   if (!runner.RunBeforeUninstall()) {
     const std::string failure = "The program that prepares the removal reported a failure. Nothing has been removed.";
     output.Note("Error: " + failure);

@@ -28,6 +28,7 @@ enum UninstallExit : int {
   kExitAlreadyRunning = 5,      // another uninstaller works on the same log: nothing changed
   kExitDryRun = 6,              // -i: what would be removed was shown; nothing changed
   kExitUnknownSwitch = 7,       // a switch the uninstaller does not know: nothing changed
+  kExitRecordsChanged = 8,      // setup.log or setupreg.log differs from the registration's digest: nothing changed
   kExitLogNotWritten = 1622,    // the log -l names cannot be written: nothing changed
   kExitRestartRequired = 3010,  // -q: removed, but files in use go at the next restart
   // kExitAnotherInstallationRuns (1618, support/product_lock.h): setup.exe or

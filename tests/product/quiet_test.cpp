@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+#include <sddl.h>
+
+#include "engine/uninstall_log_format.h"
 #include "installer_automation.h"
 #include "product_state.h"
+#include "support/product_lock_rules.h"
 
 namespace {
 
@@ -417,6 +422,266 @@ TEST_F(QuietProduct, AFolderThatCannotBeUsedEndsWith1639WithoutAWindow) {
     EXPECT_TRUE(Contains(text, " cannot be used: ")) << text;
   }
   EXPECT_EQ(Snapshot(places_), before_);
+}
+
+// The uninstall records lie in the application folder, which an ordinary
+// user may be able to write; the elevated uninstaller acts on them only
+// while they are what the installation wrote.
+class QuietRecords : public QuietProduct {
+protected:
+  static std::string SetupLog() { return std::string(kTarget) + "\\setup.log"; }
+  static std::string EarlierValuesLog() { return std::string(kTarget) + "\\setupreg.log"; }
+  // Outside every folder the installation made.
+  static std::string Victim() { return "C:\\pixora-victim.txt"; }
+  void TearDown() override {
+    ::DeleteFileA(Victim().c_str());
+    QuietProduct::TearDown();
+  }
+
+  // The record's text with `line` put in just after `header`, scrambled
+  // again as the installer stores it.
+  static std::string WithLine(std::string stored, const std::string& header, const std::string& line) {
+    uninstall_log_format::UnscrambleLog(stored);
+    const std::size_t at = stored.find(header + "\r\n");
+    EXPECT_NE(at, std::string::npos) << header;
+    if (at != std::string::npos) stored.insert(at + header.size() + 2, line + "\r\n");
+    uninstall_log_format::ScrambleLog(stored);
+    return stored;
+  }
+
+  WatchedRun UninstallQuietly(const std::string& logName, std::string& log) {
+    const std::string program = std::string(kTarget) + "\\uninstall.exe";
+    const std::string logPath = LogPath(logName);
+    ::DeleteFileA(logPath.c_str());
+    const WatchedRun run = RunWatched(program, "\"" + program + "\" -q -l \"" + logPath + "\"", std::string());
+    ExpectNoWindow(run);
+    log = ReadBytes(logPath);
+    return run;
+  }
+};
+
+// A REG_SZ value as setupreg.log stores its bytes: pairs of hex digits.
+std::string HexOfText(const std::string& text) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const char c : text + std::string(1, '\0')) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 0x0F];
+  }
+  return hex;
+}
+
+TEST_F(QuietRecords, EditedRecordsAreRefusedWith8AndChangeNothing) {
+  InstallQuietly("records-install.log");
+  ASSERT_TRUE(WriteBytes(Victim(), "not the product's"));
+  const std::string setupLog = ReadBytes(SetupLog());
+  const std::string earlierValues = ReadBytes(EarlierValuesLog());
+  ASSERT_FALSE(setupLog.empty());
+  ASSERT_FALSE(earlierValues.empty());
+  const std::vector<std::string> installed = Snapshot(places_);
+  const std::vector<std::string> installedFiles = TreeOf(kTarget);
+  const std::vector<std::string> registration = MachineValues(kUninstallKey);
+  const char kRun[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+  struct Edit {
+    const char* what;
+    std::string path;
+    std::string bytes;  // empty: the file is taken away
+  };
+  const Edit edits[] = {
+      {"a file outside the installation", SetupLog(), WithLine(setupLog, "[APPFILES]", Victim())},
+      {"a network path", SetupLog(), WithLine(setupLog, "[APPFILES]", "\\\\server\\share\\victim.txt")},
+      {"a path through ..", SetupLog(),
+       WithLine(setupLog, "[APPFILES]", std::string(kTarget) + "\\..\\..\\pixora-victim.txt")},
+      {"a before-uninstall command", SetupLog(),
+       WithLine(setupLog, "[RUNAPPS]", "BeforeUninstall=C:\\windows\\system32\\cmd.exe,/c echo x>C:\\Tools\\ran.txt")},
+      {"a Run value to put back", EarlierValuesLog(),
+       WithLine(earlierValues, "[EARLIERVALUES]",
+                std::string("HKLM,") + kRun + ",Planted,1," + HexOfText("C:\\Tools\\planted.exe"))},
+      {"no setupreg.log", EarlierValuesLog(), std::string()},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    if (edit.bytes.empty())
+      ASSERT_TRUE(::DeleteFileA(edit.path.c_str()));
+    else
+      ASSERT_TRUE(WriteBytes(edit.path, edit.bytes));
+    std::string log;
+    EXPECT_EQ(UninstallQuietly("records-refused.log", log).exitCode, 8);
+    EXPECT_TRUE(Contains(log, "does not match the one kept when the program was installed")) << log;
+    EXPECT_TRUE(Contains(log, "Uninstall ended with exit code 8.")) << log;
+    // The records as written again, so that the edit is the only
+    // difference there could be.
+    ASSERT_TRUE(WriteBytes(SetupLog(), setupLog));
+    ASSERT_TRUE(WriteBytes(EarlierValuesLog(), earlierValues));
+    EXPECT_EQ(Snapshot(places_), installed);
+    EXPECT_EQ(TreeOf(kTarget), installedFiles);
+    EXPECT_EQ(MachineValues(kUninstallKey), registration);
+    EXPECT_EQ(ReadBytes(Victim()), "not the product's");
+    EXPECT_FALSE(PathExists("C:\\Tools\\ran.txt"));
+    std::string planted;
+    EXPECT_FALSE(ReadMachineText(kRun, "Planted", planted));
+  }
+
+  // The records as written remove the product; what is not its own stays.
+  std::string log;
+  EXPECT_EQ(UninstallQuietly("records-intact.log", log).exitCode, 0) << log;
+  setup_gui::WaitUntil([] { return !PathExists(kTarget); }, 20000);
+  EXPECT_FALSE(PathExists(kTarget));
+  EXPECT_EQ(ReadBytes(Victim()), "not the product's");
+  EXPECT_FALSE(MachineKeyExists(kUninstallKey));
+}
+
+// An installation by an earlier version keeps no digests: its records are
+// used as they are, as before.
+TEST_F(QuietRecords, AnInstallationWithoutDigestsIsRemovedAsBefore) {
+  InstallQuietly("records-earlier.log");
+  std::string digest;
+  ASSERT_TRUE(ReadMachineText(kUninstallKey, "SetupLogSHA256", digest));
+  EXPECT_EQ(digest.size(), 64u);
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  ::RegDeleteValueA(key, "SetupLogSHA256");
+  ::RegDeleteValueA(key, "SetupRegLogSHA256");
+  ::RegCloseKey(key);
+  std::string log;
+  EXPECT_EQ(UninstallQuietly("records-earlier-removal.log", log).exitCode, 0) << log;
+  EXPECT_TRUE(Contains(log, "keeps no digests of the uninstall records")) << log;
+  setup_gui::WaitUntil([] { return !PathExists(kTarget); }, 20000);
+  EXPECT_FALSE(PathExists(kTarget));
+}
+
+// Installing again over an edited record does not carry the edit into the
+// new, authenticated one.
+TEST_F(QuietRecords, ReinstallingOverAnEditedRecordDoesNotKeepIt) {
+  InstallQuietly("records-first.log");
+  ASSERT_TRUE(WriteBytes(Victim(), "not the product's"));
+  ASSERT_TRUE(WriteBytes(SetupLog(), WithLine(ReadBytes(SetupLog()), "[APPFILES]", Victim())));
+  const std::string second = InstallQuietly("records-second.log");
+  EXPECT_TRUE(Contains(second,
+                       "The earlier installation's record is not kept: setup.log was changed after the "
+                       "installation."))
+      << second;
+  std::string log;
+  EXPECT_EQ(UninstallQuietly("records-after-second.log", log).exitCode, 0) << log;
+  EXPECT_EQ(ReadBytes(Victim()), "not the product's");
+  EXPECT_FALSE(Contains(log, Victim())) << log;
+}
+
+// Any user can make an object of the lock's name before an administrator
+// installs: one with no owner and full access for all, and one that lets
+// nobody in. Neither keeps setup.exe or the uninstaller from running.
+TEST_F(QuietProduct, LockObjectsAnotherProcessMadeFirstBlockNeitherSetupNorTheUninstaller) {
+  const std::string name = ProductLockName("Pixora");
+  const HANDLE open = ::CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(open, nullptr);
+  SECURITY_ATTRIBUTES closed{sizeof closed, nullptr, FALSE};
+  SECURITY_DESCRIPTOR noAccess{};
+  ::InitializeSecurityDescriptor(&noAccess, SECURITY_DESCRIPTOR_REVISION);
+  ACL emptyAcl{};
+  ::InitializeAcl(&emptyAcl, sizeof emptyAcl, ACL_REVISION);
+  ::SetSecurityDescriptorDacl(&noAccess, TRUE, &emptyAcl, FALSE);
+  closed.lpSecurityDescriptor = &noAccess;
+  const HANDLE shut = ::CreateMutexA(&closed, FALSE, (name + ".2").c_str());
+  ASSERT_NE(shut, nullptr);
+
+  InstallQuietly("squatted-install.log");
+  EXPECT_TRUE(PathExists(std::string(kTarget) + "\\pixora.exe"));
+  const std::string program = std::string(kTarget) + "\\uninstall.exe";
+  const WatchedRun removal = RunWatched(program, "\"" + program + "\" -q", std::string());
+  ExpectNoWindow(removal);
+  EXPECT_EQ(removal.exitCode, 0);
+  ::CloseHandle(shut);
+  ::CloseHandle(open);
+}
+
+// Started from another folder, as deployment tools start installers:
+// setup.exe installs from the setup.zip beside it, not from one in the
+// current folder.
+TEST_F(QuietProduct, SetupStartedFromAnotherFolderInstallsFromItsOwn) {
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  const std::string elsewhere = std::string(temp) + "quiet-elsewhere-" + std::to_string(::GetCurrentProcessId());
+  RemoveTree(elsewhere);
+  ASSERT_TRUE(::CreateDirectoryA(elsewhere.c_str(), nullptr));
+  ASSERT_TRUE(WriteBytes(elsewhere + "\\setup.zip", "not the package's archive"));
+  const std::string log = LogPath("quiet-elsewhere.log");
+  const std::string program = DistPath("setup.exe");
+  const WatchedRun run =
+      RunWatched(program, "\"" + program + "\" -q -t C:\\Tools\\Pixora -l \"" + log + "\"", elsewhere);
+  RemoveTree(elsewhere);
+  ExpectNoWindow(run);
+  EXPECT_EQ(run.exitCode, 0) << ReadBytes(log);
+  for (const std::string& entry : kZipEntries)
+    EXPECT_GT(ReadBytes(std::string(kTarget) + "\\" + entry).size(), 100u) << entry;
+}
+
+// An existing folder every user may write into: a quiet run refuses it
+// with 1639, the answer the destination page's question defaults to.
+TEST_F(QuietProduct, AnExistingFolderEveryUserCanWriteIsRefusedWith1639) {
+  const std::string folder = std::string(kToolsFolder) + "\\Everybody";
+  ::CreateDirectoryA(kToolsFolder, nullptr);
+  ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+  PSECURITY_DESCRIPTOR everybody = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;OICI;FA;;;WD)", SDDL_REVISION_1, &everybody,
+                                                                     nullptr));
+  ASSERT_TRUE(::SetFileSecurityA(folder.c_str(), DACL_SECURITY_INFORMATION, everybody));
+  ::LocalFree(everybody);
+  const std::string log = LogPath("quiet-everybody.log");
+  const WatchedRun run = RunSetupQuietly(kDist, "-q -t \"" + folder + "\" -l \"" + log + "\"");
+  ExpectNoWindow(run);
+  EXPECT_EQ(run.exitCode, 1639);
+  const std::string text = ReadBytes(log);
+  EXPECT_TRUE(Contains(text, "every user of this computer can change what is in it")) << text;
+  EXPECT_EQ(TreeOf(folder), std::vector<std::string>{});
+  EXPECT_EQ(Snapshot(places_), before_);
+}
+
+// The Linux path of a Windows path under Wine; empty elsewhere.
+std::string UnixPathOf(const std::string& path) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return std::string();
+  std::wstring wide(path.begin(), path.end());
+  char* name = unixName(wide.c_str());
+  if (!name) return std::string();
+  std::string result(name);
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return result;
+}
+
+// A symbolic link made on the Linux side, which Wine shows as a reparse
+// point; Wine's own CreateSymbolicLink makes nothing.
+bool MakeLink(const std::string& link, const std::string& target) {
+  const std::string command = "/bin/ln -s \"" + UnixPathOf(target) + "\" \"" + UnixPathOf(link) + "\"";
+  PROCESS_INFORMATION process{};
+  if (!gui_automation::StartProcess("Z:\\bin\\ln", command, std::string(), process)) return false;
+  ::WaitForSingleObject(process.hProcess, 30000);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return (::GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The Start-menu folder the log lists, swapped for a link to another folder
+// that holds files of the same names: the uninstaller does not follow it.
+TEST_F(QuietRecords, AFolderSwappedForALinkIsNotFollowed) {
+  InstallQuietly("link-install.log");
+  if (UnixPathOf(kTarget).empty()) GTEST_SKIP() << "links are made on the Linux side of Wine";
+  const std::string elsewhere = "C:\\pixora-elsewhere";
+  RemoveTree(elsewhere);
+  ASSERT_TRUE(::CreateDirectoryA(elsewhere.c_str(), nullptr));
+  ASSERT_TRUE(WriteBytes(elsewhere + "\\Pixora.lnk", "someone else's"));
+  RemoveTree(places_.programFolder);
+  ASSERT_TRUE(MakeLink(places_.programFolder, elsewhere));
+
+  std::string log;
+  EXPECT_EQ(UninstallQuietly("link-removal.log", log).exitCode, 4) << log;
+  EXPECT_EQ(ReadBytes(elsewhere + "\\Pixora.lnk"), "someone else's") << log;
+  // The link itself goes, not what it leads to.
+  ::RemoveDirectoryA(places_.programFolder.c_str());
+  ::DeleteFileA(places_.programFolder.c_str());
+  RemoveTree(elsewhere);
 }
 
 }  // namespace

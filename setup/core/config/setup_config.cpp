@@ -56,8 +56,8 @@ public:
     return SettingsFile(folder, name).Text();
   }
 
-  bool FileExistsInCurrentFolder(const std::string& name) override {
-    const DWORD attributes = ::GetFileAttributesA(name.c_str());
+  bool FileExists(const std::string& path) override {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 

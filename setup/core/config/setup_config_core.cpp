@@ -6,6 +6,7 @@
 #include "core/config/language_text.h"
 #include "core/config/windows_requirements.h"
 #include "support/file_exception.h"
+#include "support/path_rules.h"
 
 namespace {
 
@@ -101,8 +102,14 @@ void SetupConfigCore::Load() {
   ReadFinishKeys();
   SetPageSwitches();
 
-  if (!environment_->FileExistsInCurrentFolder("setup.zip"))
-    throw FileException("setup.zip", FileException::FileNotFound);
+  // Beside setup.exe, as Setup.ini is, whatever the current folder: a
+  // deployment tool may start \\server\pkg\setup.exe from anywhere, and an
+  // archive lying in that other folder is nobody's to install.
+  if (!environment_->FileExists(ArchivePath())) throw FileException("setup.zip", FileException::FileNotFound);
+}
+
+std::string SetupConfigCore::ArchivePath() const {
+  return JoinFolderAndName(environment_->ProgramFolder(), "setup.zip");
 }
 
 void SetupConfigCore::SetFolderVariables() {

@@ -53,6 +53,8 @@ public:
 
   std::string ProductName() const { return GetVariable("ProductName"); }
   std::string AppDir() const { return GetVariable("AppDir"); }
+  // setup.zip in the folder of setup.exe.
+  std::string ArchivePath() const;
   std::string OutputProgramGroup() const { return GetVariable("OutputProgramGroup"); }
   std::string DefaultInstallationPath() const { return GetVariable("DefaultInstallationPath"); }
   std::string DefaultDirectoryName() const { return GetVariable("DefaultDirectoryName"); }

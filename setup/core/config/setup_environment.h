@@ -29,8 +29,8 @@ public:
   // The bytes of folder\name; throws FileException (CannotOpen, naming the
   // file without its folder) when it cannot be read.
   virtual SettingsText LoadSettings(const std::string& folder, const std::string& name) = 0;
-  // Whether a file (not a folder) of this name is in the current folder.
-  virtual bool FileExistsInCurrentFolder(const std::string& name) = 0;
+  // Whether a file (not a folder) is at this full path.
+  virtual bool FileExists(const std::string& path) = 0;
   // Whether texts of this code page can be converted for the screen.
   virtual bool CodePageInstalled(unsigned codePage) { return true; }
 };

@@ -9,6 +9,7 @@
 #include "core/driver/page_runner.h"
 #include "support/wide_text.h"
 #include "support/session_restart.h"
+#include "support/path_rules.h"
 #include "support/process_start.h"
 #include "support/win_exception.h"
 #include "support/windows_version.h"
@@ -185,6 +186,10 @@ void MainWindow::Closing() {
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
     info.lpFile = readme.c_str();
+    // The viewer starts in the readme's folder, not in setup's current
+    // one (the download folder).
+    const std::string readmeFolder = SplitAtLastBackslash(readme).folder;
+    info.lpDirectory = readmeFolder.empty() ? nullptr : readmeFolder.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (::ShellExecuteExA(&info) && info.hProcess) {
       UniqueHandle viewer(info.hProcess);

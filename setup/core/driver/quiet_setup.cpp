@@ -20,6 +20,7 @@
 #include "support/exception_report.h"
 #include "support/failure_report.h"
 #include "support/product_lock.h"
+#include "support/protected_folder.h"
 #include "support/run_log.h"
 #include "support/run_log_rules.h"
 #include "support/windows_version.h"
@@ -162,6 +163,13 @@ bool QuietSetup::TakeDestination() {
     log_.Line("Error: the folder " + verdict.folder +
               " already holds other files and is not an earlier installation of " + config_->ProductName() +
               "; choose an empty or new folder.");
+    return false;
+  }
+  // The answer the page's question defaults to.
+  if (UsersCanWriteFolder(verdict.folder)) {
+    log_.Line("Error: the folder " + verdict.folder +
+              " already exists and every user of this computer can change what is in it; choose a new folder "
+              "or one only administrators can change.");
     return false;
   }
   config_->SetVariable("DefaultInstallationPath", verdict.folder);

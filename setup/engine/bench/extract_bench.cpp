@@ -39,7 +39,7 @@ public:
   SettingsText LoadSettings(const std::string&, const std::string& name) override {
     throw FileException(name, FileException::CannotOpen);
   }
-  bool FileExistsInCurrentFolder(const std::string&) override { return true; }
+  bool FileExists(const std::string&) override { return true; }
 };
 
 std::vector<std::string> ReadLines(const char* path) {

@@ -2,6 +2,7 @@
 
 #include "core/config/progress_commands.h"
 #include "gui_automation_shared.h"
+#include "support/path_rules.h"
 
 #include <commctrl.h>
 
@@ -17,6 +18,11 @@ namespace {
 FakeSystem SystemWithScript(const std::string& script) {
   FakeSystem system;
   system.files["Setup.ini"] = script;
+  // The tests put setup.zip into the current folder, which stands in for
+  // the folder of setup.exe.
+  char current[MAX_PATH] = {};
+  ::GetCurrentDirectoryA(MAX_PATH, current);
+  system.programFolder = WithoutTrailingBackslash(current);
   system.files["English.dat"] = CrLf({"[UNINSTALL_DIALOG]", "Uninstall", "Remove everything?"});
   return system;
 }

@@ -316,11 +316,10 @@ TEST_P(OverwriteModes, DecideWhetherTheArchiveCopyReplacesTheInstalledFile) {
 
   const std::string now = ReadFileBytes(target);
   EXPECT_EQ(now.find(kExistingMarker) == std::string::npos, c.replaced);
-  // Replaced or kept by its version or date, the row counts as installed.
-  // Kept by "never" (modes from 7, and negative ones), the file that was
-  // there is not the installation's: the uninstaller must leave it.
-  const bool never = c.mode < 0 || c.mode > 6;
-  EXPECT_EQ(run.Recorded(target), !never);
+  // A file kept, by its version, its date or "never", is not the
+  // installation's: whoever could write the folder put it there, and the
+  // uninstaller must leave it.
+  EXPECT_EQ(run.Recorded(target), c.replaced);
   // No temporary file stays.
   EXPECT_EQ(FilesIn(run.scratch.Path()), std::vector<std::string>{"target.dat"});
 }
@@ -405,6 +404,30 @@ TEST(FileInstaller, SelfRegistrationRunsTheNamedRegistrarWithQuotedPaths) {
   EXPECT_EQ(ReadFileBytes(logPath), expected);
   EXPECT_EQ(run.Entries(uninstall_log_format::Section::RegDlls), std::vector<std::string>{target});
   EXPECT_FALSE(run.Recorded(unrecorded));
+}
+
+// A library planted in an existing folder with a higher version is kept by
+// the overwrite rule; it must not be registered as administrator, nor
+// listed for the uninstaller to unregister and delete. The same library
+// listed by the product's earlier record is the product's and is.
+TEST(FileInstaller, AKeptLibraryIsRegisteredOnlyWhenTheEarlierRecordListsIt) {
+  FileInstallerRun run;
+  const std::string logPath = run.Path("regsvr32.log");
+  ::SetEnvironmentVariableA("PIXORA_REGSVR32_LOG", logPath.c_str());
+  const std::string planted = run.scratch.WriteFile("planted.dll", ReadFileBytes(TestFixture("version_1_2_0_7.dll")));
+  run.Install("Lib/Version5.dll", planted, 2, 1);
+  EXPECT_EQ(ReadFileBytes(logPath), "<missing>");
+  EXPECT_FALSE(run.Recorded(planted));
+  EXPECT_TRUE(run.Entries(uninstall_log_format::Section::RegDlls).empty());
+  EXPECT_EQ(ReadFileBytes(planted), ReadFileBytes(TestFixture("version_1_2_0_7.dll")));
+
+  UninstallLogContents earlier;
+  earlier.sections[static_cast<std::size_t>(uninstall_log_format::Section::AppFiles)] = {planted};
+  run.log.KeepEarlier(earlier);
+  run.Install("Lib/Version5.dll", planted, 2, 1);
+  ::SetEnvironmentVariableA("PIXORA_REGSVR32_LOG", nullptr);
+  EXPECT_EQ(ReadFileBytes(logPath), "\"" + TestFixture("Regsvr32.exe") + "\" /s \"" + planted + "\"\r\n");
+  EXPECT_TRUE(run.Recorded(planted));
 }
 
 // Without a registrar named, the system folder's regsvr32.exe registers;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <windows.h>
 #include <shlwapi.h>
 
@@ -230,15 +232,23 @@ TEST_F(WorkerTest, MissingArchiveFailsTheRunNamingItAndWritesNoLog) {
   };
   EXPECT_EQ(Run(config, options), command::InstallFailed);
   ASSERT_TRUE(escaped_);
+  const auto Lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
   try {
     std::rethrow_exception(escaped_);
   } catch (const InstallFailure& e) {
     EXPECT_EQ(e.What(), InstallFailure::ArchiveNotOpened);
-    EXPECT_EQ(e.Path(), "setup.zip");
+    // The one beside setup.exe, named in full.
+    EXPECT_EQ(Lower(e.Path()), Lower(source_.Child("setup.zip")));
   }
   // One message: what failed, and that nothing stayed.
   ASSERT_EQ(reported.size(), 1u);
-  EXPECT_EQ(reported[0].rfind("Installation Failed|Setup cannot read its archive setup.zip.\n\n", 0), 0u)
+  EXPECT_EQ(
+      Lower(reported[0])
+          .rfind(Lower("Installation Failed|Setup cannot read its archive " + source_.Child("setup.zip") + ".\n\n"), 0),
+      0u)
       << reported[0];
   EXPECT_NE(reported[0].find("Nothing was installed."), std::string::npos) << reported[0];
   EXPECT_EQ(FilesIn(app_.Path()), std::vector<std::string>{});

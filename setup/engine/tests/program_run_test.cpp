@@ -75,14 +75,18 @@ TEST_F(ProgramRunTest, DirectStartPassesPathArgumentsFolderAndShowCommand) {
   EXPECT_EQ(record.at("show"), "3");
 }
 
-TEST_F(ProgramRunTest, RowWithOnlyTheProgramRunsHiddenInTheCurrentFolder) {
+// Without a working folder the program runs in the system folder, never in
+// the installer's current one (a download folder anybody may write to).
+TEST_F(ProgramRunTest, RowWithOnlyTheProgramRunsHiddenInTheSystemFolder) {
   const std::string probe = PlaceProbe("probe.exe");
   const CurrentFolderScope current(scratch_.Path());
   EXPECT_TRUE(ProgramRun(probe).Execute());
   ASSERT_TRUE(HasRecord());
   const auto record = Record();
   EXPECT_EQ(record.at("cmdline"), "\"" + probe + "\"");
-  EXPECT_EQ(record.at("cwd"), scratch_.Path());
+  char system[MAX_PATH] = {};
+  ::GetSystemDirectoryA(system, MAX_PATH);
+  EXPECT_EQ(record.at("cwd"), system);
   EXPECT_EQ(record.at("show"), "0");
 }
 

@@ -151,6 +151,10 @@ TEST(RemovalPlan, ValuesThatWereThereBeforeArePutBackTheOthersDeleted) {
       Before("HKCU", "software\\shared", "THEME", true, "dark"),
       Before("HKCU", "Software\\Demo", "Made", false),
       Before("HKCR", "Demo.Document", "(Default)", false),
+      // Named by the record alone outside HKCR: no file type wrote these,
+      // so they are neither put back nor deleted.
+      Before("HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Planted", true, "C:\\x.exe"),
+      Before("HKCU", "Software\\Other", "Unlisted", false),
   };
   EXPECT_EQ(PlanWith(log, before),
             WithEnd({"value HKCU Software\\Demo Made", "restore HKCU Software\\Shared Theme 1:dark",
@@ -225,6 +229,33 @@ TEST(RemovalPlan, DescribesEachStepByWhatItWorksOn) {
   file.kind = StepKind::RemoveFile;
   file.path = "C:\\a.txt";
   EXPECT_EQ(DescribeStep(file), "C:\\a.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// The digests are values of the registration the log does not list; they
+// go after the log's values and before the first key, so that the
+// registration's key can go.
+TEST(RemovalPlan, TheRecordDigestsGoBeforeTheKeys) {
+  const char kKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixora";
+  const UninstallLogContents log = LogOf({{Section::RegValues, {std::string("HKLM,") + kKey + ",DisplayName"}},
+                                          {Section::RegEntry, {std::string("HKLM,") + kKey}}});
+  std::vector<RemovalStep> plan = BuildRemovalPlan(log, kLogPath, kSelfPath);
+  AddRecordDigestSteps(plan, kKey);
+  std::vector<std::string> brief;
+  for (const RemovalStep& step : plan) brief.push_back(Brief(step));
+  EXPECT_EQ(brief,
+            WithEnd({std::string("value HKLM ") + kKey + " DisplayName",
+                     std::string("value HKLM ") + kKey + " SetupLogSHA256",
+                     std::string("value HKLM ") + kKey + " SetupRegLogSHA256", std::string("key HKLM ") + kKey}));
+  // Without keys in the log, they go before the log itself.
+  std::vector<RemovalStep> bare = BuildRemovalPlan(LogOf({}), kLogPath, kSelfPath);
+  AddRecordDigestSteps(bare, kKey);
+  ASSERT_EQ(bare.size(), 4u);
+  EXPECT_EQ(Brief(bare[0]), std::string("value HKLM ") + kKey + " SetupLogSHA256");
+  EXPECT_EQ(bare[2].kind, StepKind::DeleteLog);
 }
 
 }  // namespace

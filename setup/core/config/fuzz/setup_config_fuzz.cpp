@@ -53,7 +53,7 @@ public:
     if (found == files_.end()) throw FileException(name, FileException::CannotOpen);
     return SettingsText(found->second);
   }
-  bool FileExistsInCurrentFolder(const std::string&) override { return true; }
+  bool FileExists(const std::string&) override { return true; }
 
 private:
   std::map<std::string, std::string> files_;

@@ -23,7 +23,8 @@ struct FakeSystem {
   std::map<std::string, std::string> currentVersion;
   bool nt = true;
   bool setupZip = true;
-  std::vector<std::string> loaded;  // file names, in order of loading
+  std::string programFolder = "C:\\Setup";  // where setup.exe, Setup.ini and setup.zip lie
+  std::vector<std::string> loaded;          // file names, in order of loading
   std::vector<int> unresolvedFolders;
   std::vector<unsigned> missingCodePages;  // code pages the system cannot convert
 };
@@ -32,7 +33,7 @@ class FakeEnvironment : public SetupEnvironment {
 public:
   explicit FakeEnvironment(FakeSystem& system) : system_(system) {}
 
-  std::string ProgramFolder() override { return "C:\\Setup"; }
+  std::string ProgramFolder() override { return system_.programFolder; }
   std::optional<std::string> CurrentVersionValue(const std::string& name) override {
     const auto found = system_.currentVersion.find(name);
     if (found == system_.currentVersion.end()) return std::nullopt;
@@ -54,7 +55,9 @@ public:
     system_.loaded.push_back(name);
     return SettingsText(found->second);
   }
-  bool FileExistsInCurrentFolder(const std::string& name) override { return name == "setup.zip" && system_.setupZip; }
+  bool FileExists(const std::string& path) override {
+    return path == system_.programFolder + "\\setup.zip" && system_.setupZip;
+  }
   bool CodePageInstalled(unsigned codePage) override {
     for (const unsigned missing : system_.missingCodePages)
       if (missing == codePage) return false;
