@@ -386,7 +386,9 @@ void InstallWorker::WriteLogs(RunState& state) {
     // Scrambled in memory: the file never holds the readable text.
     if (scrambled) uninstall_log_format::ScrambleLog(text);
     write(path, text);
-    (path == uninstallLog_->Path() ? setupLogDigest : earlierValuesDigest) = Sha256Hex(text);
+    // The texts beside the log steer nothing and are not digested.
+    if (path == uninstallLog_->Path()) setupLogDigest = Sha256Hex(text);
+    if (path == uninstallLog_->EarlierValuesPath()) earlierValuesDigest = Sha256Hex(text);
   });
   if (uninstallLog_->Path().empty() || dryRun_ || !config_.GetVariableBool("EnableUninstaller")) return;
   Log("Written: " + uninstallLog_->Path());
