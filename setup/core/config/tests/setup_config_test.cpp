@@ -122,18 +122,21 @@ TEST_F(PackageTest, EachMissingFileThrowsWithItsNameAndCode) {
   EXPECT_EQ(LoadFailure().Code(), FileException::NoError) << "the package is whole again";
 }
 
-TEST_F(PackageTest, SetupZipIsLookedForInTheCurrentFolderOnly) {
+// The archive is the one beside Setup.ini: a deployment tool starts setup
+// from anywhere, and a setup.zip in that folder must not be installed.
+TEST_F(PackageTest, SetupZipIsLookedForBesideTheScriptOnly) {
   ScratchFolder elsewhere;
-  {
-    const CurrentFolderScope inElsewhere(elsewhere.Path());
-    EXPECT_EQ(LoadFailure().Name(), "setup.zip") << "the one beside Setup.ini does not count";
-    ::CreateDirectoryA(elsewhere.Child("setup.zip").c_str(), nullptr);
-    EXPECT_EQ(LoadFailure().Code(), FileException::FileNotFound) << "a folder is no archive";
-  }
-  ScratchFolder withArchive;
-  withArchive.WriteFile("setup.zip", "PK");
-  const CurrentFolderScope inArchiveFolder(withArchive.Path());
-  EXPECT_NO_THROW(SetupConfig config(package_.Path()));
+  elsewhere.WriteFile("setup.zip", "PK");
+  const CurrentFolderScope inElsewhere(elsewhere.Path());
+  EXPECT_EQ(LoadFailure().Code(), FileException::NoError) << "the one beside Setup.ini counts";
+  const std::string archive = package_.Child("setup.zip");
+  const std::string bytes = ReadFileBytes(archive);
+  ASSERT_TRUE(::DeleteFileA(archive.c_str()));
+  EXPECT_EQ(LoadFailure().Name(), "setup.zip") << "the one in the current folder does not count";
+  ::CreateDirectoryA(archive.c_str(), nullptr);
+  EXPECT_EQ(LoadFailure().Code(), FileException::FileNotFound) << "a folder is no archive";
+  ::RemoveDirectoryA(archive.c_str());
+  package_.WriteFile("setup.zip", bytes);
 }
 
 TEST_F(PackageTest, MissingChosenLanguageNamesItsFile) {
