@@ -40,6 +40,10 @@ REQUIRED = {
     "STRINGS": ["1", "10", "11", "21", "22", "30", "31", "32", "33", "34", "35", "36", "37", "38", "39", "40", "50", "51", "52"],
 }
 UNINSTALL_LINES = 15
+# After those, the texts of the uninstaller's newer windows, which setup
+# stores beside the log in the installation's language.
+UNINSTALL_NEWER_KEYS = ["InUseTitle", "InUseQuestion", "InUseMore", "LeftHeading", "LeftAtRestart",
+                        "LeftNotRemoved", "RestartQuestion"]
 CODE_PAGES = {0: "cp1252", 134: "gbk"}
 
 
@@ -103,8 +107,11 @@ def check(path):
             if have.count(key) > 1:
                 problems.append(f"{section}: key {key} twice (only the first counts)")
     uninstall = sections.get("UNINSTALL_DIALOG", [])
-    if len(uninstall) != UNINSTALL_LINES:
-        problems.append(f"UNINSTALL_DIALOG has {len(uninstall)} lines, not {UNINSTALL_LINES}")
+    if len(uninstall) != UNINSTALL_LINES + len(UNINSTALL_NEWER_KEYS):
+        problems.append(f"UNINSTALL_DIALOG has {len(uninstall)} lines, not "
+                        f"{UNINSTALL_LINES} and the {len(UNINSTALL_NEWER_KEYS)} newer ones")
+    elif keys(uninstall[UNINSTALL_LINES:]) != UNINSTALL_NEWER_KEYS:
+        problems.append(f"UNINSTALL_DIALOG's last lines are not {', '.join(UNINSTALL_NEWER_KEYS)}")
     strings = dict(line.split("=", 1) for line in sections.get("STRINGS", []) if "=" in line)
     for number in ("21", "22"):
         if strings.get(number, "").count("%1") != 1:
