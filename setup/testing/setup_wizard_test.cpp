@@ -742,12 +742,30 @@ void ExpectChineseExitQuestion(const SetupRun& run, HWND page, int button) {
   Leave(confirm, button);
 }
 
+// The licence control is a narrow window: read from another process, a
+// character the system's code page lacks comes back as '?', so only a
+// Chinese system reads it back whole. Elsewhere the count tells the fault
+// apart: GBK bytes read in a single-byte code page become two characters
+// each.
+void ExpectLicenceShownInChinese(HWND page, const std::string& gbk) {
+  const std::wstring shown = WideControlText(page, kControlEdit), expected = FromCodePage(gbk, 936);
+  if (::GetACP() == 936) {
+    EXPECT_EQ(shown, expected);
+    return;
+  }
+  EXPECT_EQ(shown.size(), expected.size()) << "the licence was not read in the language's code page";
+  EXPECT_NE(shown, FromCodePage(gbk, ::GetACP()));
+}
+
 // Every page of the Chinese wizard read back as UTF-16: caption, first text
 // and the buttons. Run on code page 1252 by the main test entry and on 936
 // and 932 by entries of their own; the texts must read the same on each.
 TEST_F(SetupWizard, ChinesePagesReadRightOnEverySystem) {
   language_ = "Chinese";
-  WriteScript(kAllPages, "");
+  // A licence written in the language's code page reads right too.
+  const std::string licence = LanguageText("Chinese.dat", "LICENSE_DIALOG", "Dialog_Title");
+  package_.WriteText("licence.txt", licence);
+  WriteScript(kAllPages, "[LICENSE_DIALOG]\nLicense_Pathname=" + package_.Path("licence.txt") + "\n");
   SetupRun run(package_);
   struct Shown {
     const char* section;
@@ -770,6 +788,8 @@ TEST_F(SetupWizard, ChinesePagesReadRightOnEverySystem) {
     EXPECT_EQ(WideControlText(page, shown.forward), ShownChinese(shown.section, shown.forwardKey));
     if (std::string(shown.section) != "LICENSE_DIALOG")
       EXPECT_EQ(WideControlText(page, IDCANCEL), ShownChinese(shown.section, "Cancel"));
+    else
+      ExpectLicenceShownInChinese(page, licence);
     if (std::string(shown.section) == "LANGUAGE_DIALOG")
       EXPECT_GE(::SendDlgItemMessageA(page, kControlList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                       reinterpret_cast<LPARAM>("Chinese")),

@@ -2,11 +2,14 @@
 
 #include <richedit.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "support/wide_text.h"
+#include "ui/dialog_rules.h"
 
 Control::Control(HWND dialog, int id, bool staysEnabled) : window_(::GetDlgItem(dialog, id)) {
   if (!staysEnabled) Disable();
@@ -74,13 +77,50 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* de
   return 0;
 }
 
+// UTF-16 text handed to the control in the pieces it asks for.
+struct WideSource {
+  const char* next;
+  std::size_t left;
+};
+
+DWORD CALLBACK ReadWide(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* delivered) {
+  auto* source = reinterpret_cast<WideSource*>(cookie);
+  // Whole UTF-16 units only, so that no character is cut between pieces.
+  std::size_t count = std::min(source->left, static_cast<std::size_t>(wanted > 0 ? wanted : 0)) & ~std::size_t{1};
+  std::memcpy(buffer, source->next, count);
+  source->next += count;
+  source->left -= count;
+  *delivered = static_cast<LONG>(count);
+  return 0;
+}
+
+std::string ReadAll(std::FILE* file) {
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, read);
+  return bytes;
+}
+
 }  // namespace
 
-void RichText::StreamFile(const std::string& path, int format) const {
+void RichText::StreamFile(const std::string& path, int format, unsigned codePage) const {
   // Text mode: CR LF arrives as LF and a byte 0x1A ends the data, as the
   // control expects of a text file.
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rt"));
   if (!file) return;
+  // A plain text of a language that names its code page is read in that
+  // code page, as the page's own texts are, and reaches the control as
+  // UTF-16: the system's code page would garble it. Rich text names its
+  // own character sets.
+  if (format == kStreamText && codePage != kSystemCodePage && CodePageInstalled(codePage)) {
+    const std::wstring text = WideText(ScreenText(ReadAll(file.get()), codePage));
+    WideSource source{reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)};
+    EDITSTREAM stream{};
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+    stream.pfnCallback = &ReadWide;
+    ::SendMessageW(Handle(), EM_STREAMIN, static_cast<WPARAM>(SF_TEXT | SF_UNICODE), reinterpret_cast<LPARAM>(&stream));
+    return;
+  }
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(file.get());
   stream.pfnCallback = &ReadStream;

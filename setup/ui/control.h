@@ -53,6 +53,8 @@ public:
   using Control::Control;
 
   // Streams the file in with the EM_STREAMIN format (kStreamText or
-  // kStreamRtf). A file that cannot be opened leaves the control empty.
-  void StreamFile(const std::string& path, int format) const;
+  // kStreamRtf). A text file is read in `codePage` (the language's; the
+  // system's when it names none or the system lacks it). A file that
+  // cannot be opened leaves the control empty.
+  void StreamFile(const std::string& path, int format, unsigned codePage) const;
 };

@@ -113,7 +113,7 @@ bool LicenseDialog::OnInitDialog(HWND window) {
   yes_.SetText(Shown("LicenseYes"));
   no_.SetText(Shown("LicenseNo"));
   const std::string path = Text("License_Pathname");
-  license_.StreamFile(path, StreamFormatFor(path));
+  license_.StreamFile(path, StreamFormatFor(path), Config().LanguageCodePage());
   license_.SetFocus();
   CentreOnDesktop(window);
   // The focus stays in the licence text.
@@ -148,7 +148,7 @@ bool ReadmeDialog::OnInitDialog(HWND window) {
   next_.SetText(Shown("ReadmeNext"));
   cancel_.SetText(Shown("ReadmeCancel"));
   const std::string path = Text("Readme_Pathname");
-  readme_.StreamFile(path, StreamFormatFor(path));
+  readme_.StreamFile(path, StreamFormatFor(path), Config().LanguageCodePage());
   readme_.SetFocus();
   CentreOnDesktop(window);
   // The system then puts the focus on the first tab stop, Next.
