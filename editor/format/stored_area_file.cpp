@@ -79,10 +79,9 @@ FileInspection InspectFile(ByteView file) {
     return result;
   }
   if (*kind == FileKind::SealedArea) {
-    const ByteView stored = StoredAreaBytes(file, *trailer);
-    const std::optional<SealHeader> seal = ReadSealHeader(stored);
+    const std::optional<SealHeader> seal = ReadSealHeader(StoredAreaBytes(file, *trailer));
     if (!seal) {
-      result.verdict = AsksTooCostlyKey(stored) ? OpenVerdict::KeyTooCostly : OpenVerdict::Damaged;
+      result.verdict = OpenVerdict::Damaged;
       return result;
     }
     result.seal = *seal;
