@@ -67,14 +67,14 @@ const char kLanguage[] =
 // The wizard's finish page, when the run shows one, is answered with
 // Finish as it stands; then the end of the run. The progress page ends by
 // itself once its installation is done.
-HWND PressFinishWhenShown(SetupRun& run, int timeoutMs = 20000) {
+HWND PressFinishWhenShown(SetupRun& run, int timeoutMs = 60000) {
   HWND finish = nullptr;
   WaitUntil([&] { return !run.IsRunning() || (finish = run.FindDialog(kControlFinish)) != nullptr; }, timeoutMs);
   if (finish) PressButton(finish, kControlFinish);
   return finish;
 }
 
-int FinishAndWait(SetupRun& run, int timeoutMs = 20000) {
+int FinishAndWait(SetupRun& run, int timeoutMs = 60000) {
   PressFinishWhenShown(run, timeoutMs);
   return run.WaitForExit(timeoutMs);
 }

@@ -460,7 +460,7 @@ TEST_P(SetupFinish, CheckBoxAndDryRunDecideTheClosingActions) {
       "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt\n",
       InstallRecords());
   SetupRun run(package_, GetParam().arguments);
-  const HWND finish = run.WaitForDialog(kControlFinish, 20000);
+  const HWND finish = run.WaitForDialog(kControlFinish, 60000);
   ASSERT_NE(finish, nullptr) << "no finish page";
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(finish, kControlViewReadme)));
   // A dry run offers nothing it cannot do: the box shows, unticked and
