@@ -1073,6 +1073,10 @@ TEST(SetupInstallDryRun, WritesNothingAndStartsNoProgram) {
   ShellFolderRedirect folders(paths.package);
   FillPackage(package, paths, 1, "%SetupDir%");
   ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
+  // The walk expects the before-install program's mark: the test makes it,
+  // in words of its own that the program would write over.
+  const std::string mark = "started, as the test wrote it\r\n";
+  package.WriteBytes("before.txt", mark);
   {
     SetupRun run(package, "-i");
     WalkToTheInstallation(run, paths);
@@ -1084,7 +1088,7 @@ TEST(SetupInstallDryRun, WritesNothingAndStartsNoProgram) {
     EXPECT_EQ(run.WaitForExit(30000), 0);
   }
   EXPECT_EQ(ReadFileBytes(paths.P("after.txt")), kMissing) << "the after-install program ran";
-  EXPECT_EQ(ReadFileBytes(paths.P("before.txt")), kMissing) << "the before-install program ran";
+  EXPECT_EQ(ReadFileBytes(paths.P("before.txt")), mark) << "the before-install program ran";
 
   EXPECT_FALSE(FolderExists(paths.app()));
   EXPECT_FALSE(FolderExists(paths.P("Shared")));
