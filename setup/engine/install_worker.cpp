@@ -265,7 +265,8 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
 
   dryRun_ = config_.GetVariableBool("Imitation");
   config_.SetSkippedItemsLog(std::string());
-  if (!dryRun_) state.rollback.emplace();
+  // The journal reaches the disk before the first change does.
+  if (!dryRun_) state.rollback.emplace(JournalStart{JournalRun::Install, config_.ProductName()});
   InstallRollback* rollback = state.Rollback();
   uninstallLog_ = &MakeUninstallLog();
   UninstallLog& log = *uninstallLog_;
@@ -329,14 +330,24 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   }
 
   SetStatusText(controls_.statusText, "");
-  // A Cancel confirmed while the last rows ran still takes the run back.
+  // A Cancel confirmed while the last rows ran still takes the run back;
+  // an open exit question is waited for.
+  config_.WaitWhilePauseRequested();
   if (config_.AbortRequested()) return abort();
   WriteLogs(state);
+  // The one point where the run is kept or stopped, decided under the
+  // page's lock: a Cancel confirmed after it finds the run complete.
+  if (!config_.CommitRun()) return abort();
   if (rollback) rollback->Commit();
   if (!dryRun_) Log("Every change is kept.");
   ::ShowWindow(page_, SW_HIDE);
   state.EndFiles();
-  RunAfterInstallProgram(config_);
+  // A dry run starts no program: what it would start may change anything.
+  if (dryRun_) {
+    if (config_.AfterInstallCommand()) Log("Dry run: the after-install program is not run.");
+  } else {
+    RunAfterInstallProgram(config_);
+  }
   return Outcome::Done;
 }
 

@@ -676,7 +676,7 @@ TEST_F(QuietRecords, AFolderSwappedForALinkIsNotFollowed) {
   ASSERT_TRUE(MakeLink(places_.programFolder, elsewhere));
 
   std::string log;
-  EXPECT_EQ(UninstallQuietly("link-removal.log", log).exitCode, 4) << log;
+  EXPECT_EQ(UninstallQuietly("link-removal.log", log).exitCode, 1603) << log;
   EXPECT_EQ(ReadBytes(elsewhere + "\\Pixora.lnk"), "someone else's") << log;
   // The link itself goes, not what it leads to.
   ::RemoveDirectoryA(places_.programFolder.c_str());
