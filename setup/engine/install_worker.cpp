@@ -177,7 +177,7 @@ ScreenText InstallWorker::DescribeFailure(std::exception_ptr failure) const {
   return text;
 }
 
-void InstallWorker::Log(const std::string& line) const {
+void InstallWorker::Log(const ScreenText& line) const {
   if (!options_.logLine) return;
   try {
     options_.logLine(line);
@@ -445,19 +445,21 @@ bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) 
           (name == "SHORTCUT_FOLDERS" && IsShortcutFolderRowSkipped(row, createDesktopIcon));
       if (skipped && !dryRun_) continue;
       config_.ExpandVariables(row);
-      const ScreenText shownStatus = StatusLine(stepText, RowItem(name, row));
-      const std::string status = shownStatus.Bytes();
-      SetStatusText(controls_.statusText, shownStatus);
+      const ScreenText status = StatusLine(stepText, RowItem(name, row));
+      SetStatusText(controls_.statusText, status);
+      ScreenText logged = status;
       if (!dryRun_) {
         const std::size_t errorsBefore = errors_ ? errors_->Messages().size() : 0;
         handler.ApplyRow(row);
         if (errors_ && errors_->Messages().size() > errorsBefore)
-          Log(status + ": not done: " + errors_->Messages().back());
+          logged.Append(": not done: " + errors_->Messages().back(), kSystemCodePage);
         else
-          Log(status + ": done");
+          logged.Append(": done", kSystemCodePage);
+        Log(logged);
         if (config_.AbortRequested()) return false;
       } else {
-        Log(status + ": dry run, nothing changed");
+        logged.Append(": dry run, nothing changed", kSystemCodePage);
+        Log(logged);
       }
     }
     Pace();

@@ -253,10 +253,10 @@ void InitialiseProgressBars() {
 // A dry run: the plan a real run would carry out, shown and nothing more.
 int ShowDryRun(HINSTANCE instance, const UninstallTexts& texts, const std::vector<RemovalStep>& plan) {
   Report report;
-  report.heading = "Trial run: nothing has been changed. Removing " +
-                   (texts.applicationName.empty() ? std::string("the program") : texts.applicationName) +
-                   " would carry out these steps:";
-  report.lines = DryRunLines(plan);
+  report.heading = ScreenText("Trial run: nothing has been changed. Removing " +
+                              (texts.applicationName.empty() ? std::string("the program") : texts.applicationName) +
+                              " would carry out these steps:");
+  for (const std::string& line : DryRunLines(plan)) report.lines.emplace_back(line);
   ShowReport(instance, texts, report);
   return kExitDryRun;
 }
@@ -273,14 +273,14 @@ void ReportWhatWasLeft(HINSTANCE instance, const UninstallTexts& texts, const Pl
     return;
   }
   Report report;
-  report.heading = texts.leftHeading;
+  report.heading = texts.Shown(texts.leftHeading);
   report.lines = LeftBehindLines(texts, left);
   if (!left.atRestart.empty()) {
-    report.question = texts.restartQuestion;
-    report.yes = texts.yes;
-    report.no = texts.no;
+    report.question = texts.Shown(texts.restartQuestion);
+    report.yes = texts.Shown(texts.yes);
+    report.no = texts.Shown(texts.no);
   }
-  if (!ShowReport(instance, texts, report) || report.question.empty()) {
+  if (!ShowReport(instance, texts, report) || report.question.Empty()) {
     RemoveAfterExit(runner.Schedule().AfterExit());
     return;
   }

@@ -407,6 +407,13 @@ TEST_F(QuietProduct, ChineseTextsOfTheLogAreUtf8) {
   // STRINGS 35 of Chinese.dat: "安装程序已停止，并撤销了所做的全部更改。没有安装任何内容。"
   EXPECT_TRUE(Contains(text, "\xE5\xAE\x89\xE8\xA3\x85\xE7\xA8\x8B\xE5\xBA\x8F\xE5\xB7\xB2\xE5\x81\x9C\xE6\xAD\xA2"))
       << text;
+  // A row's line: the step's text of PROCESS_DIALOG ("正在创建文件夹",
+  // creating folders) and the folder it made, each converted from its own
+  // code page.
+  EXPECT_TRUE(Contains(text,
+                       "\xE6\xAD\xA3\xE5\x9C\xA8\xE5\x88\x9B\xE5\xBB\xBA\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9"
+                       ": C:\\Tools\\Pixora: done"))
+      << text;
   EXPECT_FALSE(Contains(text, "Language:")) << "936 is there: " << text;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <windows.h>
@@ -198,6 +199,28 @@ TEST_F(WorkerTest, DryRunStillOpensTheArchiveButStartsNoProgram) {
   ::DeleteFileA(source_.Child("setup.zip").c_str());
   EXPECT_EQ(Run(config), command::InstallFailed);
   EXPECT_TRUE(escaped_);
+}
+
+// A row's log line joins the step's text of a language that names its code
+// page and the row's own item: each keeps its code page, so that a log
+// written as UTF-8 converts both rightly (flattened, the language text would
+// be read in the system's code page).
+TEST_F(WorkerTest, LoggedRowsKeepTheLanguagesCodePageApartFromTheItem) {
+  const std::string copying = "\xB8\xB4\xD6\xC6\xCE\xC4\xBC\xFE";  // "复制文件" (copying files) in GBK
+  ScriptConfig config(CrLf({"[APPLICATION_FILES]", "1,Old.txt,%AppDir%\\a.txt,0,0"}), app_.Path(),
+                      CrLf({"[FONT]", "CodePage=936", "[PROCESS_DIALOG]", ("StepFiles=" + copying).c_str()}));
+  for (const bool dryRun : {false, true}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    config.SetVariable("Imitation", dryRun ? "1" : "0");
+    std::vector<ScreenText> lines;
+    InstallWorkerOptions options;
+    options.logLine = [&](const ScreenText& line) { lines.push_back(line); };
+    EXPECT_EQ(Run(config, std::move(options)), command::InstallDone);
+    const std::vector<TextPart> row = {
+        {copying, 936}, {": " + App("a.txt") + (dryRun ? ": dry run, nothing changed" : ": done"), kSystemCodePage}};
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [&](const ScreenText& line) { return line.Parts() == row; }),
+              lines.end());
+  }
 }
 
 TEST_F(WorkerTest, DesktopShortcutRowsAreSkippedWithoutPauseOrStep) {
