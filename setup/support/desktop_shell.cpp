@@ -74,14 +74,24 @@ ComPtr<IShellDispatch2> DesktopShellDispatch() {
   return shell;
 }
 
+// A relative path names a place in this process's current folder; the
+// shell, in its own process, would look for it in its own. A bare name is
+// left for the shell to find as it finds programs.
+std::string FromThisProcess(const std::string& path) {
+  if (path.empty() || path.find_first_of("\\/:") == std::string::npos) return path;
+  char full[MAX_PATH * 2] = {};
+  const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
 }  // namespace
 
 bool OpenThroughDesktopShell(const std::string& file, const std::string& arguments, const std::string& folder) {
   const ComPtr<IShellDispatch2> shell = DesktopShellDispatch();
   if (!shell) return false;
-  const OwnedBstr fileText(file);
+  const OwnedBstr fileText(FromThisProcess(file));
   const OwnedBstr argumentText(arguments);
-  const OwnedBstr folderText(folder);
+  const OwnedBstr folderText(FromThisProcess(folder));
   if (!fileText.Get()) return false;
   VARIANT verb;
   ::VariantInit(&verb);

@@ -9,7 +9,8 @@
 #include <string>
 
 // The parts of ShellExecute: the program or document, its arguments (may be
-// empty) and its working folder (empty: the system's choice). True when the
+// empty) and its working folder (empty: the system's choice); a relative
+// path of either is taken from this process's current folder. True when the
 // desktop's shell took the request; false when there is no desktop shell to
 // ask (no shell running, another shell, a service) or it refused, and
 // nothing was started. COM must be initialised on the calling thread.

@@ -471,10 +471,12 @@ TEST_F(SetupGui, ClosingOpensTheReadmeAndTheApplicationThroughTheDesktopShell) {
   const std::string log = package_.Path("closing.log");
   SetupRun run(package_, "-l \"" + log + "\"");
   EXPECT_EQ(FinishAndWait(run), 0);
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(package_.Path("viewer-started.txt")); })) << "no readme viewer";
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); })) << "no application";
-  EXPECT_EQ(ReadFileBytes(package_.Path("viewer-started.txt")), "viewing, started by explorer.exe\n");
-  EXPECT_EQ(ReadFileBytes(package_.Path("app-started.txt")), "started by explorer.exe\n");
+  const auto written = [&](const char* name, const std::string& text) {
+    return WaitUntil([&] { return ReadFileBytes(package_.Path(name)) == text; });
+  };
+  EXPECT_TRUE(written("viewer-started.txt", "viewing, started by explorer.exe\r\n"))
+      << ReadFileBytes(package_.Path("viewer-started.txt"));
+  EXPECT_TRUE(written("app-started.txt", "started by explorer.exe\r\n")) << ReadFileBytes(package_.Path("app-started.txt"));
   const std::string text = ReadFileBytes(log);
   EXPECT_NE(text.find("Readme opened through the desktop shell: " + package_.Path("setup_test_program.exe")),
             std::string::npos)

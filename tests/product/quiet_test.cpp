@@ -204,13 +204,13 @@ TEST_F(QuietProduct, TheQuietUninstallStringAsWrittenRemovesEverythingWithoutAWi
   const std::size_t close = command.find('"', 1);
   ASSERT_NE(close, std::string::npos);
   const std::string program = command.substr(1, close - 1);
+  const std::vector<std::string> copiesBefore = PrivateCopyFolders();
   const WatchedRun run = RunWatched(program, command, std::string());
   ExpectNoWindow(run);
   EXPECT_EQ(run.exitCode, 0);
   // The uninstaller's own file goes just after its end, removed by a copy
   // that ran from a new folder of an unforeseeable name, which goes at the
   // next start of Windows.
-  const std::vector<std::string> copiesBefore = PrivateCopyFolders();
   setup_gui::WaitUntil([] { return !PathExists(kTarget); }, 20000);
   EXPECT_TRUE(setup_gui::WaitUntil([] { return !setup_gui::ProgramRunning("uninstall.exe"); }, 20000));
   std::vector<std::string> newCopies;
@@ -679,7 +679,8 @@ std::string UnixPathOf(const std::string& path) {
   return result;
 }
 
-// Runs a program of the Linux side through Wine and waits for it.
+// Runs a program of the Linux side through Wine. Wine cannot wait for such
+// a program: the caller waits for what it does.
 bool RunOnLinuxSide(const std::string& program, const std::string& commandLine) {
   PROCESS_INFORMATION process{};
   if (!gui_automation::StartProcess(program, commandLine, std::string(), process)) return false;
@@ -695,13 +696,15 @@ bool RunOnLinuxSide(const std::string& program, const std::string& commandLine) 
 // it, as Windows would have it follow a junction higher up the path.
 bool MakeLink(const std::string& link, const std::string& target) {
   RunOnLinuxSide("Z:\\bin\\ln", "/bin/ln -s \"" + UnixPathOf(target) + "\" \"" + UnixPathOf(link) + "\"");
-  return PathExists(link);
+  return setup_gui::WaitUntil([&] { return PathExists(link); }, 10000);
 }
 
 // The link itself, not what it leads to.
 void RemoveLink(const std::string& link) {
   const std::string unixLink = UnixPathOf(link);
-  if (!unixLink.empty()) RunOnLinuxSide("Z:\\bin\\rm", "/bin/rm -f \"" + unixLink + "\"");
+  if (unixLink.empty()) return;
+  RunOnLinuxSide("Z:\\bin\\rm", "/bin/rm -f \"" + unixLink + "\"");
+  setup_gui::WaitUntil([&] { return !PathExists(link); }, 10000);
 }
 
 // What the log lists, swapped for links to what another program owns: the
