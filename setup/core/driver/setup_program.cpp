@@ -175,7 +175,9 @@ int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run)
   if (log) logLine = [log](const ScreenText& text) { log->Line(text); };
   run.installation = std::make_unique<Installation>(std::move(logLine));
   run.pages = std::make_unique<WizardPages>(run.installation->WorkerStarter());
-  run.window = std::make_unique<MainWindow>(*run.config, instance, *run.pages, run.restart);
+  MainWindow::LogLine windowLog;
+  if (log) windowLog = [log](const std::string& text) { log->Line(text); };
+  run.window = std::make_unique<MainWindow>(*run.config, instance, *run.pages, run.restart, std::move(windowLog));
 
   // An earlier installation of the product may be removed first, or taken
   // over; the prompt has no owner, as no window is shown yet.

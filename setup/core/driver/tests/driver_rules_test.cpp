@@ -131,6 +131,15 @@ TEST_P(ApplicationStartTest, Plans) {
   EXPECT_EQ(start.folder, GetParam().folder);
 }
 
+// The desktop's shell is handed the program and what follows it apart.
+TEST(ApplicationStart, ArgumentsAreTheCommandLineAfterTheProgram) {
+  EXPECT_EQ(PlanApplicationStart("C:\\App\\tool.exe -x C:\\data\\f.txt").arguments, "-x C:\\data\\f.txt");
+  EXPECT_EQ(PlanApplicationStart("\"C:\\A b\\t.exe\"   /q \"x y\"").arguments, "/q \"x y\"");
+  EXPECT_EQ(PlanApplicationStart("C:\\App\\tool.exe").arguments, "");
+  EXPECT_EQ(PlanApplicationStart("C:\\App\\tool.exe   ").arguments, "");
+  EXPECT_EQ(PlanApplicationStart("C:\\Docs\\readme.txt").arguments, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplicationStartTest,
     testing::Values(StartCase{"C:\\Program Files\\Pixora\\pixora.exe", true, "C:\\Program Files\\Pixora\\pixora.exe",
