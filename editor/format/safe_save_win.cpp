@@ -51,7 +51,7 @@ std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes) {
     return ERROR_ACCESS_DENIED;
   }
   wchar_t temp[MAX_PATH];
-  if (!GetTempFileNameW(FolderOf(target).c_str(), L"pxr", 0, temp)) return GetLastError();
+  if (!GetTempFileNameW(FolderOf(target).c_str(), kSaveTempPrefix, 0, temp)) return GetLastError();
 
   DWORD error = WriteTemporary(temp, bytes);
   if (error == ERROR_SUCCESS &&
@@ -65,9 +65,35 @@ std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes) {
 SaveOutcome SavePictureBytes(const std::wstring& chosenPath, ByteView jpegFileBytes) {
   SaveOutcome outcome;
   outcome.writtenPath = WithJpegExtension(chosenPath);
+  // A crash during an earlier save left its temporary file here: it goes
+  // at the next save in the same folder. A minute is far longer than any
+  // save's temporary file lives.
+  RemoveLeftoverSaveFiles(FolderOf(outcome.writtenPath), 60);
   outcome.error = ReplaceFileWithBytes(outcome.writtenPath, jpegFileBytes);
-  if (outcome.saved() && outcome.writtenPath != chosenPath) DeleteFileIfPresent(chosenPath);
   return outcome;
+}
+
+int RemoveLeftoverSaveFiles(const std::wstring& folder, unsigned minimumAgeSeconds) {
+  const std::wstring base = folder.empty() || folder.back() == L'\\' || folder.back() == L'/' ? folder : folder + L"\\";
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((base + kSaveTempPrefix + L"*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  FILETIME nowTime{};
+  GetSystemTimeAsFileTime(&nowTime);
+  const auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+  const std::uint64_t oldest = ticks(nowTime) - std::uint64_t{minimumAgeSeconds} * 10'000'000u;
+  int removed = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (ticks(found.ftLastWriteTime) > oldest) continue;
+    // Opened for deletion with no sharing: a file that any program still
+    // holds is not touched.
+    win::FileHandle file(CreateFileW((base + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (file) ++removed;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return removed;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "temp_folder_win.h"
+#include "win_handles.h"
 
 namespace pixora::format {
 namespace {
@@ -67,7 +68,7 @@ TEST(ReplaceFileWithBytes, AFailedWriteKeepsTheOldFileAndLeavesNothingElse) {
   EXPECT_EQ(folder.Entries().size(), 2u) << "no temporary file may stay";
 }
 
-TEST(SavePictureBytes, AppliesTheJpgRuleAndRemovesTheChosenFileOnlyAfterSuccess) {
+TEST(SavePictureBytes, AppliesTheJpgRuleAndKeepsTheChosenFile) {
   TempFolder folder;
   const std::wstring bitmap = folder / L"photo.bmp";
   ASSERT_TRUE(WriteTestFile(bitmap, "BM..."));
@@ -75,7 +76,44 @@ TEST(SavePictureBytes, AppliesTheJpgRuleAndRemovesTheChosenFileOnlyAfterSuccess)
   ASSERT_TRUE(outcome.saved());
   EXPECT_EQ(outcome.writtenPath, bitmap + L".jpg");
   EXPECT_EQ(Content(bitmap + L".jpg"), "jpeg");
-  EXPECT_FALSE(FileExists(bitmap));
+  EXPECT_EQ(Content(bitmap), "BM...");
+  EXPECT_EQ(folder.Entries().size(), 2u) << "no temporary file may stay";
+}
+
+// A save's temporary file that a crash left behind goes at the next save in
+// its folder; one being written now (young, or held open) stays, and so
+// does every other file.
+TEST(SavePictureBytes, RemovesWhatACrashedSaveLeftInTheFolder) {
+  TempFolder folder;
+  const auto make = [&](const wchar_t* name, unsigned ageSeconds) {
+    const std::wstring path = folder / name;
+    EXPECT_TRUE(WriteTestFile(path, "leftover"));
+    win::FileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr));
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= std::uint64_t{ageSeconds} * 10'000'000u;
+    const FILETIME then{t.LowPart, t.HighPart};
+    EXPECT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &then));
+    return path;
+  };
+  const std::wstring crashed = make(L"pxr1A2B.tmp", 3600);
+  const std::wstring young = make(L"pxr3C4D.tmp", 5);
+  const std::wstring held = make(L"pxr5E6F.tmp", 3600);
+  const std::wstring other = make(L"notes.tmp", 3600);
+  win::FileHandle holder(CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder);
+
+  ASSERT_TRUE(SavePictureBytes(folder / L"picture.jpg", Bytes("jpeg")).saved());
+  EXPECT_FALSE(FileExists(crashed));
+  EXPECT_TRUE(FileExists(young));
+  EXPECT_TRUE(FileExists(held));
+  EXPECT_TRUE(FileExists(other));
+  EXPECT_EQ(Content(folder / L"picture.jpg"), "jpeg");
 }
 
 TEST(SavePictureBytes, KeepsTheChosenFileWhenTheWriteFails) {
