@@ -41,23 +41,43 @@ DWORD WriteTemporary(const std::wstring& temp, ByteView bytes) {
   return ERROR_SUCCESS;
 }
 
+// Windows moves no file over one that any program holds open, whatever it
+// shares: a viewer refreshing its thumbnail, a virus scanner or an indexer
+// that glances at the target at that instant would fail the save. Such a
+// glance ends within moments, so the move is tried again for a short while.
+constexpr DWORD kMoveRetryMs = 2000;
+constexpr DWORD kMoveRetryStepMs = 50;
+
+bool HeldByAnotherProgram(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+DWORD MoveOver(const std::wstring& temp, const std::wstring& target) {
+  for (DWORD waited = 0;; waited += kMoveRetryStepMs) {
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return ERROR_SUCCESS;
+    }
+    const DWORD error = GetLastError();
+    if (!HeldByAnotherProgram(error) || waited >= kMoveRetryMs) return error;
+    Sleep(kMoveRetryStepMs);
+  }
+}
+
 }  // namespace
 
 std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes) {
   // A read-only file is the user's way of protecting it. Windows refuses to
   // move over one, but not every file system does; refuse it everywhere.
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+  // A folder of that name is no file held for a moment: refused at once too.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
     return ERROR_ACCESS_DENIED;
   }
   wchar_t temp[MAX_PATH];
   if (!GetTempFileNameW(FolderOf(target).c_str(), kSaveTempPrefix, 0, temp)) return GetLastError();
 
   DWORD error = WriteTemporary(temp, bytes);
-  if (error == ERROR_SUCCESS &&
-      !MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = GetLastError();
-  }
+  if (error == ERROR_SUCCESS) error = MoveOver(temp, target);
   if (error != ERROR_SUCCESS) DeleteFileW(temp);
   return error;
 }

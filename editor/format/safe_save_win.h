@@ -13,7 +13,8 @@ namespace pixora::format {
 
 // Replaces (or creates) `target` with exactly `bytes`. Returns 0 on success,
 // else the Win32 error of the failing step; the target is then untouched and
-// no temporary file is left behind.
+// no temporary file is left behind. A target that another program holds
+// open is waited for up to two seconds before the save counts as failed.
 std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes);
 
 struct SaveOutcome {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "temp_folder_win.h"
 #include "win_handles.h"
@@ -43,6 +44,28 @@ TEST(ReplaceFileWithBytes, WritesUnderChineseAndJapaneseNames) {
   const std::wstring target = folder / L"\u732b\u306e\u5199\u771f.jpg";
   EXPECT_EQ(ReplaceFileWithBytes(target, Bytes("cat")), 0u);
   EXPECT_EQ(Content(target), "cat");
+}
+
+// Another program glancing at the file (a viewer refreshing its thumbnail,
+// a virus scanner, an indexer) holds it open for a moment, sharing reading,
+// writing and deletion. Windows refuses to move a file over one that is open
+// at all; the save waits for the glance to end instead of failing.
+TEST(ReplaceFileWithBytes, AReaderHoldingTheTargetForAMomentDoesNotFailTheSave) {
+  TempFolder folder;
+  const std::wstring target = folder / L"pic.jpg";
+  ASSERT_TRUE(WriteTestFile(target, "old picture"));
+  HANDLE reader = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread letGo([reader] {
+    Sleep(300);
+    CloseHandle(reader);
+  });
+  const std::uint32_t error = ReplaceFileWithBytes(target, Bytes("new picture"));
+  letGo.join();
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(Content(target), "new picture");
+  EXPECT_EQ(folder.Entries().size(), 1u) << "no temporary file may stay";
 }
 
 TEST(ReplaceFileWithBytes, AFailedWriteKeepsTheOldFileAndLeavesNothingElse) {

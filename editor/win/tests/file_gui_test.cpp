@@ -55,9 +55,10 @@ double worstTileDifference(const ScreenPixels& shown, const TestPicture& expecte
 bool enabled(const Pixora& app, int id) { return ::IsWindowEnabled(app.control(id)) != FALSE; }
 
 // Reads a file that Pixora may be replacing at this very moment: the tests
-// poll for what a save wrote, and a reader that shares neither writing nor
-// deleting makes Pixora's move over the file fail, which the program rightly
-// reports as a failed save. The tests look on without getting in the way.
+// poll for what a save wrote, as a viewer or virus scanner would look at it.
+// A file held open at all cannot be moved over; Pixora waits a moment for
+// such a glance to end. The reader shares writing and deleting too, and
+// holds the file no longer than one read.
 Bytes bytesOf(const std::wstring& path) {
     FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -323,7 +324,8 @@ protected:
                     return now != before && format::InspectFile(now).verdict == format::OpenVerdict::SealedArea;
                 },
                 kKeyTimeoutMs))
-                << "the file was not sealed again; it ends " << lastBytes(bytesOf(path), 5);
+                << "the file was not sealed again; it ends " << lastBytes(bytesOf(path), 5)
+                << "; dialogs shown:" << shownDialogs();
         const format::SealHeader old = format::InspectFile(before).seal, fresh = format::InspectFile(now).seal;
         EXPECT_NE(old.salt, fresh.salt);
         EXPECT_NE(old.nonce, fresh.nonce);
@@ -1078,7 +1080,7 @@ TEST_F(PixoraFiles, SaveKeepsALockedFileLocked) {
     EXPECT_EQ(format::InspectFile(bytesOf(written)).verdict, format::OpenVerdict::SealedArea);
     const Bytes openBytes = bytesOf(open);
     command('S');
-    EXPECT_TRUE(waitUntil([&] { return bytesOf(open) != openBytes; }));
+    EXPECT_TRUE(waitUntil([&] { return bytesOf(open) != openBytes; })) << "dialogs shown:" << shownDialogs();
     EXPECT_EQ(format::InspectFile(bytesOf(open)).verdict, format::OpenVerdict::OpenArea);
     for (const std::wstring& path : {written, open}) ::DeleteFileW(path.c_str());
 }
