@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <sstream>
+#include <utility>
 
 #include "ansi_text_win.h"
 #include "automation.h"
@@ -184,7 +185,11 @@ protected:
         picturePath = new std::wstring(temporaryPath(L"文件测试_原图.bmp"));
         writeBmp(*picturePath, *picture);
         // The host's decode check reads what this run leaves here; nothing
-        // of an earlier run may stand in for it.
+        // of an earlier run may stand in for it. Emptied once per run: the
+        // suites built on this one set it up again, after the files this
+        // one kept.
+        static bool emptied = false;
+        if (std::exchange(emptied, true)) return;
         const std::wstring dir = PIXORA_DECODE_CHECK_DIR;
         ::CreateDirectoryW(dir.c_str(), nullptr);
         WIN32_FIND_DATAW found{};
