@@ -15,13 +15,23 @@ ImageView KeptArea::prepareNext(int w, int h) {
     return next_.pixels();
 }
 
+void KeptArea::replace(DibImage image) noexcept {
+    image_.wipe();
+    image_ = std::move(image);
+}
+
 Document::Document(int viewWidth, int viewHeight, KeptAreaAllocator keptAreaAllocator)
     : view_(viewWidth, viewHeight, RGB(255, 255, 255)), kept_(std::move(keptAreaAllocator)) {}
 
 void Document::takeView(DibImage picture, std::wstring path) noexcept {
+    // An unlocked area may be shown in the view too; it goes with the file.
+    if (fileLocked()) view_.wipe();
     view_ = std::move(picture);
     state_.currentPath = std::move(path);
     state_.unsavedChanges = false;
+    // Whatever the previous picture's file was, this one is another: its
+    // password and the area it unlocked go.
+    lockPassword_ = format::SecretBytes{};
 }
 
 void Document::takePlainPicture(DibImage picture, std::wstring path) noexcept {
@@ -32,6 +42,7 @@ void Document::takePlainPicture(DibImage picture, std::wstring path) noexcept {
     // save would store that picture's pixels with the new one.
     state_.mosaicApplied = false;
     state_.locked = false;
+    kept_.clear();
     lockedFile_ = LockedFile{};
 }
 
@@ -53,13 +64,15 @@ void Document::takeLockedArea(DibImage picture, LockedFile file, std::wstring pa
     state_.area = Rect{file.trailer.area.x, file.trailer.area.y, file.trailer.area.width, file.trailer.area.height};
     state_.mosaicApplied = true;
     state_.locked = true;
+    kept_.clear();
     lockedFile_ = std::move(file);
 }
 
-void Document::takeUnlockedArea(DibImage kept) noexcept {
+void Document::takeUnlockedArea(DibImage kept, format::SecretBytes password) noexcept {
     kept_.replace(std::move(kept));
     state_.locked = false;
     lockedFile_ = LockedFile{};
+    lockPassword_ = std::move(password);
 }
 
 void Document::saved(std::wstring path) noexcept {

@@ -13,6 +13,7 @@
 #include "dib_image.h"
 #include "pixora/editor_state.h"
 #include "sealed_area.h"
+#include "secret_bytes.h"
 #include "stored_area_format.h"
 
 namespace pixora::win {
@@ -28,9 +29,11 @@ public:
     explicit KeptArea(KeptAreaAllocator allocate = {}) : allocate_(std::move(allocate)) {}
     ImageView pixels() override { return image_.pixels(); }
     ImageView prepareNext(int w, int h) override;
-    void commitNext() noexcept override { image_ = std::move(next_); }
+    void commitNext() noexcept override { replace(std::move(next_)); }
     // Replaces the kept pixels, for example with an area loaded from a file.
-    void replace(DibImage image) noexcept { image_ = std::move(image); }
+    // The pixels let go are wiped first: they may be an area the user locked.
+    void replace(DibImage image) noexcept;
+    void clear() noexcept { replace(DibImage{}); }
     const DibImage& image() const { return image_; }
 
 private:
@@ -72,10 +75,20 @@ public:
     void takeStoredArea(DibImage picture, const Rect& area, DibImage kept, std::wstring path) noexcept;
     // A stored-area file of the locked kind: the area stays in the file.
     void takeLockedArea(DibImage picture, LockedFile file, std::wstring path) noexcept;
-    // The locked area, unlocked: Picture2 takes its pixels.
-    void takeUnlockedArea(DibImage kept) noexcept;
+    // The locked area, unlocked with `password`: Picture2 takes its pixels,
+    // and the document remembers that its file is locked.
+    void takeUnlockedArea(DibImage kept, format::SecretBytes password) noexcept;
     // The view was written to `path`, which Save writes from now on.
     void saved(std::wstring path) noexcept;
+
+    // Whether the file the document came from or was last saved to is
+    // password-locked (and unlocked here): Save then locks it again, with
+    // the password held below for as long as the document stays open.
+    bool fileLocked() const { return !lockPassword_.empty(); }
+    // The password (UTF-8) of that file; empty when it is not locked.
+    const format::SecretBytes& lockPassword() const { return lockPassword_; }
+    // The file was written locked with `password`, or openly (empty).
+    void lockedWith(format::SecretBytes password) noexcept { lockPassword_ = std::move(password); }
 
     MosaicOutcome runMosaicCommand(std::wstring_view blockSizeText);
     // Restore of an unlocked area (a locked one must be unlocked first).
@@ -88,6 +101,7 @@ private:
     DibImage view_;
     KeptArea kept_;
     LockedFile lockedFile_;
+    format::SecretBytes lockPassword_;
 };
 
 }  // namespace pixora::win
