@@ -718,14 +718,16 @@ std::wstring ShownChinese(const char* section, const char* key) {
 }
 
 // The page of the run whose caption reads `caption` as UTF-16.
-HWND WaitForWidePage(const SetupRun& run, const std::wstring& caption) {
+HWND WaitForWidePage(const SetupRun& run, const std::wstring& caption, int timeoutMs = 30000) {
   HWND found = nullptr;
-  WaitUntil([&] {
-    found = nullptr;
-    for (HWND dialog : run.Windows(kBoxClass))
-      if (WideWindowText(dialog) == caption) found = dialog;
-    return found != nullptr;
-  });
+  WaitUntil(
+      [&] {
+        found = nullptr;
+        for (HWND dialog : run.Windows(kBoxClass))
+          if (WideWindowText(dialog) == caption) found = dialog;
+        return found != nullptr;
+      },
+      timeoutMs);
   return found;
 }
 
@@ -839,7 +841,8 @@ TEST_F(SetupWizard, ChineseProgressAndFinishPagesReadRightOnEverySystem) {
       << "the status line does not read as the Chinese step and the copied file's path";
   SaveScreenshot(progress, "chinese-" + system + "-PROCESS_DIALOG");
 
-  const HWND finish = WaitForWidePage(run, ShownChinese("FINISH_DIALOG", "Dialog_Title"));
+  // A hundred files on a busy machine: the whole installation's time.
+  const HWND finish = WaitForWidePage(run, ShownChinese("FINISH_DIALOG", "Dialog_Title"), 120000);
   ASSERT_NE(finish, nullptr) << "no finish page captioned in Chinese";
   EXPECT_EQ(WideControlText(finish, kControlText1), ShownChinese("FINISH_DIALOG", "Static1"));
   EXPECT_EQ(WideControlText(finish, kControlText2), ShownChinese("FINISH_DIALOG", "Static2"));
