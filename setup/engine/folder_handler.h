@@ -17,8 +17,7 @@ public:
   void ApplyRow(const std::string& row) override;
 
 private:
-  // Makes one level and records it; false when it was not made here.
-  bool Make(const std::string& path, bool application);
+  void Made(const std::string& path);
 
   UninstallLog& uninstallLog_;
   InstallRollback* rollback_;

@@ -265,8 +265,7 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
 
   dryRun_ = config_.GetVariableBool("Imitation");
   config_.SetSkippedItemsLog(std::string());
-  // The journal reaches the disk before the first change does.
-  if (!dryRun_) state.rollback.emplace(JournalStart{JournalRun::Install, config_.ProductName()});
+  if (!dryRun_) state.rollback.emplace();
   InstallRollback* rollback = state.Rollback();
   uninstallLog_ = &MakeUninstallLog();
   UninstallLog& log = *uninstallLog_;
@@ -330,24 +329,14 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   }
 
   SetStatusText(controls_.statusText, "");
-  // A Cancel confirmed while the last rows ran still takes the run back;
-  // an open exit question is waited for.
-  config_.WaitWhilePauseRequested();
+  // A Cancel confirmed while the last rows ran still takes the run back.
   if (config_.AbortRequested()) return abort();
   WriteLogs(state);
-  // The one point where the run is kept or stopped, decided under the
-  // page's lock: a Cancel confirmed after it finds the run complete.
-  if (!config_.CommitRun()) return abort();
   if (rollback) rollback->Commit();
   if (!dryRun_) Log("Every change is kept.");
   ::ShowWindow(page_, SW_HIDE);
   state.EndFiles();
-  // A dry run starts no program: what it would start may change anything.
-  if (dryRun_) {
-    if (config_.AfterInstallCommand()) Log("Dry run: the after-install program is not run.");
-  } else {
-    RunAfterInstallProgram(config_);
-  }
+  RunAfterInstallProgram(config_);
   return Outcome::Done;
 }
 

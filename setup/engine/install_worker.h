@@ -13,8 +13,7 @@
 // whole to a new file that then replaces the old one in one step.
 //
 // In a dry run (Imitation) every row is counted, paced and shown, but no
-// handler sees it: nothing is extracted, written or registered, and the
-// after-install program is not started.
+// handler sees it: nothing is extracted, written or registered.
 
 #include <windows.h>
 

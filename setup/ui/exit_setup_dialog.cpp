@@ -33,13 +33,9 @@ bool ExitSetupDialog::OnCommand(HWND window, int id, int) {
   }
 }
 
-bool AskExit(HWND page, SetupConfigCore& config) {
-  DialogFactoryOf<ExitSetupDialog> factory(config);
-  return RunDialog(factory, kDialogExitSetup, page) == result::Exit;
-}
-
 bool ConfirmExit(HWND page, SetupConfigCore& config, int endResult) {
-  if (!AskExit(page, config)) return false;
+  DialogFactoryOf<ExitSetupDialog> factory(config);
+  if (RunDialog(factory, kDialogExitSetup, page) != result::Exit) return false;
   ::EndDialog(page, endResult);
   return true;
 }

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/journal_store.h"
 #include "engine/log_digests_store.h"
 #include "support/admin_mutex.h"
 #include "support/binary_file.h"
@@ -185,33 +184,6 @@ std::string RecordsProblem(const LogDigests& digests, const std::string& logByte
   return problem;
 }
 
-// An installation of the product cut off before it ended is taken back
-// before the records are read: it may have left them half changed. The
-// product is the registration's name; without a registration no
-// installation of it can have been under way.
-void TakeBackCutOffInstallation(const Registration& registration, const RunOutput& output) {
-  if (!registration.key) return;
-  const std::string product = registration.key->substr(registration.key->rfind('\\') + 1);
-  // A running setup.exe holds the lock: its journal is not a cut-off one,
-  // and the lock taken before the removal says that it runs.
-  const ProductLock lock = ProductLock::Take(product);
-  if (lock.TakenElsewhere()) return;
-  const InterruptedRun taken = TakeBackInterruptedRun(product);
-  if (!taken.found) return;
-  output.Note("An installation of " + product + " was cut off before it ended; its " + std::to_string(taken.changes) +
-              " journaled changes are taken back.");
-  for (const std::string& item : taken.notTakenBack) output.Note("Could not be put back: " + item);
-  if (output.Quiet()) return;
-  std::string text = "An installation of " + product +
-                     " was cut off before it ended. Its changes have been undone; the removal goes on.";
-  if (!taken.notTakenBack.empty()) {
-    text += "\n\nThese could not be put back:";
-    for (const std::string& item : taken.notTakenBack) text += "\n" + item;
-  }
-  ::MessageBoxA(nullptr, text.c_str(), kCaption,
-                MB_OK | MB_SETFOREGROUND | (taken.notTakenBack.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
-}
-
 std::string ShellFolder(int csidl) {
   char path[MAX_PATH] = {};
   return ::SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) ? std::string(path) : std::string();
@@ -320,10 +292,7 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     return kExitAlreadyRunning;
   }
 
-  Registration registration = FindOwnRegistration(selfPath, output);
-  TakeBackCutOffInstallation(registration, output);
-  // The taking back may have put the earlier digests back.
-  if (registration.key) registration.digests = ReadLogDigests(*registration.key);
+  const Registration registration = FindOwnRegistration(selfPath, output);
   const LogDigests& digests = registration.digests;
   std::string bytes;
   switch (ReadWholeFile(logPath, bytes)) {
@@ -420,9 +389,6 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     const std::vector<std::string> waiting = WaitingForRestart(runner.Schedule());
     for (const std::string& path : waiting) output.Note("Removed at the next restart: " + path);
     RemoveAfterExit(runner.Schedule().AfterExit());
-    // What stays for good is a failure to a deployment tool, whatever waits
-    // for the restart besides.
-    if (!runner.Left().notRemoved.empty()) return kExitQuietNotAll;
     if (!waiting.empty()) return kExitRestartRequired;
   } else {
     RunRemovalWithProgress(instance, texts, runner);

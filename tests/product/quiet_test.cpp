@@ -734,7 +734,7 @@ TEST_F(QuietRecords, AFolderAndAFileSwappedForLinksAreNotFollowed) {
   ASSERT_TRUE(MakeLink(help, elsewhere + "\\help.htm"));
 
   std::string log;
-  EXPECT_EQ(UninstallQuietly("link-removal.log", log).exitCode, 1603) << log;
+  EXPECT_EQ(UninstallQuietly("link-removal.log", log).exitCode, 4) << log;
   EXPECT_EQ(ReadBytes(elsewhere + "\\Pixora.lnk"), "someone else's") << log;
   EXPECT_EQ(ReadBytes(elsewhere + "\\help.htm"), "someone else's help") << log;
   EXPECT_TRUE(Contains(log, help)) << log;

@@ -15,7 +15,6 @@
 #include "core/driver/check_reinstall.h"
 #include "core/driver/driver_rules.h"
 #include "core/driver/installation.h"
-#include "core/driver/interrupted_run.h"
 #include "core/driver/main_window.h"
 #include "core/driver/quiet_setup.h"
 #include "core/driver/unattended_rules.h"
@@ -167,7 +166,6 @@ int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run)
     ShowAnotherInstallationRuns(*run.config);
     return kExitAnotherInstallationRuns;
   }
-  TakeBackCutOffRun(*run.config, log, true);
   PublishSetupConfig(run.config.get());
   RegisterMainWindowClass(instance);
 
@@ -186,14 +184,8 @@ int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run)
     return 0;
   if (line.targetDir && !TakeDestination(*run.config, *line.targetDir)) return kExitInvalidCommandLine;
 
-  // A dry run starts no program, as the quiet one does not.
-  if (const std::string* before = run.config->BeforeInstallRow()) {
-    if (run.config->GetVariableBool("Imitation")) {
-      if (log) log->Line("Dry run: the before-install program is not run: " + *before);
-    } else if (!ProgramRun(*before).Execute()) {
-      return 1;
-    }
-  }
+  if (const std::string* before = run.config->BeforeInstallRow())
+    if (!ProgramRun(*before).Execute()) return 1;
 
   run.window->Create();
   RethrowWindowFailure();

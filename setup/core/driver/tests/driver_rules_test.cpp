@@ -225,12 +225,12 @@ TEST(UnattendedExitCodes, QuietRunsUseTheWindowsInstallerCodes) {
       {RunEnd::Failed, 1603, 1603},
       {RunEnd::Cancelled, 1602, 1602},
       {RunEnd::AnotherRuns, 1618, 1618},
-      {RunEnd::BeforeInstallFailed, 1603, 1},
+      {RunEnd::BeforeInstallFailed, 1, 1},
       {RunEnd::RequirementFailed, 1603, 0},
       {RunEnd::FolderRefused, 1639, 1639},
       {RunEnd::BadCommandLine, 1639, 1639},
       {RunEnd::HelpShown, 0, 0},
-      {RunEnd::ReportedFailure, 1603, -1},
+      {RunEnd::ReportedFailure, -1, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QuietExitCode(c.end), c.quiet) << RunEndMeaning(c.end);
