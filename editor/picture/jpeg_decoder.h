@@ -54,6 +54,16 @@ public:
     // Decodes at most once.
     bool decodeInto(std::uint32_t* target, std::ptrdiff_t stride);
 
+    // Decodes only the rectangle (x, y, width, height) of the upright
+    // picture into `target` (width x height pixels, `stride` apart), with
+    // pixels bit for bit those decodeInto gives there: libjpeg-turbo crops
+    // and skips to a margin of whole sample blocks around the rectangle, so
+    // that its smoothing of subsampled colour sees the same neighbours as a
+    // whole decode. The rectangle must lie inside size(). Memory is that of
+    // a few rows of the rectangle besides libjpeg's own. Decodes at most
+    // once, like decodeInto.
+    bool decodeRegionInto(int x, int y, int width, int height, std::uint32_t* target, std::ptrdiff_t stride);
+
     const DecodeReport& report() const { return report_; }
     const std::string& error() const { return error_; }
 
