@@ -48,6 +48,11 @@ struct JpegDecoder::Session {
     // in their upright place.
     std::vector<std::uint32_t> band;
     JSAMPROW rows[kBandRows] = {};
+    // The rectangle being read by beginRegion/readRegion, in stored pixels,
+    // and where its pixels start in each cropped row.
+    int regionX = 0, regionY = 0, regionWidth = 0, regionHeight = 0;
+    int regionOffset = 0;
+    int regionRowsRead = 0;
 
     Session() {
         cinfo.err = jpeg_std_error(&errors.base);
@@ -237,16 +242,29 @@ StoredRect StoredRectOf(int x, int y, int width, int height, Size upright, Orien
 
 bool JpegDecoder::decodeRegionInto(int x, int y, int width, int height, std::uint32_t* target,
                                    std::ptrdiff_t stride) {
-    if (!headerRead_ || decoded_ || !target) return false;
+    // Every stored row of the rectangle at once, whichever way they lie.
+    return beginRegion(x, y, width, height) && readRegion(session_->regionHeight, target, stride);
+}
+
+bool JpegDecoder::regionReadsForward() const {
+    return orientation_ == Orientation::Upright || orientation_ == Orientation::Mirrored;
+}
+
+bool JpegDecoder::beginRegion(int x, int y, int width, int height) {
+    if (!headerRead_ || decoded_) return false;
     const Size upright = size();
     if (x < 0 || y < 0 || width < 0 || height < 0 || x > upright.width - width || y > upright.height - height)
         return false;
     decoded_ = true;
-    if (width == 0 || height == 0) return true;
     Session& s = *session_;
-    const Size stored = report_.storedSize;
     const StoredRect r = StoredRectOf(x, y, width, height, upright, orientation_);
-    std::vector<std::uint32_t> band;
+    s.regionX = r.x;
+    s.regionY = r.y;
+    s.regionWidth = width == 0 || height == 0 ? 0 : r.width;
+    s.regionHeight = width == 0 || height == 0 ? 0 : r.height;
+    s.regionRowsRead = 0;
+    if (s.regionWidth == 0) return true;
+    const Size stored = report_.storedSize;
     if (setjmp(s.errors.jump)) {
         error_ = s.errors.message;
         report_.warnings = s.errors.base.num_warnings;
@@ -267,7 +285,7 @@ bool JpegDecoder::decodeRegionInto(int x, int y, int width, int height, std::uin
     const int right = std::min(stored.width, r.x + r.width + blockWidth);
     JDIMENSION cropX = static_cast<JDIMENSION>(left), cropWidth = static_cast<JDIMENSION>(right - left);
     if (cropX != 0 || cropWidth != static_cast<JDIMENSION>(stored.width)) jpeg_crop_scanline(&s.cinfo, &cropX, &cropWidth);
-    const int offset = r.x - static_cast<int>(cropX);
+    s.regionOffset = r.x - static_cast<int>(cropX);
     // Two iMCU rows above the rectangle are decoded and dropped: the rows
     // the vertical smoothing reads are then decoded, not skipped.
     const int top = std::max(0, (r.y - 2 * blockHeight) / blockHeight * blockHeight);
@@ -276,42 +294,93 @@ bool JpegDecoder::decodeRegionInto(int x, int y, int width, int height, std::uin
         error_ = "skipping rows failed";
         return false;
     }
-    band.assign(static_cast<std::size_t>(cropWidth) * kBandRows, 0);
-    JSAMPROW rows[kBandRows];
+    s.band.assign(static_cast<std::size_t>(cropWidth) * kBandRows, 0);
     for (int i = 0; i < kBandRows; ++i)
-        rows[i] = reinterpret_cast<JSAMPROW>(band.data() + static_cast<std::size_t>(cropWidth) * i);
+        s.rows[i] = reinterpret_cast<JSAMPROW>(s.band.data() + static_cast<std::size_t>(cropWidth) * i);
+    return true;
+}
+
+bool JpegDecoder::readRegion(int count, std::uint32_t* target, std::ptrdiff_t stride) {
+    Session& s = *session_;
+    if (!decoded_ || !target || count < 0 || count > s.regionHeight - s.regionRowsRead) return false;
+    if (count != s.regionHeight && !regionReadsForward()) return false;
+    if (count == 0 || s.regionWidth == 0) return true;
+    if (setjmp(s.errors.jump)) {
+        error_ = s.errors.message;
+        report_.warnings = s.errors.base.num_warnings;
+        return false;
+    }
     const std::uint32_t* placed[kBandRows];
-    const Size regionSize{r.width, r.height};
-    const int end = r.y + r.height;
+    // The rows of this read form a picture of their own, placed as a whole.
+    const Size partSize{s.regionWidth, count};
+    const int firstOfPart = s.regionY + s.regionRowsRead;
+    const int end = firstOfPart + count;
     while (static_cast<int>(s.cinfo.output_scanline) < end) {
         const int first = static_cast<int>(s.cinfo.output_scanline);
         const int wanted = std::min(kBandRows, end - first);
         int got = 0;
         while (got < wanted) {
-            const int n = static_cast<int>(jpeg_read_scanlines(&s.cinfo, rows + got, static_cast<JDIMENSION>(wanted - got)));
+            const int n = static_cast<int>(jpeg_read_scanlines(&s.cinfo, s.rows + got, static_cast<JDIMENSION>(wanted - got)));
             if (n <= 0) {
                 error_ = "no rows decoded";
                 return false;
             }
             got += n;
         }
-        int count = 0;
+        int placedCount = 0;
         for (int i = 0; i < got; ++i) {
-            if (first + i < r.y) continue;
-            auto* row = reinterpret_cast<std::uint32_t*>(rows[i]) + offset;
-            if (s.cmyk) CmykToBgrx(row, r.width);
-            placed[count++] = row;
+            if (first + i < firstOfPart) continue;
+            auto* row = reinterpret_cast<std::uint32_t*>(s.rows[i]) + s.regionOffset;
+            if (s.cmyk) CmykToBgrx(row, s.regionWidth);
+            placed[placedCount++] = row;
         }
-        if (count > 0) {
-            const int firstInRegion = std::max(first, r.y) - r.y;
-            PlaceRows(placed, firstInRegion, count, regionSize, orientation_, target, stride);
-        }
+        if (placedCount > 0)
+            PlaceRows(placed, std::max(first, firstOfPart) - firstOfPart, placedCount, partSize, orientation_, target, stride);
         report_.rowsDecoded = first + got;
     }
+    s.regionRowsRead += count;
     // The rows below the rectangle are not needed; libjpeg is left without
     // finishing, which destroying the session allows.
     report_.warnings = s.errors.base.num_warnings;
     return true;
+}
+
+}  // namespace pixora::picture
+
+namespace pixora::picture {
+
+bool JpegDecoder::decodeAndDrop() {
+    if (!headerRead_ || decoded_) return false;
+    decoded_ = true;
+    Session& s = *session_;
+    const Size stored = report_.storedSize;
+    std::vector<std::uint32_t> band;
+    if (setjmp(s.errors.jump)) {
+        error_ = s.errors.message;
+        report_.warnings = s.errors.base.num_warnings;
+        return false;
+    }
+    s.cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(decoderMemory(), LONG_MAX));
+    jpeg_start_decompress(&s.cinfo);
+    if (s.cinfo.output_components != 4) {
+        error_ = "unexpected output layout";
+        return false;
+    }
+    band.assign(static_cast<std::size_t>(s.cinfo.output_width) * kBandRows, 0);
+    JSAMPROW rows[kBandRows];
+    for (int i = 0; i < kBandRows; ++i)
+        rows[i] = reinterpret_cast<JSAMPROW>(band.data() + static_cast<std::size_t>(s.cinfo.output_width) * i);
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        const int n = static_cast<int>(jpeg_read_scanlines(&s.cinfo, rows, kBandRows));
+        if (n <= 0) {
+            error_ = "no rows decoded";
+            return false;
+        }
+        report_.rowsDecoded += n;
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    report_.warnings = s.errors.base.num_warnings;
+    return report_.rowsDecoded == stored.height;
 }
 
 }  // namespace pixora::picture

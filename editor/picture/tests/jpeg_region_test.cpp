@@ -3,6 +3,7 @@
 // pixels of a covered area and decodes the area again for Restore and Save.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ JpegOptions Options(Colours colours, bool progressive, int across, int down, int
     o.exifOrientation = orientation;
     return o;
 }
+
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
 
 class RegionDecode : public ::testing::TestWithParam<RegionCase> {};
 

@@ -4,17 +4,6 @@
 
 namespace pixora::win {
 
-namespace {
-// The hidden picture box's background: what a resized but not yet filled
-// kept area holds.
-constexpr COLORREF kKeptAreaBackground = RGB(192, 192, 255);
-}  // namespace
-
-ImageView KeptArea::prepareNext(int w, int h) {
-    next_ = allocate_ ? allocate_(w, h, kKeptAreaBackground) : DibImage(w, h, kKeptAreaBackground);
-    return next_.pixels();
-}
-
 Document::Document(int viewWidth, int viewHeight, KeptAreaAllocator keptAreaAllocator)
     : view_(viewWidth, viewHeight, RGB(255, 255, 255)), kept_(std::move(keptAreaAllocator)) {}
 
@@ -24,8 +13,11 @@ void Document::takeView(DibImage picture, std::wstring path) noexcept {
     state_.unsavedChanges = false;
 }
 
-void Document::takePlainPicture(DibImage picture, std::wstring path) noexcept {
+void Document::takePlainPicture(DibImage picture, std::wstring path,
+                                std::shared_ptr<const UntouchedPicture> untouched) noexcept {
     takeView(std::move(picture), std::move(path));
+    kept_.replace(nullptr);
+    kept_.setUntouchedPicture(std::move(untouched));
     state_.record(EditorEvent::PlainPictureOpened);
     state_.area = Rect{};
     // The kept area belonged to the previous picture: without this, a later
@@ -35,8 +27,11 @@ void Document::takePlainPicture(DibImage picture, std::wstring path) noexcept {
     lockedFile_ = LockedFile{};
 }
 
-void Document::takeStoredArea(DibImage picture, const Rect& area, DibImage kept, std::wstring path) noexcept {
+void Document::takeStoredArea(DibImage picture, const Rect& area, std::unique_ptr<KeptPixels> kept,
+                              std::wstring path) noexcept {
     takeView(std::move(picture), std::move(path));
+    // The view is the covered picture: what it shows uncovered is no file's.
+    kept_.setUntouchedPicture(nullptr);
     state_.record(EditorEvent::StoredAreaOpened);
     state_.selection = Selection{};
     state_.area = area;
@@ -48,6 +43,8 @@ void Document::takeStoredArea(DibImage picture, const Rect& area, DibImage kept,
 
 void Document::takeLockedArea(DibImage picture, LockedFile file, std::wstring path) noexcept {
     takeView(std::move(picture), std::move(path));
+    kept_.setUntouchedPicture(nullptr);
+    kept_.replace(nullptr);
     state_.record(EditorEvent::StoredAreaOpened);
     state_.selection = Selection{};
     state_.area = Rect{file.trailer.area.x, file.trailer.area.y, file.trailer.area.width, file.trailer.area.height};
@@ -56,7 +53,7 @@ void Document::takeLockedArea(DibImage picture, LockedFile file, std::wstring pa
     lockedFile_ = std::move(file);
 }
 
-void Document::takeUnlockedArea(DibImage kept) noexcept {
+void Document::takeUnlockedArea(std::unique_ptr<KeptPixels> kept) noexcept {
     kept_.replace(std::move(kept));
     state_.locked = false;
     lockedFile_ = LockedFile{};

@@ -14,6 +14,8 @@
 #include "stored_area_file.h"
 #include "ansi_text_win.h"
 #include "ui_text.h"
+#include "jpeg_encoder.h"
+#include "jpeg_kept_pixels.h"
 
 namespace pixora::win {
 
@@ -54,6 +56,74 @@ std::optional<format::SecretBytes> utf8Of(std::wstring password) {
     wipe(password);
     return utf8;
 }
+
+bool isJpeg(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// A file's bytes, kept as long as the view shows the picture they make: a
+// covered area of it is decoded from them again for Restore and Save. The
+// file itself may change or go meanwhile.
+picture::SharedBytes shareBytes(std::vector<std::uint8_t> bytes) {
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+// An unlocked area's JPEG: the pixels the password protects, wiped from
+// memory when the last holder lets go.
+picture::SharedBytes shareSecretBytes(const std::vector<std::uint8_t>& bytes) {
+    return std::shared_ptr<const std::vector<std::uint8_t>>(new std::vector<std::uint8_t>(bytes),
+                                                           [](const std::vector<std::uint8_t>* kept) {
+                                                               auto* owned = const_cast<std::vector<std::uint8_t>*>(kept);
+                                                               format::WipeMemory(owned->data(), owned->size());
+                                                               delete owned;
+                                                           });
+}
+
+// The view of a plain picture made again from its file's bytes: only a
+// JPEG, which the program decodes itself, always decodes to the same pixels.
+std::shared_ptr<const UntouchedPicture> untouchedPictureOf(const picture::SharedBytes& bytes) {
+    if (!isJpeg(*bytes)) return nullptr;
+    return std::make_shared<picture::JpegPicture>(bytes, picture::UseOrientation::FromExif);
+}
+
+// The kept area's rows for the JPEG encoder, decoded or inflated a band at
+// a time: the area is never held whole.
+class KeptRows : public savejpg::RowSource {
+public:
+    explicit KeptRows(const KeptPixels& kept) : kept_(kept) {
+        // Small bands where the rows come in one pass; otherwise about 8 MB
+        // of rows: few passes over a JPEG decoded again for each band.
+        const std::size_t rowBytes = static_cast<std::size_t>(kept.width()) * 4;
+        bandRows_ = kept.readsForward() ? 64 : static_cast<int>(std::clamp<std::size_t>((8u << 20) / rowBytes, 16, 4096));
+        band_.resize(static_cast<std::size_t>(kept.width()) * static_cast<std::size_t>(bandRows_));
+    }
+    savejpg::PixelLayout layout() const override { return savejpg::PixelLayout::Bgrx32; }
+    int Rows(int first, const std::uint8_t** rows, int maxRows) override {
+        if (first < bandFirst_ || first >= bandFirst_ + bandCount_) {
+            bandFirst_ = first;
+            bandCount_ = std::min(bandRows_, kept_.height() - first);
+            if (bandCount_ <= 0) return 0;
+            try {
+                kept_.readRows(first, bandCount_, ImageView{band_.data(), kept_.width(), bandCount_, kept_.width()});
+            } catch (const std::exception&) {
+                bandCount_ = 0;
+                return 0;
+            }
+        }
+        const int n = std::min(maxRows, bandFirst_ + bandCount_ - first);
+        for (int i = 0; i < n; ++i)
+            rows[i] = reinterpret_cast<const std::uint8_t*>(band_.data() +
+                                                            static_cast<std::size_t>(first - bandFirst_ + i) * kept_.width());
+        return n;
+    }
+
+private:
+    const KeptPixels& kept_;
+    int bandRows_ = 16;
+    std::vector<std::uint32_t> band_;
+    int bandFirst_ = 0;
+    int bandCount_ = 0;
+};
 
 format::AreaRect areaRectOf(const Rect& r) { return format::AreaRect{r.x, r.y, r.w, r.h}; }
 Rect rectOf(const format::AreaRect& r) { return Rect{r.x, r.y, r.width, r.height}; }
@@ -101,23 +171,26 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
         case format::OpenVerdict::Damaged:
             // The trailer points outside the file: its area is lost, but the
             // picture in front of it may be sound.
-            return openWithLostArea(bytes, path);
+            return openWithLostArea(shareBytes(std::move(bytes)), path);
         case format::OpenVerdict::NewerVersion:
             ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
             return OpenResult::Refused;
-        case format::OpenVerdict::Plain:
+        case format::OpenVerdict::Plain: {
             // A photo is shown the way up its camera recorded.
-            document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
+            const picture::SharedBytes shared = shareBytes(std::move(bytes));
+            DibImage view = loadPicture(*shared, picture::UseOrientation::FromExif);
+            document_.takePlainPicture(std::move(view), path, untouchedPictureOf(shared));
             return OpenResult::Opened;
+        }
         case format::OpenVerdict::OpenArea: {
-            const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
-            if (!areaJpeg) return openWithLostArea(bytes, path);
+            std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
+            if (!areaJpeg) return openWithLostArea(shareBytes(std::move(bytes)), path);
             // Both pictures are read before the document changes. The area's
             // rectangle refers to the pixels as stored: no orientation applies.
-            std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
-            if (!area) return openWithLostArea(bytes, path);
+            std::unique_ptr<KeptPixels> area = keepAreaJpeg(shareBytes(std::move(*areaJpeg)), rectOf(file.trailer.area));
+            if (!area) return openWithLostArea(shareBytes(std::move(bytes)), path);
             DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-            document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(*area), path);
+            document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(area), path);
             return OpenResult::Opened;
         }
         case format::OpenVerdict::LockedArea:
@@ -133,36 +206,32 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
 // A stored-area file whose area does not decode, is cut short or does not
 // match its trailer: the picture in front opens as every other viewer shows
 // it, and the user learns why Restore stays off.
-PictureFiles::OpenResult PictureFiles::openWithLostArea(const std::vector<std::uint8_t>& bytes,
-                                                        const std::wstring& path) {
-    document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
+PictureFiles::OpenResult PictureFiles::openWithLostArea(const picture::SharedBytes& bytes, const std::wstring& path) {
+    DibImage view = loadPicture(*bytes, picture::UseOrientation::FromExif);
+    document_.takePlainPicture(std::move(view), path, untouchedPictureOf(bytes));
     windows_.fitChildToPicture();
     windows_.commandsChanged();
     ::MessageBoxW(windows_.mainWindow(), text::kStoredAreaLost, text::kProgramTitle, MB_OK | MB_ICONWARNING);
     return OpenResult::Opened;
 }
 
-std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area) {
+std::unique_ptr<KeptPixels> PictureFiles::keepAreaJpeg(const picture::SharedBytes& jpeg, const Rect& area) {
     // Decoded from memory: the untouched pixels never reach a file, where
     // an unlocked area would lie in the clear (and stay recoverable after
-    // its deletion).
-    picture::DecodeReport report;
-    DibImage areaPicture;
-    try {
-        areaPicture = decodeJpeg(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore, &report);
-    } catch (const UnreadablePicture&) {
-        return std::nullopt;
-    } catch (const PictureTooLarge&) {
-        return std::nullopt;  // no area Pixora wrote declares more than its rectangle
-    }
+    // its deletion). Only its bytes are kept; this decode checks them.
+    picture::JpegDecoder decoder(jpeg->data(), jpeg->size(), picture::UseOrientation::Ignore);
+    if (!decoder.readHeader()) return nullptr;
+    // Pixora stores the area exactly as large as its rectangle; any other
+    // size means the trailer does not belong to it.
+    const picture::Size stored = decoder.report().storedSize;
+    if (stored.width != area.w || stored.height != area.h) return nullptr;
+    if (!memoryAvailableFor(decoder.decoderMemory())) return nullptr;
     // Only a complete, clean decode counts. A password wrong after its first
     // characters still gives the JPEG signature, but the XOR garbles the
     // tables and the scan: libjpeg warns of corrupt data or runs out of rows
-    // and fills them in. Pixora stores the area exactly as large as its
-    // rectangle; any other size means the trailer does not belong to it.
-    const bool clean = report.warnings == 0 && report.rowsDecoded == report.storedSize.height;
-    if (!clean || areaPicture.width() != area.w || areaPicture.height() != area.h) return std::nullopt;
-    return areaPicture;
+    // and fills them in.
+    if (!decoder.decodeAndDrop() || decoder.report().warnings != 0) return nullptr;
+    return picture::KeepJpegArea(jpeg, picture::UseOrientation::Ignore, Rect{0, 0, area.w, area.h});
 }
 
 // ---- Restore of a locked area ---------------------------------------------
@@ -179,7 +248,7 @@ bool PictureFiles::unlockSealedArea() {
     std::optional<format::SecretBytes> password =
             utf8Of(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
     const LockedFile& locked = document_.lockedFile();
-    std::optional<DibImage> area;
+    std::unique_ptr<KeptPixels> area;
     if (password && !password->empty()) {
         std::optional<format::SecretBytes> key;
         {
@@ -194,7 +263,7 @@ bool PictureFiles::unlockSealedArea() {
                     format::OpenSealedArea(locked.bytes, locked.trailer, locked.seal, *key);
             key->wipe();
             try {
-                if (areaJpeg) area = loadAreaPicture(areaJpeg->bytes(), rectOf(locked.trailer.area));
+                if (areaJpeg) area = keepAreaJpeg(shareSecretBytes(areaJpeg->bytes()), rectOf(locked.trailer.area));
             } catch (const std::bad_alloc&) {
             }
         }
@@ -203,22 +272,22 @@ bool PictureFiles::unlockSealedArea() {
         ::MessageBoxW(windows_.mainWindow(), text::kSealedAreaRefused, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
-    document_.takeUnlockedArea(std::move(*area));
+    document_.takeUnlockedArea(std::move(area));
     return true;
 }
 
 // The XOR kind of earlier versions, unlocked as they always were.
 bool PictureFiles::unlockXorArea() {
     format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
-    std::optional<DibImage> area;
+    std::unique_ptr<KeptPixels> area;
     if (key.usable()) {
         const LockedFile& locked = document_.lockedFile();
         std::optional<std::vector<std::uint8_t>> areaJpeg = format::UnlockArea(locked.bytes, locked.trailer, key.bytes);
         try {
-            if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(locked.trailer.area));
+            if (areaJpeg) area = keepAreaJpeg(shareSecretBytes(*areaJpeg), rectOf(locked.trailer.area));
         } catch (const std::bad_alloc&) {
         }
-        // The area in the clear is needed only until it is decoded.
+        // The kept copy is wiped by its own holder; this one now.
         if (areaJpeg) wipe(*areaJpeg);
     }
     wipe(key.bytes);
@@ -227,7 +296,7 @@ bool PictureFiles::unlockXorArea() {
         ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
-    document_.takeUnlockedArea(std::move(*area));
+    document_.takeUnlockedArea(std::move(area));
     return true;
 }
 
@@ -346,12 +415,19 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::encodeView() {
     return encodeThroughWorkFile(view.dc(), view.width(), view.height());
 }
 
+// The area's JPEG is made in the program, with the encoder SaveJPG.dll is
+// built from (the same bytes as the DLL would write), from the kept pixels
+// a band at a time: no bitmap of the area is made, and the untouched pixels
+// never pass through a work file.
 std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
     const Rect& area = document_.state().area;
-    const DibImage& kept = document_.keptArea().image();
-    if (kept.width() != area.w || kept.height() != area.h) return std::nullopt;
-    kept.pixels();
-    return encodeThroughWorkFile(kept.dc(), area.w, area.h);
+    const KeptPixels* kept = document_.keptArea().held();
+    if (!kept || kept->width() != area.w || kept->height() != area.h) return std::nullopt;
+    if (area.w > savejpg::kMaxJpegDimension || area.h > savejpg::kMaxJpegDimension) return std::nullopt;
+    KeptRows rows(*kept);
+    std::vector<std::uint8_t> jpeg;
+    if (!savejpg::EncodeJpeg(rows, area.w, area.h, windows_.jpegQuality(), jpeg)) return std::nullopt;
+    return jpeg;
 }
 
 // The JPEG writer writes only files. Each JPEG goes through a work file of
