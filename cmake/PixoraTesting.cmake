@@ -72,6 +72,11 @@ function(pixora_add_gtest target)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main pixora_build_flags)
   target_compile_options(${target} PRIVATE ${PIXORA_TEST_COMPILE_OPTIONS})
+  # GoogleTest's and GoogleMock's headers take half or more of a test file's
+  # compile time: each program reads them once, into a precompiled header.
+  target_precompile_headers(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
   if(NOT WIN32)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
     # Discovered tests take their labels from their directory.

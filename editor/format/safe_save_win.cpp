@@ -41,23 +41,43 @@ DWORD WriteTemporary(const std::wstring& temp, ByteView bytes) {
   return ERROR_SUCCESS;
 }
 
+// Windows moves no file over one that any program holds open, whatever it
+// shares: a viewer refreshing its thumbnail, a virus scanner or an indexer
+// that glances at the target at that instant would fail the save. Such a
+// glance ends within moments, so the move is tried again for a short while.
+constexpr DWORD kMoveRetryMs = 2000;
+constexpr DWORD kMoveRetryStepMs = 50;
+
+bool HeldByAnotherProgram(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+DWORD MoveOver(const std::wstring& temp, const std::wstring& target) {
+  for (DWORD waited = 0;; waited += kMoveRetryStepMs) {
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return ERROR_SUCCESS;
+    }
+    const DWORD error = GetLastError();
+    if (!HeldByAnotherProgram(error) || waited >= kMoveRetryMs) return error;
+    Sleep(kMoveRetryStepMs);
+  }
+}
+
 }  // namespace
 
 std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes) {
   // A read-only file is the user's way of protecting it. Windows refuses to
   // move over one, but not every file system does; refuse it everywhere.
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+  // A folder of that name is no file held for a moment: refused at once too.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
     return ERROR_ACCESS_DENIED;
   }
   wchar_t temp[MAX_PATH];
-  if (!GetTempFileNameW(FolderOf(target).c_str(), L"pxr", 0, temp)) return GetLastError();
+  if (!GetTempFileNameW(FolderOf(target).c_str(), kSaveTempPrefix, 0, temp)) return GetLastError();
 
   DWORD error = WriteTemporary(temp, bytes);
-  if (error == ERROR_SUCCESS &&
-      !MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = GetLastError();
-  }
+  if (error == ERROR_SUCCESS) error = MoveOver(temp, target);
   if (error != ERROR_SUCCESS) DeleteFileW(temp);
   return error;
 }
@@ -65,9 +85,35 @@ std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes) {
 SaveOutcome SavePictureBytes(const std::wstring& chosenPath, ByteView jpegFileBytes) {
   SaveOutcome outcome;
   outcome.writtenPath = WithJpegExtension(chosenPath);
+  // A crash during an earlier save left its temporary file here: it goes
+  // at the next save in the same folder. A minute is far longer than any
+  // save's temporary file lives.
+  RemoveLeftoverSaveFiles(FolderOf(outcome.writtenPath), 60);
   outcome.error = ReplaceFileWithBytes(outcome.writtenPath, jpegFileBytes);
-  if (outcome.saved() && outcome.writtenPath != chosenPath) DeleteFileIfPresent(chosenPath);
   return outcome;
+}
+
+int RemoveLeftoverSaveFiles(const std::wstring& folder, unsigned minimumAgeSeconds) {
+  const std::wstring base = folder.empty() || folder.back() == L'\\' || folder.back() == L'/' ? folder : folder + L"\\";
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((base + kSaveTempPrefix + L"*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  FILETIME nowTime{};
+  GetSystemTimeAsFileTime(&nowTime);
+  const auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+  const std::uint64_t oldest = ticks(nowTime) - std::uint64_t{minimumAgeSeconds} * 10'000'000u;
+  int removed = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (ticks(found.ftLastWriteTime) > oldest) continue;
+    // Opened for deletion with no sharing: a file that any program still
+    // holds is not touched.
+    win::FileHandle file(CreateFileW((base + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (file) ++removed;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return removed;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path) {

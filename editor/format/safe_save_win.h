@@ -13,7 +13,8 @@ namespace pixora::format {
 
 // Replaces (or creates) `target` with exactly `bytes`. Returns 0 on success,
 // else the Win32 error of the failing step; the target is then untouched and
-// no temporary file is left behind.
+// no temporary file is left behind. A target that another program holds
+// open is waited for up to two seconds before the save counts as failed.
 std::uint32_t ReplaceFileWithBytes(const std::wstring& target, ByteView bytes);
 
 struct SaveOutcome {
@@ -23,10 +24,20 @@ struct SaveOutcome {
 };
 
 // The save of a picture to the path the user chose: the ".jpg" rule picks
-// the written path; when that differs from the chosen one, the chosen file
-// (for example the bitmap the picture came from) is removed, but only after
-// the JPEG is safely written.
+// the written path. When that differs from the chosen one, the chosen file
+// (for example the bitmap or PNG the picture came from) stays: the JPEG is
+// a lossy copy beside it, never its replacement.
 SaveOutcome SavePictureBytes(const std::wstring& chosenPath, ByteView jpegFileBytes);
+
+// The temporary files a save writes in the target's folder carry this
+// prefix (then GetTempFileName's number and ".tmp").
+inline constexpr wchar_t kSaveTempPrefix[] = L"pxr";
+
+// Removes what a save that crashed left in `folder`: its temporary files
+// older than `minimumAgeSeconds` (younger ones may belong to a save running
+// right now in another Pixora) that no program holds open. The number
+// removed.
+int RemoveLeftoverSaveFiles(const std::wstring& folder, unsigned minimumAgeSeconds);
 
 // The whole content of a file, or nothing when it cannot be read or is
 // larger than 2 GB - 1 (file sizes are 32-bit signed in the program).

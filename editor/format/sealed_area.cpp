@@ -33,9 +33,24 @@ void WriteBigEndian32(std::uint8_t* out, std::uint32_t v) {
   out[3] = static_cast<std::uint8_t>(v);
 }
 
-bool WithinBounds(const KeyCost& c) {
-  return c.passes >= kMinKeyCost.passes && c.passes <= kMaxKeyCost.passes && c.memoryKiB >= kMinKeyCost.memoryKiB &&
-         c.memoryKiB <= kMaxKeyCost.memoryKiB;
+bool WithinBounds(const KeyCost& c) { return KeyCostAccepted(c); }
+
+bool AboveMinimum(const KeyCost& c) { return c.passes >= kMinKeyCost.passes && c.memoryKiB >= kMinKeyCost.memoryKiB; }
+
+// The header's layout, whatever its cost.
+std::optional<SealHeader> ParseSealHeader(ByteView storedArea) {
+  if (storedArea.size < kSealHeaderSize + kJfifSignature.size() + kSealTagSize) return std::nullopt;
+  const std::uint8_t* b = storedArea.data;
+  if (!std::equal(kSealMagic.begin(), kSealMagic.end(), b)) return std::nullopt;
+  if ((b[4] != kSealHeaderVersionAsTyped && b[4] != kSealHeaderVersion) || b[5] != kArgon2idId ||
+      b[6] != kXChaCha20Poly1305Id || b[7] != kLanes)
+    return std::nullopt;
+  SealHeader header;
+  header.version = b[4];
+  header.cost = KeyCost{ReadBigEndian32(b + 8), ReadBigEndian32(b + 12)};
+  std::copy(b + 16, b + 32, header.salt.begin());
+  std::copy(b + 32, b + 56, header.nonce.begin());
+  return header;
 }
 
 bool FitsTrailer(const AreaRect& a) {
@@ -61,7 +76,7 @@ std::vector<std::uint8_t> AssociatedData(const std::uint8_t* header, const std::
 std::array<std::uint8_t, kSealHeaderSize> EncodeSealHeader(const SealHeader& header) {
   std::array<std::uint8_t, kSealHeaderSize> out{};
   std::copy(kSealMagic.begin(), kSealMagic.end(), out.begin());
-  out[4] = kSealHeaderVersion;
+  out[4] = header.version;
   out[5] = kArgon2idId;
   out[6] = kXChaCha20Poly1305Id;
   out[7] = kLanes;
@@ -72,18 +87,20 @@ std::array<std::uint8_t, kSealHeaderSize> EncodeSealHeader(const SealHeader& hea
   return out;
 }
 
+bool KeyCostAccepted(const KeyCost& c) {
+  return AboveMinimum(c) && c.passes <= kMaxKeyCost.passes && c.memoryKiB <= kMaxKeyCost.memoryKiB &&
+         std::uint64_t{c.passes} * c.memoryKiB <= kMaxKeyWork;
+}
+
 std::optional<SealHeader> ReadSealHeader(ByteView storedArea) {
-  if (storedArea.size < kSealHeaderSize + kJfifSignature.size() + kSealTagSize) return std::nullopt;
-  const std::uint8_t* b = storedArea.data;
-  if (!std::equal(kSealMagic.begin(), kSealMagic.end(), b)) return std::nullopt;
-  if (b[4] != kSealHeaderVersion || b[5] != kArgon2idId || b[6] != kXChaCha20Poly1305Id || b[7] != kLanes)
-    return std::nullopt;
-  SealHeader header;
-  header.cost = KeyCost{ReadBigEndian32(b + 8), ReadBigEndian32(b + 12)};
-  if (!WithinBounds(header.cost)) return std::nullopt;
-  std::copy(b + 16, b + 32, header.salt.begin());
-  std::copy(b + 32, b + 56, header.nonce.begin());
+  std::optional<SealHeader> header = ParseSealHeader(storedArea);
+  if (!header || !KeyCostAccepted(header->cost)) return std::nullopt;
   return header;
+}
+
+bool AsksTooCostlyKey(ByteView storedArea) {
+  const std::optional<SealHeader> header = ParseSealHeader(storedArea);
+  return header && AboveMinimum(header->cost) && !KeyCostAccepted(header->cost);
 }
 
 std::optional<SealHeader> NewSealHeader(const KeyCost& cost) {

@@ -6,7 +6,8 @@
 //
 //   offset  size  content
 //   0       4     "PXSL"
-//   4       1     header version, 1
+//   4       1     header version: 1 = the password as typed, 2 = the
+//                 password normalised to Unicode NFC first
 //   5       1     key function, 1 = Argon2id (version 1.3)
 //   6       1     cipher, 1 = XChaCha20-Poly1305 (IETF)
 //   7       1     Argon2id lanes, 1
@@ -46,19 +47,29 @@ struct KeyCost {
 // core even for a guesser who reuses the memory, and a fresh 128 MiB costs
 // about as much again.
 inline constexpr KeyCost kSealKeyCost = {4, 128 * 1024};
-// What a reader accepts from a file. Below the minimum Argon2id refuses;
-// above the maximum a crafted file could make opening it take minutes or
-// more memory than the program has.
+// What a reader accepts from a file. Below the minimum Argon2id refuses.
+// Above the maximum, eight times the program's own passes or memory, or
+// eight times its work (passes times memory), a crafted file could make
+// opening it take minutes, or more memory than the program has.
 inline constexpr KeyCost kMinKeyCost = {1, 8};
-inline constexpr KeyCost kMaxKeyCost = {64, 1024 * 1024};
+inline constexpr std::uint32_t kMaxKeyCostFactor = 8;
+inline constexpr KeyCost kMaxKeyCost = {kMaxKeyCostFactor * kSealKeyCost.passes,
+                                        kMaxKeyCostFactor* kSealKeyCost.memoryKiB};
+inline constexpr std::uint64_t kMaxKeyWork =
+    std::uint64_t{kMaxKeyCostFactor} * kSealKeyCost.passes * kSealKeyCost.memoryKiB;
 
 inline constexpr std::size_t kSealHeaderSize = 56;
 inline constexpr std::size_t kSealTagSize = 16;
 inline constexpr std::size_t kSealKeySize = 32;
 inline constexpr std::array<std::uint8_t, 4> kSealMagic = {'P', 'X', 'S', 'L'};
-inline constexpr std::uint8_t kSealHeaderVersion = 1;
+// Files of version 1 keep opening with the password exactly as typed; every
+// new file is version 2, whose password is the typed text in NFC, so that
+// the same word typed on another keyboard or input method opens it.
+inline constexpr std::uint8_t kSealHeaderVersionAsTyped = 1;
+inline constexpr std::uint8_t kSealHeaderVersion = 2;
 
 struct SealHeader {
+  std::uint8_t version = kSealHeaderVersion;
   KeyCost cost;
   std::array<std::uint8_t, 16> salt{};
   std::array<std::uint8_t, 24> nonce{};
@@ -66,13 +77,27 @@ struct SealHeader {
 
 std::array<std::uint8_t, kSealHeaderSize> EncodeSealHeader(const SealHeader& header);
 
+// Whether a reader takes a key of this cost: within kMinKeyCost..kMaxKeyCost
+// and no more work than kMaxKeyWork.
+bool KeyCostAccepted(const KeyCost& cost);
+
 // The header at the start of a sealed area. Empty when the magic, version,
-// key function, cipher or lanes are not the ones above, the cost is outside
-// kMinKeyCost..kMaxKeyCost, or the area is too short to hold the header, a
-// JPEG signature and the tag.
+// key function, cipher or lanes are not the ones above, the cost is not
+// accepted, or the area is too short to hold the header, a JPEG signature
+// and the tag.
 std::optional<SealHeader> ReadSealHeader(ByteView storedArea);
 
-// A header for a new save: the given cost, fresh random salt and nonce.
+// Whether the area's header is sound in every way but asks for a key costlier
+// than a reader takes: a file made to stall the program, or by a program
+// with other limits. Such a file is refused before any key is made.
+bool AsksTooCostlyKey(ByteView storedArea);
+
+// Whether the key of this header is made from the password in NFC (else
+// from the text as typed).
+inline bool NormalizesPassword(const SealHeader& header) { return header.version >= kSealHeaderVersion; }
+
+// A header for a new save: the current version, the given cost, fresh
+// random salt and nonce.
 // Empty only when the random source cannot be set up.
 std::optional<SealHeader> NewSealHeader(const KeyCost& cost);
 

@@ -79,9 +79,10 @@ FileInspection InspectFile(ByteView file) {
     return result;
   }
   if (*kind == FileKind::SealedArea) {
-    const std::optional<SealHeader> seal = ReadSealHeader(StoredAreaBytes(file, *trailer));
+    const ByteView stored = StoredAreaBytes(file, *trailer);
+    const std::optional<SealHeader> seal = ReadSealHeader(stored);
     if (!seal) {
-      result.verdict = OpenVerdict::Damaged;
+      result.verdict = AsksTooCostlyKey(stored) ? OpenVerdict::KeyTooCostly : OpenVerdict::Damaged;
       return result;
     }
     result.seal = *seal;

@@ -36,8 +36,9 @@ std::optional<std::vector<std::uint8_t>> BuildLockedAreaFile(ByteView viewJpeg, 
 // order the checks are made: too short to classify, plain picture, written by
 // a newer program (refused before anything else is read), damaged trailer
 // (or sealed header), or a stored-area file of one of the three kinds with
-// its trailer.
-enum class OpenVerdict { TooShort, Plain, NewerVersion, Damaged, OpenArea, LockedArea, SealedArea };
+// its trailer. KeyTooCostly: a sealed area whose key would cost more than a
+// reader takes (its picture opens, its area cannot).
+enum class OpenVerdict { TooShort, Plain, NewerVersion, Damaged, KeyTooCostly, OpenArea, LockedArea, SealedArea };
 
 struct FileInspection {
   OpenVerdict verdict = OpenVerdict::TooShort;

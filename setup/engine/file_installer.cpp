@@ -129,13 +129,13 @@ void FileInstaller::MakeTargetFolder(const std::string& folder) {
   if (const auto steps = FolderChainSteps(WithoutTrailingBackslash(folder)))
     for (const std::string& step : *steps)
       if (!IsFolder(step)) missing.push_back(step);
+  // Levels are journaled parents first, so they go children first; before
+  // they are made, so that a run cut off in between leaves none behind.
+  if (rollback_)
+    for (const std::string& step : missing) rollback_->BeforeFolderMake(step);
   for (;;) {
     const bool made = CreateFolderChain(folder, uninstallLog_.Group() == FileGroup::Application);
     const DWORD error = ::GetLastError();
-    // Levels are journaled parents first, so they go children first.
-    if (rollback_)
-      for (const std::string& step : missing)
-        if (IsFolder(step)) rollback_->FolderMade(step);
     if (made) uninstallLog_.Add(LogEntryKind::Folder, folder);
     if (IsFolder(folder)) return;
     replacer_.RetryOrFail(folder,
@@ -162,9 +162,11 @@ void FileInstaller::SelfRegister(const std::string& target) {
   // The program is named in full, so no search order decides which
   // regsvr32.exe runs. Without a system folder there is none to trust.
   if (regsvr32Path_.empty()) return;
+  // Journaled before the program starts: a run cut off while it registers
+  // is unregistered too.
+  if (rollback_) rollback_->SelfRegistered(target, regsvr32Path_);
   const UniqueHandle process = StartProcess({regsvr32Path_, Regsvr32CommandLine(regsvr32Path_, target), "", SW_HIDE});
   if (!process.IsValid()) return;
-  if (rollback_) rollback_->SelfRegistered(target, regsvr32Path_);
   ::WaitForSingleObject(process.Get(), INFINITE);
 }
 

@@ -21,19 +21,21 @@ void FolderHandler::ApplyRow(const std::string& row) {
   const std::string path = ParseFolderRow(row).path;
   if (!FitsPathBuffer(path)) return;
   const bool application = uninstallLog_.Group() == FileGroup::Application;
-  if (MakeFolder(path, application)) {
-    Made(path);
-    return;
-  }
   const auto steps = FolderChainSteps(path);
+  // Every level not there yet is journaled before any is made, parents
+  // first, so that a run cut off in between leaves none behind and the
+  // taking back removes children before their parents.
+  if (rollback_)
+    for (const std::string& step : steps ? *steps : std::vector<std::string>{path}) rollback_->BeforeFolderMake(step);
+  if (Make(path, application)) return;
   if (!steps) return;
   // Levels that exist already fail and are passed over; each level made
   // here is recorded, parents before children.
-  for (const std::string& step : *steps)
-    if (MakeFolder(step, application)) Made(step);
+  for (const std::string& step : *steps) Make(step, application);
 }
 
-void FolderHandler::Made(const std::string& path) {
-  if (rollback_) rollback_->FolderMade(path);
+bool FolderHandler::Make(const std::string& path, bool application) {
+  if (!MakeFolder(path, application)) return false;
   uninstallLog_.Add(LogEntryKind::Folder, path);
+  return true;
 }

@@ -17,7 +17,8 @@ public:
   void ApplyRow(const std::string& row) override;
 
 private:
-  void Made(const std::string& path);
+  // Makes one level and records it; false when it was not made here.
+  bool Make(const std::string& path, bool application);
 
   UninstallLog& uninstallLog_;
   InstallRollback* rollback_;

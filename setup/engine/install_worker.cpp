@@ -177,7 +177,7 @@ ScreenText InstallWorker::DescribeFailure(std::exception_ptr failure) const {
   return text;
 }
 
-void InstallWorker::Log(const std::string& line) const {
+void InstallWorker::Log(const ScreenText& line) const {
   if (!options_.logLine) return;
   try {
     options_.logLine(line);
@@ -265,7 +265,8 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
 
   dryRun_ = config_.GetVariableBool("Imitation");
   config_.SetSkippedItemsLog(std::string());
-  if (!dryRun_) state.rollback.emplace();
+  // The journal reaches the disk before the first change does.
+  if (!dryRun_) state.rollback.emplace(JournalStart{JournalRun::Install, config_.ProductName()});
   InstallRollback* rollback = state.Rollback();
   uninstallLog_ = &MakeUninstallLog();
   UninstallLog& log = *uninstallLog_;
@@ -329,14 +330,24 @@ InstallWorker::Outcome InstallWorker::RunSequence(RunState& state) {
   }
 
   SetStatusText(controls_.statusText, "");
-  // A Cancel confirmed while the last rows ran still takes the run back.
+  // A Cancel confirmed while the last rows ran still takes the run back;
+  // an open exit question is waited for.
+  config_.WaitWhilePauseRequested();
   if (config_.AbortRequested()) return abort();
   WriteLogs(state);
+  // The one point where the run is kept or stopped, decided under the
+  // page's lock: a Cancel confirmed after it finds the run complete.
+  if (!config_.CommitRun()) return abort();
   if (rollback) rollback->Commit();
   if (!dryRun_) Log("Every change is kept.");
   ::ShowWindow(page_, SW_HIDE);
   state.EndFiles();
-  RunAfterInstallProgram(config_);
+  // A dry run starts no program: what it would start may change anything.
+  if (dryRun_) {
+    if (config_.AfterInstallCommand()) Log("Dry run: the after-install program is not run.");
+  } else {
+    RunAfterInstallProgram(config_);
+  }
   return Outcome::Done;
 }
 
@@ -434,19 +445,21 @@ bool InstallWorker::ProcessSection(RecordHandler& handler, const char* section) 
           (name == "SHORTCUT_FOLDERS" && IsShortcutFolderRowSkipped(row, createDesktopIcon));
       if (skipped && !dryRun_) continue;
       config_.ExpandVariables(row);
-      const ScreenText shownStatus = StatusLine(stepText, RowItem(name, row));
-      const std::string status = shownStatus.Bytes();
-      SetStatusText(controls_.statusText, shownStatus);
+      const ScreenText status = StatusLine(stepText, RowItem(name, row));
+      SetStatusText(controls_.statusText, status);
+      ScreenText logged = status;
       if (!dryRun_) {
         const std::size_t errorsBefore = errors_ ? errors_->Messages().size() : 0;
         handler.ApplyRow(row);
         if (errors_ && errors_->Messages().size() > errorsBefore)
-          Log(status + ": not done: " + errors_->Messages().back());
+          logged.Append(": not done: " + errors_->Messages().back(), kSystemCodePage);
         else
-          Log(status + ": done");
+          logged.Append(": done", kSystemCodePage);
+        Log(logged);
         if (config_.AbortRequested()) return false;
       } else {
-        Log(status + ": dry run, nothing changed");
+        logged.Append(": dry run, nothing changed", kSystemCodePage);
+        Log(logged);
       }
     }
     Pace();

@@ -13,7 +13,8 @@
 // whole to a new file that then replaces the old one in one step.
 //
 // In a dry run (Imitation) every row is counted, paced and shown, but no
-// handler sees it: nothing is extracted, written or registered.
+// handler sees it: nothing is extracted, written or registered, and the
+// after-install program is not started.
 
 #include <windows.h>
 
@@ -59,8 +60,9 @@ struct InstallWorkerOptions {
   std::function<void(const ScreenText& text, const ScreenText& caption)> reportFailure;
   // Told of every row as it is carried out with its result, of the rows
   // that could not be carried out, of the taking back and of the logs
-  // written; none: the run is not logged.
-  std::function<void(const std::string&)> logLine;
+  // written; none: the run is not logged. A row's line carries its step's
+  // language text beside the row's own (system code page) item.
+  std::function<void(const ScreenText&)> logLine;
 };
 
 class InstallWorker : public thread::Thread {
@@ -100,7 +102,8 @@ private:
   // to stop (AbortRequested).
   bool ProcessSection(RecordHandler& handler, const char* section);
   void Pace() const;
-  void Log(const std::string& line) const;
+  void Log(const std::string& line) const { Log(ScreenText(line)); }
+  void Log(const ScreenText& line) const;
   UninstallLog& MakeUninstallLog();
   void KeepEarlierRecord(UninstallLog& log);
 

@@ -6,6 +6,7 @@
 #include "support/path_rules.h"
 #include "support/process_start.h"
 #include "support/registry_keys.h"
+#include "support/reparse_points.h"
 #include "support/win_handles.h"
 
 namespace {
@@ -32,9 +33,10 @@ bool RemoveFile(const std::string& path) {
          ::GetLastError() == ERROR_PATH_NOT_FOUND;
 }
 
+// Copied, not moved: the copy stays until the journal is gone, so that a
+// taking back cut off itself can be done again from the start.
 bool RestoreFile(const std::string& path, const std::string& backup) {
   ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (::MoveFileExA(backup.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return true;
   return ::CopyFileA(backup.c_str(), path.c_str(), FALSE) != 0;
 }
 
@@ -87,9 +89,16 @@ bool Unregister(const std::string& path, const std::string& program) {
   return WaitForExitCode(process, 60000).has_value();
 }
 
+// The actions that touch the file system at their path.
+bool IsFileAction(const UndoAction& action) {
+  return action.kind == UndoKind::DeleteFile || action.kind == UndoKind::RestoreFile ||
+         action.kind == UndoKind::MoveBack || action.kind == UndoKind::RemoveFolder;
+}
+
 }  // namespace
 
 bool UndoOnMachine(const UndoAction& action) {
+  if (IsFileAction(action) && !action.throughReparsePoint && ReachedThroughReparsePoint(action.path)) return false;
   switch (action.kind) {
     case UndoKind::DeleteFile: return RemoveFile(action.path);
     case UndoKind::RestoreFile: return RestoreFile(action.path, action.backup);
@@ -113,7 +122,17 @@ InstallRollback::~InstallRollback() {
   }
 }
 
+InstallRollback::InstallRollback(const JournalStart& onDisk) : store_(JournalStore::Begin(onDisk)) {}
+
+void InstallRollback::Record(UndoAction action) {
+  if (journal_.Knows(action)) return;
+  action.throughReparsePoint = IsFileAction(action) && ReachedThroughReparsePoint(action.path);
+  if (store_.IsOpen()) store_.Append(action);
+  journal_.Add(std::move(action));
+}
+
 std::string InstallRollback::NewBackupPath() {
+  if (store_.IsOpen()) return store_.NewBackupPath();
   if (backupFolder_.empty()) {
     char temporary[MAX_PATH];
     char name[MAX_PATH];
@@ -147,15 +166,18 @@ void InstallRollback::BeforeFileWrite(const std::string& path) {
       if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return;
       throw InstallFailure(InstallFailure::BackupNotMade, path, SystemErrorText(error));
     }
+    // The copy reaches the disk before the line that names it.
+    if (store_.IsOpen() && !FlushFileToDisk(action.backup))
+      throw InstallFailure(InstallFailure::BackupNotMade, path, SystemErrorText(::GetLastError()));
   }
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::FileMade(const std::string& path) {
   UndoAction action;
   action.kind = UndoKind::DeleteFile;
   action.path = path;
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::BeforeMoveAside(const std::string& path, const std::string& aside) {
@@ -163,14 +185,19 @@ void InstallRollback::BeforeMoveAside(const std::string& path, const std::string
   action.kind = UndoKind::MoveBack;
   action.path = path;
   action.backup = aside;
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::FolderMade(const std::string& path) {
   UndoAction action;
   action.kind = UndoKind::RemoveFolder;
   action.path = WithoutTrailingBackslash(path);
-  journal_.Add(std::move(action));
+  Record(std::move(action));
+}
+
+void InstallRollback::BeforeFolderMake(const std::string& path) {
+  if (IsFolder(path) || IsFile(path)) return;
+  FolderMade(path);
 }
 
 void InstallRollback::BeforeKeyCreate(RegistryHive hive, const std::string& subkey) {
@@ -190,7 +217,7 @@ void InstallRollback::BeforeKeyCreate(RegistryHive hive, const std::string& subk
     action.kind = UndoKind::DeleteKey;
     action.hive = hive;
     action.path = *key;
-    journal_.Add(std::move(action));
+    Record(std::move(action));
   }
 }
 
@@ -217,7 +244,7 @@ void InstallRollback::BeforeValueWrite(RegistryHive hive, const std::string& sub
       }
     }
   }
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::SelfRegistered(const std::string& path, const std::string& program) {
@@ -225,25 +252,27 @@ void InstallRollback::SelfRegistered(const std::string& path, const std::string&
   action.kind = UndoKind::Unregister;
   action.path = path;
   action.backup = program;
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::FontAdded(const std::string& path) {
   UndoAction action;
   action.kind = UndoKind::RemoveFont;
   action.path = path;
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::Commit() {
   journal_.Forget();
   RemoveBackups();
+  store_.End();
 }
 
 std::vector<std::string> InstallRollback::Undo() {
   std::vector<std::string> left;
   for (const UndoAction& action : journal_.PlayBack(UndoOnMachine)) left.push_back(UndoIdentity(action));
   RemoveBackups();
+  store_.End();
   return left;
 }
 

@@ -6,18 +6,27 @@
 // journal back newest first and leaves the machine as it was before the
 // run; Commit keeps the run's changes. The private folder goes in both
 // cases, and when the object goes without either, it undoes.
+//
+// With a journal on the disk (JournalStore), every action is written and
+// flushed there before the handler goes on to its change, and the copies
+// lie beside it, so that the next start can take back a run that was cut
+// off.
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/journal_store.h"
 #include "engine/undo_journal.h"
 #include "support/registry_rules.h"
 
 class InstallRollback {
 public:
   InstallRollback() = default;
+  // Journals on the disk too; throws InstallFailure BackupNotMade when the
+  // journal cannot be begun.
+  explicit InstallRollback(const JournalStart& onDisk);
   ~InstallRollback();
   InstallRollback(const InstallRollback&) = delete;
   InstallRollback& operator=(const InstallRollback&) = delete;
@@ -34,6 +43,9 @@ public:
   void BeforeMoveAside(const std::string& path, const std::string& aside);
   // After a folder was made by this run.
   void FolderMade(const std::string& path);
+  // Before a folder is made: journaled when it is not there yet. A folder
+  // that someone else makes meanwhile is removed only when empty.
+  void BeforeFolderMake(const std::string& path);
   // Before the key is opened for writing or created: every level of it
   // that does not exist yet is journaled, the outermost first.
   void BeforeKeyCreate(RegistryHive hive, const std::string& subkey);
@@ -56,11 +68,16 @@ public:
 private:
   std::string NewBackupPath();
   void RemoveBackups();
+  // Journals the action (on the disk first) unless its thing is known.
+  void Record(UndoAction action);
 
   UndoJournal journal_;
+  JournalStore store_;
   std::string backupFolder_;
   unsigned backupCount_ = 0;
 };
 
 // Takes one journaled action back on this machine; false when it could not.
+// A file or folder action whose path leads through a reparse point that was
+// not on its way when it was journaled is refused: it may lead anywhere.
 bool UndoOnMachine(const UndoAction& action);

@@ -75,11 +75,10 @@ bool ShortcutHandler::MakeLinkFolder(const std::string& folder) {
   if (plan.nothingToMake) return true;
   if (plan.driveRoot && !DriveExists(*plan.driveRoot)) return false;
   if (IsFolder(folder)) return true;
-  for (const std::string& step : plan.steps)
-    if (::CreateDirectoryA(step.c_str(), nullptr)) {
-      if (rollback_) rollback_->FolderMade(step);
-      uninstallLog_.Add(LogEntryKind::Folder, step);
-    }
+  for (const std::string& step : plan.steps) {
+    if (rollback_) rollback_->BeforeFolderMake(step);
+    if (::CreateDirectoryA(step.c_str(), nullptr)) uninstallLog_.Add(LogEntryKind::Folder, step);
+  }
   return IsFolder(folder);
 }
 

@@ -40,6 +40,11 @@ struct UndoAction {
   std::string name;
   std::uint32_t type = 0;
   std::string data;
+  // Whether the path already led through a junction, symbolic link or
+  // other reparse point when the action was journaled. One that does only
+  // at the taking back was put there meanwhile (while a question was open,
+  // or between a cut-off run and the next start) and is not followed.
+  bool throughReparsePoint = false;
 };
 
 class UndoJournal {

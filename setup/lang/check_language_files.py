@@ -36,8 +36,11 @@ REQUIRED = {
     # Message boxes: captions 1 and 10, texts 11, 21 and 22 (the last two
     # name the Windows version through %1); 30 to 39: a failed
     # installation, the file error prompt and the finish page's note; 40
-    # (names the product through %1: another installation of it is running).
-    "STRINGS": ["1", "10", "11", "21", "22", "30", "31", "32", "33", "34", "35", "36", "37", "38", "39", "40", "50", "51", "52"],
+    # (names the product through %1: another installation of it is running);
+    # 41 (names the product through %1) and 42: a run cut off before it
+    # ended has been taken back at the next start.
+    "STRINGS": ["1", "10", "11", "21", "22", "30", "31", "32", "33", "34", "35", "36", "37", "38", "39", "40", "41",
+                "42", "50", "51", "52"],
 }
 UNINSTALL_LINES = 15
 # After those, the texts of the uninstaller's newer windows, which setup
@@ -116,6 +119,8 @@ def check(path):
     for number in ("21", "22"):
         if strings.get(number, "").count("%1") != 1:
             problems.append(f"STRINGS {number} must name the Windows version once through %1")
+    if strings.get("41", "").count("%1") != 1:
+        problems.append("STRINGS 41 must name the product once through %1")
     for number in ("31", "32", "33", "34", "37", "39"):
         if strings.get(number, "").count("%1") != 1:
             problems.append(f"STRINGS {number} must name its file once through %1")

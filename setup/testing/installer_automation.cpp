@@ -191,10 +191,16 @@ HWND SetupRun::WaitForDialog(int controlId, int timeoutMs) const {
   return found;
 }
 
+// A program on a busy machine may take seconds to answer a window message.
+// The wait is long, so that a text reads as empty only when its program does
+// not answer at all; ending early for a program merely deemed hung read a
+// message box's text as empty while the box was on the screen.
+constexpr UINT kTextAnswerWaitMs = 30000;
+
 std::string WindowText(HWND window) {
   char text[1024] = {};
-  ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
-                        nullptr);
+  ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        kTextAnswerWaitMs, nullptr);
   return text;
 }
 
@@ -216,7 +222,7 @@ std::string ControlText(HWND dialog, int id) {
 std::wstring WideWindowText(HWND window) {
   wchar_t text[1024] = {};
   ::SendMessageTimeoutW(window, WM_GETTEXT, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(text),
-                        SMTO_ABORTIFHUNG, 2000, nullptr);
+                        SMTO_NORMAL, kTextAnswerWaitMs, nullptr);
   return text;
 }
 

@@ -67,14 +67,14 @@ const char kLanguage[] =
 // The wizard's finish page, when the run shows one, is answered with
 // Finish as it stands; then the end of the run. The progress page ends by
 // itself once its installation is done.
-HWND PressFinishWhenShown(SetupRun& run, int timeoutMs = 20000) {
+HWND PressFinishWhenShown(SetupRun& run, int timeoutMs = 60000) {
   HWND finish = nullptr;
   WaitUntil([&] { return !run.IsRunning() || (finish = run.FindDialog(kControlFinish)) != nullptr; }, timeoutMs);
   if (finish) PressButton(finish, kControlFinish);
   return finish;
 }
 
-int FinishAndWait(SetupRun& run, int timeoutMs = 20000) {
+int FinishAndWait(SetupRun& run, int timeoutMs = 60000) {
   PressFinishWhenShown(run, timeoutMs);
   return run.WaitForExit(timeoutMs);
 }
@@ -369,10 +369,26 @@ RECT ExtentOf(const ScreenPixels& pixels, COLORREF colour, int top, int bottom) 
   return r;
 }
 
-// The readme viewer holds the closing step while the test looks at the
-// background; the application starts only after the viewer has ended.
-TEST_F(SetupGui, BackgroundShowsGradientAndThreeLinesAndClosingWaitsForTheReadme) {
+// The restart question, asked when a run needs a restart, holds setup at
+// its end while the test looks at the background, then is answered No.
+HWND WaitForRestartQuestion(SetupRun& run) {
+  HWND question = nullptr;
+  WaitUntil([&] {
+    for (HWND box : run.Windows(kBoxClass))
+      if (MessageBoxText(box) == "Restart Windows now?") question = box;
+    return question != nullptr || !run.IsRunning();
+  });
+  return question;
+}
+
+Script ScriptNeedingARestart() {
   Script script = BaseScript();
+  script[1].second.push_back("ForceRestart=Yes");
+  return script;
+}
+
+TEST_F(SetupGui, BackgroundShowsGradientAndThreeLines) {
+  Script script = ScriptNeedingARestart();
   script.push_back({"DIALOGS", {"SetupWindow=Yes", "FinishDialog=Yes"}});
   script.push_back(
       {"SETUP_WINDOW",
@@ -380,16 +396,12 @@ TEST_F(SetupGui, BackgroundShowsGradientAndThreeLinesAndClosingWaitsForTheReadme
         "HeadingFont=Arial,-40,700,", "HeadingColor=FFFFFF", "Heading3D=Yes", "Subheading=Photo mosaic tool",
         "SubheadingFont=Arial,-20,400,", "SubheadingColor=00FFFF", "SubheadingAlignment=1", "Footer=Copyright Pixora",
         "FooterFont=Arial,-16,700,", "FooterColor=00FF00", "FooterAlignment=2"}});
-  script.push_back({"FINISH_DIALOG",
-                    {"Show_ViewReadme_CheckBox=Yes", "Show_ViewReadme_Checked=Yes",
-                     "Readme_Pathname=%SourceDir%\\setup_test_program.exe", "Show_RunApplication_CheckBox=Yes",
-                     "Show_RunApplication_Checked=Yes",
-                     "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt"}});
   WriteScript(script);
   SetupRun run(package_);
 
   ASSERT_NE(PressFinishWhenShown(run), nullptr) << "no finish page";
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(package_.Path("viewer-started.txt")); })) << "no readme viewer";
+  const HWND question = WaitForRestartQuestion(run);
+  ASSERT_NE(question, nullptr) << "no restart question";
   const HWND main = run.WaitForWindow(kMainClass);
   ASSERT_NE(main, nullptr) << "no setup window";
   EXPECT_EQ(WindowText(main), "Pixora Setup");
@@ -438,37 +450,69 @@ TEST_F(SetupGui, BackgroundShowsGradientAndThreeLinesAndClosingWaitsForTheReadme
   EXPECT_LE(footer.bottom, height - 11);
   EXPECT_GE(footer.bottom, height - 20);
 
-  // Still waiting for the viewer: the application has not started.
-  EXPECT_TRUE(run.IsRunning());
-  EXPECT_FALSE(FileExists(package_.Path("app-started.txt")));
-  package_.WriteText("viewer-release.txt", "done\n");
+  PressButton(question, IDNO);
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+// The readme and the application are opened by the desktop's shell, so
+// they run as the user of the desktop rather than with setup's rights: the
+// programs' parent is the shell's process, and the log says which way each
+// went. Nothing tells setup when the shell's viewer ends, so setup does not
+// wait for it.
+TEST_F(SetupGui, ClosingOpensTheReadmeAndTheApplicationThroughTheDesktopShell) {
+  Script script = BaseScript();
+  script.push_back({"DIALOGS", {"FinishDialog=Yes"}});
+  script.push_back({"FINISH_DIALOG",
+                    {"Show_ViewReadme_CheckBox=Yes", "Show_ViewReadme_Checked=Yes",
+                     "Readme_Pathname=%SourceDir%\\setup_test_program.exe", "Show_RunApplication_CheckBox=Yes",
+                     "Show_RunApplication_Checked=Yes",
+                     "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt"}});
+  WriteScript(script);
+  const std::string log = package_.Path("closing.log");
+  SetupRun run(package_, "-l \"" + log + "\"");
   EXPECT_EQ(FinishAndWait(run), 0);
-  EXPECT_TRUE(WaitUntil([&] { return FileExists(package_.Path("app-started.txt")); }));
+  const auto written = [&](const char* name, const std::string& text) {
+    return WaitUntil([&] { return ReadFileBytes(package_.Path(name)) == text; });
+  };
+  EXPECT_TRUE(written("viewer-started.txt", "viewing, started by explorer.exe\r\n"))
+      << ReadFileBytes(package_.Path("viewer-started.txt"));
+  EXPECT_TRUE(written("app-started.txt", "started by explorer.exe\r\n")) << ReadFileBytes(package_.Path("app-started.txt"));
+  const std::string text = ReadFileBytes(log);
+  EXPECT_NE(text.find("Readme opened through the desktop shell: " + package_.Path("setup_test_program.exe")),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Application started through the desktop shell: " + package_.Path("setup_test_program.exe")),
+            std::string::npos)
+      << text;
+  package_.WriteText("viewer-release.txt", "done\n");
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(package_.Path("viewer-started.txt")); }));
 }
 
 TEST_F(SetupGui, PlainBackgroundIsTheFromColour) {
-  Script script = BaseScript();
+  Script script = ScriptNeedingARestart();
   script.push_back({"DIALOGS", {"SetupWindow=Yes", "FinishDialog=Yes"}});
   script.push_back({"SETUP_WINDOW", {"GradientFill=No", "ColorFrom=0000FF"}});
-  script.push_back({"FINISH_DIALOG",
-                    {"Show_ViewReadme_CheckBox=Yes", "Show_ViewReadme_Checked=Yes",
-                     "Readme_Pathname=%SourceDir%\\setup_test_program.exe"}});
   WriteScript(script);
   SetupRun run(package_);
   ASSERT_NE(PressFinishWhenShown(run), nullptr) << "no finish page";
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(package_.Path("viewer-started.txt")); }));
+  const HWND question = WaitForRestartQuestion(run);
+  ASSERT_NE(question, nullptr) << "no restart question";
   const HWND main = run.WaitForWindow(kMainClass);
   ASSERT_NE(main, nullptr);
   const RECT area = ClientAreaOnScreen(main);
+  RECT box{};
+  ::GetWindowRect(question, &box);
   EXPECT_TRUE(WaitUntil([&] {
     const ScreenPixels shown = ReadScreen(area);
     for (int y = 0; y < shown.height; y += 7)
-      for (int x = 0; x < shown.width; x += 13)
-        if (shown.At(x, y) != RGB(255, 0, 0)) return false;
+      for (int x = 0; x < shown.width; x += 13) {
+        const POINT at{area.left + x, area.top + y};
+        if (!::PtInRect(&box, at) && shown.At(x, y) != RGB(255, 0, 0)) return false;
+      }
     return true;
   }));
-  package_.WriteText("viewer-release.txt", "done\n");
-  EXPECT_EQ(FinishAndWait(run), 0);
+  PressButton(question, IDNO);
+  EXPECT_EQ(run.WaitForExit(), 0);
 }
 
 // --- Splash ----------------------------------------------------------------

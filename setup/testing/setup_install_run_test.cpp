@@ -1063,35 +1063,32 @@ TEST_F(SetupInstallRun, SettingsFilesWithLfEndsInstallLikeCrLfOnes) {
 
 // --- A dry run through the same wizard --------------------------------------------
 
-// The dry run walks the same pages, runs the before- and after-install
-// programs (this time with flags 1: not waited for) and changes nothing.
-TEST(SetupInstallDryRun, WritesNothingButRunsTheProgramsAndDoesNotWaitWithFlagOne) {
+// The dry run walks the same pages and changes nothing; it starts neither
+// the before- nor the after-install program, which could change anything.
+TEST(SetupInstallDryRun, WritesNothingAndStartsNoProgram) {
   TestPackage package;
   const RunPaths paths{package.Folder(), "PixoraDryRunFull"};
   ForgetRegistry(paths);
   NoMenuBuilder noMenus;
   ShellFolderRedirect folders(paths.package);
-  // A dry run makes no application folder, so the program cannot start in
-  // it; it starts in the package folder instead.
   FillPackage(package, paths, 1, "%SetupDir%");
-  ProbeRelease release;
   ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
+  // The walk expects the before-install program's mark: the test makes it,
+  // in words of its own that the program would write over.
+  const std::string mark = "started, as the test wrote it\r\n";
+  package.WriteBytes("before.txt", mark);
   {
     SetupRun run(package, "-i");
     WalkToTheInstallation(run, paths);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    // The finish page comes while the after-install program is still held.
     const HWND finish = run.WaitForDialog(kControlFinish, 30000);
     ASSERT_NE(finish, nullptr) << "no finish page";
-    EXPECT_TRUE(ChildRunning(run.ProcessId(), kProbe));
-    EXPECT_EQ(ReadFileBytes(paths.P("after.txt")), kMissing);
+    EXPECT_FALSE(ChildRunning(run.ProcessId(), kProbe));
     PressButton(finish, kControlFinish);
     EXPECT_EQ(run.WaitForExit(30000), 0);
   }
-  release.Release();
-  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(paths.P("after.txt")) != kMissing; }, 20000));
-  EXPECT_NE(ReadFileBytes(paths.P("after.txt")).find(" after \"" + paths.app() + "\""), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(paths.P("before.txt")).rfind("started", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(paths.P("after.txt")), kMissing) << "the after-install program ran";
+  EXPECT_EQ(ReadFileBytes(paths.P("before.txt")), mark) << "the before-install program ran";
 
   EXPECT_FALSE(FolderExists(paths.app()));
   EXPECT_FALSE(FolderExists(paths.P("Shared")));
@@ -1400,6 +1397,93 @@ TEST(SetupRollback, CancelConfirmedHalfwayThroughAnUpgradeLeavesTheEarlierVersio
   const std::vector<std::string> after = MachineSnapshot();
   EXPECT_TRUE(after == before) << Differences(before, after);
   ForgetRegistry(paths);
+}
+
+
+// The journal folders setup.exe makes in the common application data folder.
+std::vector<std::string> JournalFolders() {
+  char common[MAX_PATH] = {};
+  ::SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, common);
+  std::vector<std::string> found;
+  for (const std::string& name : FilesIn(common))
+    if (name.rfind("Setup journal ", 0) == 0) found.push_back(name);
+  return found;
+}
+
+// setup.exe ended from outside in the middle of an update's files (as a
+// power cut or a killed process ends it), at two moments: the next start
+// says that it has undone the cut-off run, and the machine is the earlier
+// installation again, the earlier files byte for byte, with no file of the
+// update, no journal and no copy left anywhere.
+TEST(SetupRollback, UpdateCutOffInItsFilesIsTakenBackAtTheNextStart) {
+  for (const int cutAt : {12, 55}) {
+    TestPackage package;
+    const RunPaths paths{package.Folder(), "PixoraCutOffRun"};
+    ForgetRegistry(paths);
+    NoMenuBuilder noMenus;
+    ShellFolderRedirect folders(paths.package);
+    FillPackage(package, paths, 0, "%AppDir%");
+    std::string rows;
+    for (int i = 0; i < 80; ++i) rows += "1,Bin/pixora.dat,%AppDir%\\Bin\\part" + std::to_string(i) + ".dat,0,0\n";
+    std::string script = RealisticScript(paths, 0, "%AppDir%");
+    const std::string firstFile = "1,Docs/ReadMe.txt,%AppDir%\\Docs\\readme.txt,0,0\n";
+    ASSERT_NE(script.find(firstFile), std::string::npos);
+    script.replace(script.find(firstFile), firstFile.size(), firstFile + rows);
+    package.WriteText("Setup.ini", script);
+    ASSERT_TRUE(::CreateDirectoryA((paths.package + "\\Apps").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(paths.app().c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(paths.A("Docs").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(paths.A("Bin").c_str(), nullptr));
+    package.WriteText("Apps\\Pixora Full\\Docs\\readme.txt", "the earlier version's readme\n");
+    package.WriteText("Apps\\Pixora Full\\Bin\\part70.dat", "the earlier version's part 70\n");
+    package.WriteText("Apps\\Pixora Full\\setup.log", "[COMMON]\nthe earlier log\n");
+    ScopedEnvironment record("PROBE_RECORD", paths.P("after.txt"));
+    const std::vector<std::string> journalsBefore = JournalFolders();
+
+    std::vector<std::string> before;
+    {
+      SetupRun run(package);
+      ASSERT_NE(WaitForPage(run, LanguageText("WELCOME_DIALOG", "Dialog_Title")), nullptr);
+      before = MachineSnapshot();
+      WalkToTheInstallation(run, paths, true);
+      ASSERT_FALSE(testing::Test::HasFatalFailure());
+      const std::string part = paths.A("Bin\\part" + std::to_string(cutAt) + ".dat");
+      ASSERT_TRUE(WaitUntil([&] { return FileExists(part); }, 60000)) << "no progress";
+      const HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, run.ProcessId());
+      ASSERT_NE(process, nullptr);
+      ::TerminateProcess(process, 9);
+      ::WaitForSingleObject(process, 30000);
+      ::CloseHandle(process);
+    }
+    // Cut off: the update's files are there, the earlier readme is not.
+    EXPECT_NE(ReadFileBytes(paths.A("Docs\\readme.txt")), "the earlier version's readme\r\n");
+    EXPECT_EQ(JournalFolders().size(), journalsBefore.size() + 1);
+
+    SetupRun next(package);
+    const HWND message = WaitForCaption(next, LanguageText("STRINGS", "1"), 60000);
+    ASSERT_NE(message, nullptr) << "the next start said nothing";
+    const std::string text = MessageBoxText(message);
+    EXPECT_EQ(text, "Setup found an installation of PixoraCutOffRun that was cut off before it ended, and has undone "
+                    "every change it had made.");
+    if (cutAt == 12) SaveWindowPicture(message, "install-cut-off-taken-back");
+    // Taken back before the message: the machine is as it was.
+    EXPECT_EQ(ReadFileBytes(paths.A("Docs\\readme.txt")), "the earlier version's readme\r\n");
+    EXPECT_EQ(ReadFileBytes(paths.A("Bin\\part70.dat")), "the earlier version's part 70\r\n");
+    EXPECT_EQ(ReadFileBytes(paths.A("setup.log")), "[COMMON]\r\nthe earlier log\r\n");
+    std::vector<std::string> after = MachineSnapshot();
+    EXPECT_TRUE(after == before) << "cut at part " << cutAt << ":\n" << Differences(before, after);
+    EXPECT_EQ(JournalFolders(), journalsBefore);
+    PressButton(message, IDOK);
+    // Then the run goes on with its own job: the wizard comes.
+    const HWND welcome = WaitForPage(next, LanguageText("WELCOME_DIALOG", "Dialog_Title"));
+    ASSERT_NE(welcome, nullptr) << "no wizard after the message";
+    PressButton(welcome, IDCANCEL);
+    const HWND confirm = next.WaitForDialog(kControlExitSetup);
+    ASSERT_NE(confirm, nullptr);
+    PressButton(confirm, kControlExitSetup);
+    EXPECT_EQ(next.WaitForExit(30000), 0);
+    ForgetRegistry(paths);
+  }
 }
 
 }  // namespace

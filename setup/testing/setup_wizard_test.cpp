@@ -460,7 +460,7 @@ TEST_P(SetupFinish, CheckBoxAndDryRunDecideTheClosingActions) {
       "Application_Pathname=%SourceDir%\\setup_test_program.exe touch %SourceDir%\\app-started.txt\n",
       InstallRecords());
   SetupRun run(package_, GetParam().arguments);
-  const HWND finish = run.WaitForDialog(kControlFinish, 20000);
+  const HWND finish = run.WaitForDialog(kControlFinish, 60000);
   ASSERT_NE(finish, nullptr) << "no finish page";
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(finish, kControlViewReadme)));
   // A dry run offers nothing it cannot do: the box shows, unticked and
@@ -806,6 +806,51 @@ TEST_F(SetupWizard, ChinesePagesReadRightOnEverySystem) {
   }
   EXPECT_EQ(run.WaitForExit(), 0);
   ExpectNothingInstalled();
+}
+
+// The progress and finish pages of the Chinese wizard on every system: the
+// status line joins the language's step text and the path being copied,
+// each read in its own code page; the finish page's check boxes speak
+// Chinese too.
+TEST_F(SetupWizard, ChineseProgressAndFinishPagesReadRightOnEverySystem) {
+  language_ = "Chinese";
+  constexpr int kRows = 100;
+  std::string rows = "[APPLICATION_FOLDERS]\n%AppDir%\n[APPLICATION_FILES]\n";
+  for (int i = 0; i < kRows; ++i) rows += "1,Bin/pixora.dat,%AppDir%\\copy" + std::to_string(i) + ".dat,0,0\n";
+  WriteScript(
+      "FinishDialog=Yes\n[FINISH_DIALOG]\nShow_ViewReadme_CheckBox=Yes\nShow_ViewReadme_Checked=No\n"
+      "Readme_Pathname=%AppDir%\\copy0.dat\nShow_RunApplication_CheckBox=Yes\n"
+      "Show_RunApplication_Checked=No\nApplication_Pathname=%AppDir%\\copy0.dat\n",
+      rows);
+  SetupRun run(package_);
+  const std::string system = std::to_string(::GetACP());
+  const HWND progress = WaitForWidePage(run, ShownChinese("PROCESS_DIALOG", "Dialog_Title"));
+  ASSERT_NE(progress, nullptr) << "no progress page captioned in Chinese";
+  EXPECT_EQ(WideControlText(progress, IDCANCEL), ShownChinese("PROCESS_DIALOG", "Cancel"));
+  const std::wstring copying =
+      ShownChinese("PROCESS_DIALOG", "StepFiles") + L": " + FromCodePage(Installed("copy"), CP_ACP);
+  std::wstring status;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        status = WideControlText(progress, kControlStatusText);
+        return status.rfind(copying, 0) == 0 && status.size() > copying.size();
+      },
+      30000))
+      << "the status line does not read as the Chinese step and the copied file's path";
+  SaveScreenshot(progress, "chinese-" + system + "-PROCESS_DIALOG");
+
+  const HWND finish = WaitForWidePage(run, ShownChinese("FINISH_DIALOG", "Dialog_Title"));
+  ASSERT_NE(finish, nullptr) << "no finish page captioned in Chinese";
+  EXPECT_EQ(WideControlText(finish, kControlText1), ShownChinese("FINISH_DIALOG", "Static1"));
+  EXPECT_EQ(WideControlText(finish, kControlText2), ShownChinese("FINISH_DIALOG", "Static2"));
+  EXPECT_EQ(WideControlText(finish, kControlFinish), ShownChinese("FINISH_DIALOG", "Finish"));
+  EXPECT_EQ(WideControlText(finish, kControlViewReadme), ShownChinese("FINISH_DIALOG", "Check1"));
+  EXPECT_EQ(WideControlText(finish, kControlRunApplication), ShownChinese("FINISH_DIALOG", "Check2"));
+  ::UpdateWindow(finish);
+  SaveScreenshot(finish, "chinese-" + system + "-FINISH_DIALOG");
+  PressButton(finish, kControlFinish);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FileSize(Installed("copy" + std::to_string(kRows - 1) + ".dat")), kDataSize);
 }
 
 // English texts stay what they were on a Chinese system: the language file

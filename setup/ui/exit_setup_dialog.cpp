@@ -33,9 +33,13 @@ bool ExitSetupDialog::OnCommand(HWND window, int id, int) {
   }
 }
 
-bool ConfirmExit(HWND page, SetupConfigCore& config, int endResult) {
+bool AskExit(HWND page, SetupConfigCore& config) {
   DialogFactoryOf<ExitSetupDialog> factory(config);
-  if (RunDialog(factory, kDialogExitSetup, page) != result::Exit) return false;
+  return RunDialog(factory, kDialogExitSetup, page) == result::Exit;
+}
+
+bool ConfirmExit(HWND page, SetupConfigCore& config, int endResult) {
+  if (!AskExit(page, config)) return false;
   ::EndDialog(page, endResult);
   return true;
 }

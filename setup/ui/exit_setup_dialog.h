@@ -28,3 +28,5 @@ private:
 // with `endResult` and answers true (the command is handled); on Resume the
 // page stays open as it was and the answer is false.
 bool ConfirmExit(HWND page, SetupConfigCore& config, int endResult = result::Exit);
+// The same question without ending the page: true on Exit Setup.
+bool AskExit(HWND page, SetupConfigCore& config);

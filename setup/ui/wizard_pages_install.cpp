@@ -98,16 +98,19 @@ bool ProcessDialog::OnCommand(HWND window, int id, int) {
       // its row before the question came, the answer still decides: Exit
       // Setup leaves, Resume lets the finish stand. The run is taken back
       // while the installer closes: it ends as a cancelled installation.
+      // Exit Setup after the worker has kept its changes finds the run
+      // complete: the page stays for its end, and the run is reported as
+      // installed, never as cancelled.
       Config().SetPauseRequested(true);
       bool leaving = false;
       try {
-        leaving = ConfirmExit(window, Config(), result::InstallCancelled);
+        leaving = AskExit(window, Config()) && Config().RequestAbort();
       } catch (...) {
         Config().SetPauseRequested(false);
         throw;
       }
-      if (leaving) Config().SetAbortRequested(true);
       Config().SetPauseRequested(false);
+      if (leaving) ::EndDialog(window, result::InstallCancelled);
       return leaving;
     }
     default: return false;

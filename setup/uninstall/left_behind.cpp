@@ -27,9 +27,19 @@ std::vector<std::string> WaitingForRestart(const std::vector<std::string>& onThe
   return waiting;
 }
 
-std::vector<std::string> LeftBehindLines(const UninstallTexts& texts, const LeftBehind& left) {
-  std::vector<std::string> lines;
-  for (const std::string& item : left.atRestart) lines.push_back(texts.leftAtRestart + item);
-  for (const std::string& item : left.notRemoved) lines.push_back(texts.leftNotRemoved + item);
+namespace {
+
+ScreenText Labelled(const UninstallTexts& texts, const std::string& label, const std::string& item) {
+  ScreenText line = texts.Shown(label);
+  line.Append(item, kSystemCodePage);
+  return line;
+}
+
+}  // namespace
+
+std::vector<ScreenText> LeftBehindLines(const UninstallTexts& texts, const LeftBehind& left) {
+  std::vector<ScreenText> lines;
+  for (const std::string& item : left.atRestart) lines.push_back(Labelled(texts, texts.leftAtRestart, item));
+  for (const std::string& item : left.notRemoved) lines.push_back(Labelled(texts, texts.leftNotRemoved, item));
   return lines;
 }

@@ -29,5 +29,6 @@ std::vector<std::string> WaitingForRestart(const std::vector<std::string>& onThe
                                            const std::vector<std::string>& afterExit);
 
 // One line per item, each with its label: what waits for the restart
-// first, then what stays.
-std::vector<std::string> LeftBehindLines(const UninstallTexts& texts, const LeftBehind& left);
+// first, then what stays. The label is in the log's code page, the item (a
+// path or a key) in the system's.
+std::vector<ScreenText> LeftBehindLines(const UninstallTexts& texts, const LeftBehind& left);

@@ -103,6 +103,26 @@ std::optional<AfterExitRequest> ParseAfterExitArguments(const std::vector<std::s
   return request;
 }
 
+namespace {
+constexpr std::string_view kPrivateFolderPrefix = "PixoraUninstall-";
+constexpr std::size_t kRandomDigits = 16;
+}  // namespace
+
+std::string PrivateFolderName(std::uint64_t number) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name(kPrivateFolderPrefix);
+  for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(number >> shift) & 0xF];
+  return name;
+}
+
+bool IsPrivateFolderName(std::string_view name) {
+  if (name.size() != kPrivateFolderPrefix.size() + kRandomDigits || name.substr(0, kPrivateFolderPrefix.size()) != kPrivateFolderPrefix)
+    return false;
+  for (const char digit : name.substr(kPrivateFolderPrefix.size()))
+    if (!((digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f'))) return false;
+  return true;
+}
+
 bool IsUninstallerFile(std::string_view file, std::string_view copyPath) {
   const auto name = [](std::string_view path) {
     const std::size_t slash = path.find_last_of("\\/");

@@ -73,6 +73,12 @@ std::string AfterExitCommandLine(std::string_view copyPath, std::uint64_t proces
 // quote.
 std::optional<AfterExitRequest> ParseAfterExitArguments(const std::vector<std::string>& arguments);
 
+// The name of the copy's private folder for a random number: a fixed start
+// and the number's 16 hexadecimal digits. Only a folder of such a name,
+// directly under the temporary folder, lets a copy work at all.
+std::string PrivateFolderName(std::uint64_t number);
+bool IsPrivateFolderName(std::string_view name);
+
 // Whether the copy may delete `file`: only a file of its own name (the
 // original uninstaller), compared without regard to case. Folders are only
 // ever removed when empty, so any folder named may be tried.

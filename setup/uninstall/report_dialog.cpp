@@ -14,19 +14,22 @@ public:
 
   bool OnInitDialog(HWND window) override {
     SetText(window, texts_.Shown(texts_.title));
-    SetControlText(window, kControlReportHeading, texts_.Shown(report_.heading));
-    std::string list;
-    for (const std::string& line : report_.lines) list += line + "\r\n";
-    SetControlText(window, kControlReportList, texts_.Shown(list));
+    SetControlText(window, kControlReportHeading, report_.heading);
+    ScreenText list;
+    for (const ScreenText& line : report_.lines) {
+      list.Append(line);
+      list.Append("\r\n", kSystemCodePage);
+    }
+    SetControlText(window, kControlReportList, list);
     const HWND yes = ::GetDlgItem(window, IDYES);
-    if (report_.question.empty()) {
+    if (report_.question.Empty()) {
       ::ShowWindow(::GetDlgItem(window, kControlReportQuestion), SW_HIDE);
       ::ShowWindow(yes, SW_HIDE);
       SetControlText(window, IDNO, texts_.Shown(texts_.close));
     } else {
-      SetControlText(window, kControlReportQuestion, texts_.Shown(report_.question));
-      SetControlText(window, IDYES, texts_.Shown(report_.yes));
-      SetControlText(window, IDNO, texts_.Shown(report_.no));
+      SetControlText(window, kControlReportQuestion, report_.question);
+      SetControlText(window, IDYES, report_.yes);
+      SetControlText(window, IDNO, report_.no);
     }
     ::SetForegroundWindow(window);
     // After the dialog manager has given the list its first focus (which
@@ -47,7 +50,7 @@ public:
   }
 
   bool OnCommand(HWND window, int id, int) override {
-    if (id == IDYES && !report_.question.empty()) {
+    if (id == IDYES && !report_.question.Empty()) {
       ::EndDialog(window, IDYES);
       return true;
     }

@@ -10,12 +10,15 @@
 
 #include "uninstall/uninstall_texts.h"
 
+// Every text with the code page it was written in: the log's texts in the
+// installation's language, paths and the uninstaller's own words in the
+// system's.
 struct Report {
-  std::string heading;
-  std::vector<std::string> lines;
-  std::string question;  // empty: no question, only Close
-  std::string yes;       // the answer that acts on the question
-  std::string no;
+  ScreenText heading;
+  std::vector<ScreenText> lines;
+  ScreenText question;  // empty: no question, only Close
+  ScreenText yes;       // the answer that acts on the question
+  ScreenText no;
 };
 
 // True when the question was answered with its yes; false for Close, No,

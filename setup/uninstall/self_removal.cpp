@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "support/protected_folder.h"
 #include "support/system_folders.h"
 #include "support/win_handles.h"
+#include "uninstall/handle_deletion.h"
 #include "uninstall/removal_rules.h"
 
 namespace {
@@ -17,27 +19,41 @@ constexpr DWORD kOriginalEndTimeoutMs = 10 * 60 * 1000;
 // scanner, may still hold it).
 constexpr int kDeleteAttempts = 50;
 constexpr DWORD kDeleteRetryMs = 100;
-// The start of the private folders' names.
-constexpr char kPrivateFolderPrefix[] = "PixoraUninstall-";
 
 void ScheduleAtRestart(const std::string& path) { ::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
 
-// A new folder of a name nobody else has, under the user's temporary
-// folder; empty when none can be made.
+// 64 bits from the system's random generator; nothing where the system
+// has none (before Windows XP).
+std::optional<std::uint64_t> RandomNumber() {
+  using RandomSource = BOOLEAN(WINAPI*)(PVOID, ULONG);
+  HMODULE advapi = ::GetModuleHandleA("advapi32.dll");
+  const auto random =
+      advapi
+          ? reinterpret_cast<RandomSource>(reinterpret_cast<void (*)()>(::GetProcAddress(advapi, "SystemFunction036")))
+          : nullptr;
+  std::uint64_t drawn = 0;
+  if (!random || !random(&drawn, sizeof drawn)) return std::nullopt;
+  return drawn;
+}
+
+// A new folder under the user's temporary folder, of a name nobody can
+// foresee and with the access Program Files has, so that nobody else can
+// put a library beside the copy, which runs with the uninstaller's rights,
+// or swap the copy itself. A folder that exists already is never used,
+// whoever made it. Empty when none can be made: the caller then leaves its
+// work to the restart.
 std::string MakePrivateFolder() {
   char temporary[MAX_PATH] = {};
   const DWORD length = ::GetTempPathA(MAX_PATH, temporary);
   if (length == 0 || length >= MAX_PATH) return std::string();
   std::string base(temporary, length);
   if (base.back() != '\\') base += '\\';
-  const DWORD process = ::GetCurrentProcessId();
-  DWORD tick = ::GetTickCount();
-  for (int attempt = 0; attempt < 100; ++attempt, ++tick) {
-    char name[32];
-    wsprintfA(name, "%lx-%lx", static_cast<unsigned long>(process), static_cast<unsigned long>(tick));
-    const std::string folder = base + kPrivateFolderPrefix + name;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::optional<std::uint64_t> number = RandomNumber();
+    if (!number) return std::string();
+    const std::string folder = base + PrivateFolderName(*number);
     if (folder.size() + 32 >= MAX_PATH) return std::string();
-    if (::CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+    if (CreateProtectedFolder(folder)) return folder;
     if (::GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
   }
   return std::string();
@@ -65,11 +81,18 @@ bool StartCopy(const std::string& copyPath, const std::vector<std::string>& path
   return true;
 }
 
+// Through a handle on the file itself: a link put in its place is never
+// followed.
 bool DeleteWithRetries(const std::string& file) {
   for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
-    if (::DeleteFileA(file.c_str())) return true;
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    switch (DeleteThroughHandle(file, false)) {
+      case HandleDeletion::Deleted:
+      case HandleDeletion::Missing: return true;
+      case HandleDeletion::ThroughLink:
+      case HandleDeletion::WrongKind: return true;  // not the uninstaller's file: left as it is
+      case HandleDeletion::NotEmpty:
+      case HandleDeletion::Refused: break;
+    }
     ::Sleep(kDeleteRetryMs);
   }
   return false;
@@ -83,7 +106,7 @@ bool RunsFromPrivateFolder(const std::string& self) {
   char temporary[MAX_PATH] = {};
   const DWORD length = ::GetTempPathA(MAX_PATH, temporary);
   if (length == 0 || length >= MAX_PATH) return false;
-  return folder.name.rfind(kPrivateFolderPrefix, 0) == 0 && SamePath(folder.folder, std::string(temporary, length));
+  return IsPrivateFolderName(folder.name) && SamePath(folder.folder, std::string(temporary, length));
 }
 
 }  // namespace
@@ -120,11 +143,10 @@ bool RunAfterExitRemoval(const std::vector<std::string>& arguments) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) continue;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      // Only ever an empty folder; one that something was put into stays.
-      if (!::RemoveDirectoryA(path.c_str()) && ::GetLastError() != ERROR_DIR_NOT_EMPTY) ScheduleAtRestart(path);
+      // Only ever an empty folder; one that something was put into stays,
+      // and so does a link put in its place.
+      if (DeleteThroughHandle(path, true) == HandleDeletion::Refused) ScheduleAtRestart(path);
     } else if (IsUninstallerFile(path, self)) {
-      if (attributes & FILE_ATTRIBUTE_READONLY)
-        ::SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
       if (!DeleteWithRetries(path)) ScheduleAtRestart(path);
     }
   }

@@ -6,6 +6,7 @@
 #include "support/registry_keys.h"
 #include "support/win_handles.h"
 #include "support/windows_version.h"
+#include "uninstall/handle_deletion.h"
 
 namespace {
 
@@ -37,20 +38,6 @@ std::string FontsKey() {
 
 }  // namespace
 
-bool ReachedThroughReparsePoint(const std::string& path) {
-  // From the first folder below the drive's root down to the item itself:
-  // a junction or link anywhere on the way could lead out of the places
-  // the removal may touch. A step that is not there ends the walk: nothing
-  // below it exists to be reached.
-  for (std::size_t end = path.find('\\', 3);; end = path.find('\\', end + 1)) {
-    const std::string step = path.substr(0, end);
-    const DWORD attributes = ::GetFileAttributesA(step.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-    if (end == std::string::npos) return false;
-  }
-}
-
 bool RestartSchedule::Schedule(const std::string& path) {
   if (!::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
   paths_.push_back(path);
@@ -64,36 +51,37 @@ void RestartSchedule::ScheduleAfterExit(const std::string& path) {
 
 Outcome DeleteFileOrSchedule(const std::string& path, RestartSchedule& schedule) {
   if (ReachedThroughReparsePoint(path)) return Outcome::Failed;
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(::GetLastError()) ? Outcome::Absent : Outcome::Failed;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Outcome::Failed;
-  if (attributes & FILE_ATTRIBUTE_READONLY)
-    ::SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  if (::DeleteFileA(path.c_str())) return Outcome::Removed;
-  if (IsMissing(::GetLastError())) return Outcome::Absent;
+  switch (DeleteThroughHandle(path, false)) {
+    case HandleDeletion::Deleted: return Outcome::Removed;
+    case HandleDeletion::Missing: return Outcome::Absent;
+    case HandleDeletion::ThroughLink:
+    case HandleDeletion::WrongKind:
+    case HandleDeletion::NotEmpty: return Outcome::Failed;
+    case HandleDeletion::Refused: break;
+  }
   // In use (or otherwise held): the system removes it while restarting.
   return schedule.Schedule(path) ? Outcome::AtRestart : Outcome::Failed;
 }
 
 Outcome RemoveFolderOrSchedule(const std::string& path, RestartSchedule& schedule) {
   if (ReachedThroughReparsePoint(path)) return Outcome::Failed;
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(::GetLastError()) ? Outcome::Absent : Outcome::Failed;
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::Kept;
-  // The system refuses to remove a read-only folder; a folder that stays
-  // for what it still holds gets its flag back.
-  const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  if (readOnly) ::SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  if (::RemoveDirectoryA(path.c_str())) return Outcome::Removed;
+  switch (DeleteThroughHandle(path, true)) {
+    case HandleDeletion::Deleted: return Outcome::Removed;
+    case HandleDeletion::Missing: return Outcome::Absent;
+    case HandleDeletion::WrongKind: return Outcome::Kept;
+    case HandleDeletion::ThroughLink: return Outcome::Failed;
+    case HandleDeletion::NotEmpty:
+    case HandleDeletion::Refused: break;
+  }
   const std::vector<std::string> entries = FolderEntries(path);
+  // The copy that removes it later goes through a handle too, clearing a
+  // read-only flag as it does here.
   if (OnlyScheduledEntries(entries, schedule.AfterExit())) {
-    // Left writable: the copy that removes it must be able to.
     schedule.ScheduleAfterExit(path);
     return Outcome::AfterExit;
   }
   const bool onlyScheduled = OnlyScheduledEntries(entries, schedule.Paths());
   if (onlyScheduled && schedule.Schedule(path)) return Outcome::AtRestart;
-  if (readOnly) ::SetFileAttributesA(path.c_str(), attributes);
   return onlyScheduled ? Outcome::Failed : Outcome::Kept;
 }
 

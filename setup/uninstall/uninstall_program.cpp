@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/journal_store.h"
 #include "engine/log_digests_store.h"
 #include "support/admin_mutex.h"
 #include "support/binary_file.h"
@@ -184,6 +185,33 @@ std::string RecordsProblem(const LogDigests& digests, const std::string& logByte
   return problem;
 }
 
+// An installation of the product cut off before it ended is taken back
+// before the records are read: it may have left them half changed. The
+// product is the registration's name; without a registration no
+// installation of it can have been under way.
+void TakeBackCutOffInstallation(const Registration& registration, const RunOutput& output) {
+  if (!registration.key) return;
+  const std::string product = registration.key->substr(registration.key->rfind('\\') + 1);
+  // A running setup.exe holds the lock: its journal is not a cut-off one,
+  // and the lock taken before the removal says that it runs.
+  const ProductLock lock = ProductLock::Take(product);
+  if (lock.TakenElsewhere()) return;
+  const InterruptedRun taken = TakeBackInterruptedRun(product);
+  if (!taken.found) return;
+  output.Note("An installation of " + product + " was cut off before it ended; its " + std::to_string(taken.changes) +
+              " journaled changes are taken back.");
+  for (const std::string& item : taken.notTakenBack) output.Note("Could not be put back: " + item);
+  if (output.Quiet()) return;
+  std::string text = "An installation of " + product +
+                     " was cut off before it ended. Its changes have been undone; the removal goes on.";
+  if (!taken.notTakenBack.empty()) {
+    text += "\n\nThese could not be put back:";
+    for (const std::string& item : taken.notTakenBack) text += "\n" + item;
+  }
+  ::MessageBoxA(nullptr, text.c_str(), kCaption,
+                MB_OK | MB_SETFOREGROUND | (taken.notTakenBack.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
+}
+
 std::string ShellFolder(int csidl) {
   char path[MAX_PATH] = {};
   return ::SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) ? std::string(path) : std::string();
@@ -225,10 +253,10 @@ void InitialiseProgressBars() {
 // A dry run: the plan a real run would carry out, shown and nothing more.
 int ShowDryRun(HINSTANCE instance, const UninstallTexts& texts, const std::vector<RemovalStep>& plan) {
   Report report;
-  report.heading = "Trial run: nothing has been changed. Removing " +
-                   (texts.applicationName.empty() ? std::string("the program") : texts.applicationName) +
-                   " would carry out these steps:";
-  report.lines = DryRunLines(plan);
+  report.heading = ScreenText("Trial run: nothing has been changed. Removing " +
+                              (texts.applicationName.empty() ? std::string("the program") : texts.applicationName) +
+                              " would carry out these steps:");
+  for (const std::string& line : DryRunLines(plan)) report.lines.emplace_back(line);
   ShowReport(instance, texts, report);
   return kExitDryRun;
 }
@@ -245,14 +273,14 @@ void ReportWhatWasLeft(HINSTANCE instance, const UninstallTexts& texts, const Pl
     return;
   }
   Report report;
-  report.heading = texts.leftHeading;
+  report.heading = texts.Shown(texts.leftHeading);
   report.lines = LeftBehindLines(texts, left);
   if (!left.atRestart.empty()) {
-    report.question = texts.restartQuestion;
-    report.yes = texts.yes;
-    report.no = texts.no;
+    report.question = texts.Shown(texts.restartQuestion);
+    report.yes = texts.Shown(texts.yes);
+    report.no = texts.Shown(texts.no);
   }
-  if (!ShowReport(instance, texts, report) || report.question.empty()) {
+  if (!ShowReport(instance, texts, report) || report.question.Empty()) {
     RemoveAfterExit(runner.Schedule().AfterExit());
     return;
   }
@@ -292,7 +320,10 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     return kExitAlreadyRunning;
   }
 
-  const Registration registration = FindOwnRegistration(selfPath, output);
+  Registration registration = FindOwnRegistration(selfPath, output);
+  TakeBackCutOffInstallation(registration, output);
+  // The taking back may have put the earlier digests back.
+  if (registration.key) registration.digests = ReadLogDigests(*registration.key);
   const LogDigests& digests = registration.digests;
   std::string bytes;
   switch (ReadWholeFile(logPath, bytes)) {
@@ -389,6 +420,9 @@ int Uninstall(HINSTANCE instance, const UninstallSwitches& switches, const RunOu
     const std::vector<std::string> waiting = WaitingForRestart(runner.Schedule());
     for (const std::string& path : waiting) output.Note("Removed at the next restart: " + path);
     RemoveAfterExit(runner.Schedule().AfterExit());
+    // What stays for good is a failure to a deployment tool, whatever waits
+    // for the restart besides.
+    if (!runner.Left().notRemoved.empty()) return kExitQuietNotAll;
     if (!waiting.empty()) return kExitRestartRequired;
   } else {
     RunRemovalWithProgress(instance, texts, runner);

@@ -31,6 +31,7 @@ enum UninstallExit : int {
   kExitRecordsChanged = 8,      // setup.log or setupreg.log differs from the registration's digest: nothing changed
   kExitLogNotWritten = 1622,    // the log -l names cannot be written: nothing changed
   kExitRestartRequired = 3010,  // -q: removed, but files in use go at the next restart
+  kExitQuietNotAll = 1603,      // -q: something could not be removed (listed in the log)
   // kExitAnotherInstallationRuns (1618, support/product_lock.h): setup.exe or
   // another uninstaller of the same product is running: nothing changed
   kExitFailure = -1,  // an unexpected failure, reported in a message box

@@ -1,6 +1,7 @@
 #include "product_state.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <fstream>
@@ -33,7 +34,36 @@ void CollectTree(const std::string& folder, const std::string& relative, std::ve
   ::FindClose(find);
 }
 
+// The ids of the running processes whose program file has this name.
+std::vector<DWORD> ProcessesNamed(const wchar_t* program) {
+  std::vector<DWORD> found;
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (::lstrcmpiW(entry.szExeFile, program) == 0) found.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return found;
+}
+
 }  // namespace
+
+void EndUninstallers() {
+  // An uninstaller's copy removes the uninstaller's file after the original
+  // has ended; one still at work would take the file of the next test's
+  // installation.
+  constexpr DWORD kPatienceMs = 30000;
+  const DWORD start = ::GetTickCount();
+  while (!ProcessesNamed(L"uninstall.exe").empty() && ::GetTickCount() - start < kPatienceMs) ::Sleep(50);
+  for (const DWORD id : ProcessesNamed(L"uninstall.exe")) {
+    const HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) continue;
+    ::TerminateProcess(process, 99);
+    ::WaitForSingleObject(process, 5000);
+    ::CloseHandle(process);
+  }
+}
 
 ProductPlaces FindProductPlaces() {
   ProductPlaces places;
@@ -207,6 +237,7 @@ std::vector<std::string> Snapshot(const ProductPlaces& places) {
 }
 
 void ForgetPixora(const ProductPlaces& places) {
+  EndUninstallers();
   RemoveTree(places.appDir);
   RemoveTree(places.programFolder);
   ::DeleteFileA((places.desktop + "\\Pixora.lnk").c_str());

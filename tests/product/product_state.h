@@ -65,6 +65,10 @@ void DeleteMachineTree(const char* key);
 // All the places above in one list of lines, to compare before and after.
 std::vector<std::string> Snapshot(const ProductPlaces& places);
 
+// Waits until no uninstaller (nor its copy that removes the uninstaller's
+// file after its end) runs any more; ends those that outlast the wait.
+void EndUninstallers();
+
 // Takes away everything an installation of Pixora may have left, so that a
 // test starts from a machine without it.
 void ForgetPixora(const ProductPlaces& places);

@@ -110,6 +110,22 @@ void RunWineRestartActions() {
   (void)restart;
 }
 
+// The folders under the temporary folder that the uninstaller's copies
+// ran from, each with the copy still in it until the next start of Windows.
+std::vector<std::string> PrivateCopyFolders() {
+  char temporary[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temporary);
+  std::vector<std::string> folders;
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA((std::string(temporary) + "PixoraUninstall-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return folders;
+  do {
+    folders.push_back(std::string(temporary) + found.cFileName);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return folders;
+}
+
 class QuietProduct : public testing::Test {
 protected:
   void SetUp() override {
@@ -188,13 +204,25 @@ TEST_F(QuietProduct, TheQuietUninstallStringAsWrittenRemovesEverythingWithoutAWi
   const std::size_t close = command.find('"', 1);
   ASSERT_NE(close, std::string::npos);
   const std::string program = command.substr(1, close - 1);
+  const std::vector<std::string> copiesBefore = PrivateCopyFolders();
   const WatchedRun run = RunWatched(program, command, std::string());
   ExpectNoWindow(run);
   EXPECT_EQ(run.exitCode, 0);
-  // The uninstaller's own file goes just after its end.
+  // The uninstaller's own file goes just after its end, removed by a copy
+  // that ran from a new folder of an unforeseeable name, which goes at the
+  // next start of Windows.
   setup_gui::WaitUntil([] { return !PathExists(kTarget); }, 20000);
+  EXPECT_TRUE(setup_gui::WaitUntil([] { return !setup_gui::ProgramRunning("uninstall.exe"); }, 20000));
+  std::vector<std::string> newCopies;
+  for (const std::string& folder : PrivateCopyFolders())
+    if (std::find(copiesBefore.begin(), copiesBefore.end(), folder) == copiesBefore.end()) newCopies.push_back(folder);
+  ASSERT_EQ(newCopies.size(), 1u) << testing::PrintToString(PrivateCopyFolders());
+  const std::string copyName = newCopies[0].substr(newCopies[0].rfind('\\') + 1);
+  EXPECT_EQ(copyName.size(), std::string("PixoraUninstall-").size() + 16) << copyName;
+  EXPECT_EQ(copyName.find_first_not_of("0123456789abcdef", 16), std::string::npos) << copyName;
   RunWineRestartActions();
   EXPECT_FALSE(PathExists(kToolsFolder));
+  EXPECT_FALSE(PathExists(newCopies[0]));
   EXPECT_FALSE(MachineKeyExists(kUninstallKey));
   // Everything as before, but the shared JPEG writer no other program
   // counts on: a quiet removal keeps it, the safe answer.
@@ -406,6 +434,13 @@ TEST_F(QuietProduct, ChineseTextsOfTheLogAreUtf8) {
   const std::string text = ReadBytes(log);
   // STRINGS 35 of Chinese.dat: "安装程序已停止，并撤销了所做的全部更改。没有安装任何内容。"
   EXPECT_TRUE(Contains(text, "\xE5\xAE\x89\xE8\xA3\x85\xE7\xA8\x8B\xE5\xBA\x8F\xE5\xB7\xB2\xE5\x81\x9C\xE6\xAD\xA2"))
+      << text;
+  // A row's line: the step's text of PROCESS_DIALOG ("正在创建文件夹",
+  // creating folders) and the folder it made, each converted from its own
+  // code page.
+  EXPECT_TRUE(Contains(text,
+                       "\xE6\xAD\xA3\xE5\x9C\xA8\xE5\x88\x9B\xE5\xBB\xBA\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9"
+                       ": C:\\Tools\\Pixora: done"))
       << text;
   EXPECT_FALSE(Contains(text, "Language:")) << "936 is there: " << text;
 }
@@ -651,36 +686,60 @@ std::string UnixPathOf(const std::string& path) {
   return result;
 }
 
-// A symbolic link made on the Linux side, which Wine shows as a reparse
-// point; Wine's own CreateSymbolicLink makes nothing.
-bool MakeLink(const std::string& link, const std::string& target) {
-  const std::string command = "/bin/ln -s \"" + UnixPathOf(target) + "\" \"" + UnixPathOf(link) + "\"";
+// Runs a program of the Linux side through Wine. Wine cannot wait for such
+// a program: the caller waits for what it does.
+bool RunOnLinuxSide(const std::string& program, const std::string& commandLine) {
   PROCESS_INFORMATION process{};
-  if (!gui_automation::StartProcess("Z:\\bin\\ln", command, std::string(), process)) return false;
+  if (!gui_automation::StartProcess(program, commandLine, std::string(), process)) return false;
   ::WaitForSingleObject(process.hProcess, 30000);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  return (::GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return true;
 }
 
-// The Start-menu folder the log lists, swapped for a link to another folder
-// that holds files of the same names: the uninstaller does not follow it.
-TEST_F(QuietRecords, AFolderSwappedForALinkIsNotFollowed) {
+// A symbolic link made on the Linux side, which Wine shows as a reparse
+// point when it leads to a folder (Wine's own CreateSymbolicLink makes
+// nothing). Wine opens what a link leads to even when asked not to follow
+// it, as Windows would have it follow a junction higher up the path.
+bool MakeLink(const std::string& link, const std::string& target) {
+  RunOnLinuxSide("Z:\\bin\\ln", "/bin/ln -s \"" + UnixPathOf(target) + "\" \"" + UnixPathOf(link) + "\"");
+  return setup_gui::WaitUntil([&] { return PathExists(link); }, 10000);
+}
+
+// The link itself, not what it leads to.
+void RemoveLink(const std::string& link) {
+  const std::string unixLink = UnixPathOf(link);
+  if (unixLink.empty()) return;
+  RunOnLinuxSide("Z:\\bin\\rm", "/bin/rm -f \"" + unixLink + "\"");
+  setup_gui::WaitUntil([&] { return !PathExists(link); }, 10000);
+}
+
+// What the log lists, swapped for links to what another program owns: the
+// Start-menu folder for a link to a folder that holds a file of the same
+// name, and a file of the application folder for a link to another file.
+// The uninstaller follows neither, and says what it left.
+TEST_F(QuietRecords, AFolderAndAFileSwappedForLinksAreNotFollowed) {
   InstallQuietly("link-install.log");
   if (UnixPathOf(kTarget).empty()) GTEST_SKIP() << "links are made on the Linux side of Wine";
   const std::string elsewhere = "C:\\pixora-elsewhere";
   RemoveTree(elsewhere);
   ASSERT_TRUE(::CreateDirectoryA(elsewhere.c_str(), nullptr));
   ASSERT_TRUE(WriteBytes(elsewhere + "\\Pixora.lnk", "someone else's"));
+  ASSERT_TRUE(WriteBytes(elsewhere + "\\help.htm", "someone else's help"));
   RemoveTree(places_.programFolder);
   ASSERT_TRUE(MakeLink(places_.programFolder, elsewhere));
+  ASSERT_TRUE((::GetFileAttributesA(places_.programFolder.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+  const std::string help = std::string(kTarget) + "\\help.htm";
+  ASSERT_TRUE(::DeleteFileA(help.c_str()));
+  ASSERT_TRUE(MakeLink(help, elsewhere + "\\help.htm"));
 
   std::string log;
-  EXPECT_EQ(UninstallQuietly("link-removal.log", log).exitCode, 4) << log;
+  EXPECT_EQ(UninstallQuietly("link-removal.log", log).exitCode, 1603) << log;
   EXPECT_EQ(ReadBytes(elsewhere + "\\Pixora.lnk"), "someone else's") << log;
-  // The link itself goes, not what it leads to.
-  ::RemoveDirectoryA(places_.programFolder.c_str());
-  ::DeleteFileA(places_.programFolder.c_str());
+  EXPECT_EQ(ReadBytes(elsewhere + "\\help.htm"), "someone else's help") << log;
+  EXPECT_TRUE(Contains(log, help)) << log;
+  RemoveLink(places_.programFolder);
+  RemoveLink(help);
   RemoveTree(elsewhere);
 }
 

@@ -21,6 +21,21 @@ constexpr int kOverlayBandRows = 64;
 constexpr std::size_t kOutputChunk = 1024 * 1024;
 using Chunks = std::vector<std::vector<std::uint8_t>>;
 
+// Clears memory about to be let go in a way the compiler may not leave out:
+// kept pixels may be an area the user locked.
+void wipe(void* data, std::size_t size) noexcept {
+    if (!data || size == 0) return;
+    std::memset(data, 0, size);
+    // The compiler must assume the cleared memory is read here, so the
+    // stores are no dead ones to drop.
+    __asm__ __volatile__("" : : "r"(data) : "memory");
+}
+
+template <typename T>
+void wipe(std::vector<T>& buffer) noexcept {
+    wipe(buffer.data(), buffer.size() * sizeof(T));
+}
+
 // Each byte minus the same byte of the pixel on its left: photos and
 // drawings turn into small numbers that deflate packs well.
 void subtractLeft(const std::uint32_t* row, int width, std::uint8_t* out) {
@@ -73,7 +88,12 @@ class CompressedPixels : public KeptPixels {
 public:
     CompressedPixels(int width, int height, Chunks bytes)
         : width_(width), height_(height), bytes_(std::move(bytes)) {}
-    ~CompressedPixels() override { endInflate(); }
+    ~CompressedPixels() override {
+        endInflate();
+        for (auto& chunk : bytes_) wipe(chunk);
+    }
+    CompressedPixels(const CompressedPixels&) = delete;
+    CompressedPixels& operator=(const CompressedPixels&) = delete;
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -90,6 +110,7 @@ public:
             inflateRow(skipped.data());
         }
         for (int i = 0; i < count; ++i) inflateRow(target.row(i));
+        wipe(skipped);
     }
 
 private:
@@ -145,6 +166,12 @@ public:
         if (!meets) overlay_ = nullptr;
         if (overlay_) band_.resize(static_cast<std::size_t>(covered_.w) * kOverlayBandRows);
     }
+    ~OverlaidRows() {
+        wipe(row_);
+        wipe(band_);
+    }
+    OverlaidRows(const OverlaidRows&) = delete;
+    OverlaidRows& operator=(const OverlaidRows&) = delete;
 
     const std::uint32_t* row(int y) {
         const std::uint32_t* source = view_.row(y) + area_.x;
@@ -190,7 +217,14 @@ std::unique_ptr<KeptPixels> CompressPixels(const ImageView& view, const Rect& ar
             subtractLeft(rows.row(area.y + y), area.w, filtered.data());
             deflater.add(filtered.data(), filtered.size(), y == area.h - 1, bytes);
         }
-        if (!bytes.empty()) bytes.back().shrink_to_fit();
+        wipe(filtered);
+        if (!bytes.empty()) {
+            // The last piece in a buffer of its size; shrink_to_fit would
+            // let the larger one go without wiping it.
+            std::vector<std::uint8_t> last(bytes.back().begin(), bytes.back().end());
+            wipe(bytes.back());
+            bytes.back() = std::move(last);
+        }
     }
     return std::make_unique<CompressedPixels>(std::max(area.w, 0), std::max(area.h, 0), std::move(bytes));
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "temp_folder_win.h"
+#include "win_handles.h"
 
 namespace pixora::format {
 namespace {
@@ -44,6 +46,28 @@ TEST(ReplaceFileWithBytes, WritesUnderChineseAndJapaneseNames) {
   EXPECT_EQ(Content(target), "cat");
 }
 
+// Another program glancing at the file (a viewer refreshing its thumbnail,
+// a virus scanner, an indexer) holds it open for a moment, sharing reading,
+// writing and deletion. Windows refuses to move a file over one that is open
+// at all; the save waits for the glance to end instead of failing.
+TEST(ReplaceFileWithBytes, AReaderHoldingTheTargetForAMomentDoesNotFailTheSave) {
+  TempFolder folder;
+  const std::wstring target = folder / L"pic.jpg";
+  ASSERT_TRUE(WriteTestFile(target, "old picture"));
+  HANDLE reader = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread letGo([reader] {
+    Sleep(300);
+    CloseHandle(reader);
+  });
+  const std::uint32_t error = ReplaceFileWithBytes(target, Bytes("new picture"));
+  letGo.join();
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(Content(target), "new picture");
+  EXPECT_EQ(folder.Entries().size(), 1u) << "no temporary file may stay";
+}
+
 TEST(ReplaceFileWithBytes, AFailedWriteKeepsTheOldFileAndLeavesNothingElse) {
   TempFolder folder;
   const std::wstring readOnly = folder / L"locked.jpg";
@@ -67,7 +91,7 @@ TEST(ReplaceFileWithBytes, AFailedWriteKeepsTheOldFileAndLeavesNothingElse) {
   EXPECT_EQ(folder.Entries().size(), 2u) << "no temporary file may stay";
 }
 
-TEST(SavePictureBytes, AppliesTheJpgRuleAndRemovesTheChosenFileOnlyAfterSuccess) {
+TEST(SavePictureBytes, AppliesTheJpgRuleAndKeepsTheChosenFile) {
   TempFolder folder;
   const std::wstring bitmap = folder / L"photo.bmp";
   ASSERT_TRUE(WriteTestFile(bitmap, "BM..."));
@@ -75,7 +99,44 @@ TEST(SavePictureBytes, AppliesTheJpgRuleAndRemovesTheChosenFileOnlyAfterSuccess)
   ASSERT_TRUE(outcome.saved());
   EXPECT_EQ(outcome.writtenPath, bitmap + L".jpg");
   EXPECT_EQ(Content(bitmap + L".jpg"), "jpeg");
-  EXPECT_FALSE(FileExists(bitmap));
+  EXPECT_EQ(Content(bitmap), "BM...");
+  EXPECT_EQ(folder.Entries().size(), 2u) << "no temporary file may stay";
+}
+
+// A save's temporary file that a crash left behind goes at the next save in
+// its folder; one being written now (young, or held open) stays, and so
+// does every other file.
+TEST(SavePictureBytes, RemovesWhatACrashedSaveLeftInTheFolder) {
+  TempFolder folder;
+  const auto make = [&](const wchar_t* name, unsigned ageSeconds) {
+    const std::wstring path = folder / name;
+    EXPECT_TRUE(WriteTestFile(path, "leftover"));
+    win::FileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr));
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= std::uint64_t{ageSeconds} * 10'000'000u;
+    const FILETIME then{t.LowPart, t.HighPart};
+    EXPECT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &then));
+    return path;
+  };
+  const std::wstring crashed = make(L"pxr1A2B.tmp", 3600);
+  const std::wstring young = make(L"pxr3C4D.tmp", 5);
+  const std::wstring held = make(L"pxr5E6F.tmp", 3600);
+  const std::wstring other = make(L"notes.tmp", 3600);
+  win::FileHandle holder(CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder);
+
+  ASSERT_TRUE(SavePictureBytes(folder / L"picture.jpg", Bytes("jpeg")).saved());
+  EXPECT_FALSE(FileExists(crashed));
+  EXPECT_TRUE(FileExists(young));
+  EXPECT_TRUE(FileExists(held));
+  EXPECT_TRUE(FileExists(other));
+  EXPECT_EQ(Content(folder / L"picture.jpg"), "jpeg");
 }
 
 TEST(SavePictureBytes, KeepsTheChosenFileWhenTheWriteFails) {

@@ -78,7 +78,8 @@ TEST(SealedArea, LaysOutViewHeaderCiphertextAndTrailer) {
   ASSERT_EQ(file->size(), 200 + stored + 21);
   EXPECT_EQ(Slice(*file, 0, 200), view);
 
-  Bytes expectedHeader = {'P', 'X', 'S', 'L', 1, 1, 1, 1, 0, 0, 0, 2, 0, 0, 0, 16};
+  // Version 2: the password in NFC.
+  Bytes expectedHeader = {'P', 'X', 'S', 'L', 2, 1, 1, 1, 0, 0, 0, 2, 0, 0, 0, 16};
   expectedHeader.insert(expectedHeader.end(), header.salt.begin(), header.salt.end());
   expectedHeader.insert(expectedHeader.end(), header.nonce.begin(), header.nonce.end());
   EXPECT_EQ(Slice(*file, 200, 56), expectedHeader);
@@ -215,27 +216,51 @@ TEST(ReadSealHeader, RefusesAnythingButTheKnownLayoutAndSaneCosts) {
     const char* what;
   };
   const Change refused[] = {
-      {0, 'Q', "magic"},     {4, 2, "header version"}, {5, 2, "key function"},
-      {6, 2, "cipher"},      {7, 2, "lanes"},          {11, 0, "zero passes"},
-      {11, 65, "65 passes"}, {15, 7, "7 KiB"},         {13, 0x11, "1 GiB + 64 MiB"},
+      {0, 'Q', "magic"},      {4, 0, "header version 0"}, {4, 3, "header version 3"},
+      {5, 2, "key function"}, {6, 2, "cipher"},           {7, 2, "lanes"},
   };
   for (const Change& c : refused) {
     Bytes changed = area;
     changed[c.at] = c.value;
-    if (c.at == 15) changed[13] = changed[14] = 0;
     EXPECT_FALSE(ReadSealHeader(changed)) << c.what;
+    EXPECT_FALSE(AsksTooCostlyKey(changed)) << c.what;
   }
-  // The limits themselves are accepted.
-  Bytes limits = area;
-  limits[11] = 64;
-  limits[12] = 0;
-  limits[13] = 0x10;
-  EXPECT_EQ(ReadSealHeader(limits)->cost, (KeyCost{64, 1024 * 1024}));
-  limits[11] = 1;
-  limits[13] = 0;
-  limits[15] = 8;
-  EXPECT_EQ(ReadSealHeader(limits)->cost, (KeyCost{1, 8}));
+
+  // Costs: accepted up to eight times the program's own passes, memory and
+  // work; beyond that too costly; below Argon2id's minimum malformed.
+  enum Verdict { Accepted, TooCostly, Malformed };
+  const struct {
+    KeyCost cost;
+    Verdict verdict;
+  } costs[] = {
+      {kSealKeyCost, Accepted},
+      {{1, 8}, Accepted},
+      {{32, 128 * 1024}, Accepted},
+      {{4, 1024 * 1024}, Accepted},
+      {{8, 512 * 1024}, Accepted},
+      {{33, 8}, TooCostly},
+      {{1, 1024 * 1024 + 1}, TooCostly},
+      {{32, 128 * 1024 + 1}, TooCostly},
+      {{5, 1024 * 1024}, TooCostly},
+      {{64, 1024 * 1024}, TooCostly},  // the bound of earlier versions
+      {{0xFFFFFFFF, 0xFFFFFFFF}, TooCostly},
+      {{0, 65536}, Malformed},
+      {{3, 7}, Malformed},
+  };
+  for (const auto& c : costs) {
+    SCOPED_TRACE(::testing::Message() << c.cost.passes << " passes over " << c.cost.memoryKiB << " KiB");
+    header.cost = c.cost;
+    const auto bytes = EncodeSealHeader(header);
+    std::copy(bytes.begin(), bytes.end(), area.begin());
+    EXPECT_EQ(KeyCostAccepted(c.cost), c.verdict == Accepted);
+    ASSERT_EQ(ReadSealHeader(area).has_value(), c.verdict == Accepted);
+    if (c.verdict == Accepted) EXPECT_EQ(ReadSealHeader(area)->cost, c.cost);
+    EXPECT_EQ(AsksTooCostlyKey(area), c.verdict == TooCostly);
+  }
   // Header, JPEG signature and tag must fit.
+  header.cost = kSealKeyCost;
+  const auto sound = EncodeSealHeader(header);
+  std::copy(sound.begin(), sound.end(), area.begin());
   EXPECT_FALSE(ReadSealHeader(ByteView(area.data(), area.size() - 1)));
   EXPECT_TRUE(ReadSealHeader(ByteView(area.data(), area.size())));
 }
@@ -245,6 +270,53 @@ TEST(SealedArea, AFileWithABrokenHeaderIsDamaged) {
   Bytes file = Seal(view, area, "pw");
   file[70] = 'Q';
   EXPECT_EQ(InspectFile(file).verdict, OpenVerdict::Damaged);
+}
+
+// New files are of the version whose password is normalised; files of the
+// first version still open, exactly as they were made, and say that their
+// password is taken as typed. The version is covered by the tag.
+TEST(SealHeader, NewFilesNormaliseTheirPasswordAndOldOnesOpenAsMade) {
+  const auto fresh = NewSealHeader(kQuick);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->version, 2);
+  EXPECT_TRUE(NormalizesPassword(*fresh));
+  EXPECT_EQ(EncodeSealHeader(*fresh)[4], 2);
+
+  const Bytes view = FakeJpeg(70, 21), area = FakeJpeg(30, 22);
+  SealHeader old = *fresh;
+  old.version = 1;
+  const auto key = DeriveSealKey(TextBytes("pw"), old);
+  ASSERT_TRUE(key);
+  const auto file = BuildSealedAreaFile(view, area, kArea, old, *key);
+  ASSERT_TRUE(file);
+  EXPECT_EQ((*file)[70 + 4], 1);
+  const FileInspection inspected = InspectFile(*file);
+  ASSERT_EQ(inspected.verdict, OpenVerdict::SealedArea);
+  EXPECT_EQ(inspected.seal.version, 1);
+  EXPECT_FALSE(NormalizesPassword(inspected.seal));
+  const auto opened = OpenSealedArea(*file, inspected.trailer, inspected.seal, *key);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->bytes(), area);
+
+  // The version byte changed to 2: the same key no longer opens the area.
+  Bytes relabelled = *file;
+  relabelled[70 + 4] = 2;
+  const FileInspection again = InspectFile(relabelled);
+  ASSERT_EQ(again.verdict, OpenVerdict::SealedArea);
+  EXPECT_FALSE(OpenSealedArea(relabelled, again.trailer, again.seal, *key));
+}
+
+// A sound file whose header asks for the cost that earlier versions still
+// took (64 passes over 1 GiB) is told apart from a damaged one.
+TEST(SealedArea, AFileAskingTooCostlyAKeyIsToldApart) {
+  const Bytes view = FakeJpeg(70, 18), area = FakeJpeg(30, 19);
+  Bytes file = Seal(view, area, "pw");
+  file[70 + 11] = 64;  // passes
+  file[70 + 12] = 0;   // memory: 1 GiB
+  file[70 + 13] = 0x10;
+  file[70 + 14] = 0;
+  file[70 + 15] = 0;
+  EXPECT_EQ(InspectFile(file).verdict, OpenVerdict::KeyTooCostly);
 }
 
 TEST(BuildSealedAreaFile, RefusesWhatTheReaderCouldNotOpen) {

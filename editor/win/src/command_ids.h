@@ -40,8 +40,9 @@ enum ControlId : int {
     kIdAboutLink = 404,      // Label3
     kIdAboutNotice = 405,    // Label1
 
-    kIdInputPrompt = 501,  // the input box's prompt
-    kIdInputAnswer = 502,  // and its edit line
+    kIdInputPrompt = 501,      // the input box's prompt
+    kIdInputAnswer = 502,      // and its edit line
+    kIdKeyProgressText = 503,  // the text of the window shown while a key is made
 };
 
 // Window class names, for the windows of the program and for the tests.

@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "decode_buffers.h"
+
 namespace pixora::win {
 
 DibImage::DibImage(int width, int height, COLORREF fill) : DibImage(width, height) {
@@ -16,6 +18,8 @@ DibImage::DibImage(int width, int height, COLORREF fill) : DibImage(width, heigh
 
 DibImage::DibImage(int width, int height) {
     if (width <= 0 || height <= 0) return;
+    // GDI keeps the section's size in a 32-bit field: a larger one would wrap.
+    if (std::uint64_t(width) * std::uint64_t(height) * 4u > picture::kLargestPixelBuffer) throw std::bad_alloc();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -65,6 +69,12 @@ ImageView DibImage::pixels() const {
     if (!bits_) return ImageView{};
     ::GdiFlush();
     return ImageView{bits_, width_, height_, width_};
+}
+
+void DibImage::wipe() noexcept {
+    if (!bits_) return;
+    ::GdiFlush();
+    ::SecureZeroMemory(bits_, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * sizeof *bits_);
 }
 
 }  // namespace pixora::win

@@ -31,6 +31,9 @@ public:
     HDC dc() const { return dc_.get(); }
     // The pixels, after any pending GDI drawing into the DC has finished.
     ImageView pixels() const;
+    // Clears every pixel in a way the compiler may not leave out, for an
+    // image of pixels the user hides that is about to be let go.
+    void wipe() noexcept;
 
 private:
     // Destruction runs bottom-up: the bitmap is selected out of the DC before

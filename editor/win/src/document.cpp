@@ -8,9 +8,14 @@ Document::Document(int viewWidth, int viewHeight, KeptAreaAllocator keptAreaAllo
     : view_(viewWidth, viewHeight, RGB(255, 255, 255)), kept_(std::move(keptAreaAllocator)) {}
 
 void Document::takeView(DibImage picture, std::wstring path) noexcept {
+    // An unlocked area may be shown in the view too; it goes with the file.
+    if (fileLocked()) view_.wipe();
     view_ = std::move(picture);
     state_.currentPath = std::move(path);
     state_.unsavedChanges = false;
+    // Whatever the previous picture's file was, this one is another: its
+    // password and the area it unlocked go.
+    lockPassword_ = format::SecretBytes{};
 }
 
 void Document::takePlainPicture(DibImage picture, std::wstring path,
@@ -53,10 +58,11 @@ void Document::takeLockedArea(DibImage picture, LockedFile file, std::wstring pa
     lockedFile_ = std::move(file);
 }
 
-void Document::takeUnlockedArea(std::unique_ptr<KeptPixels> kept) noexcept {
+void Document::takeUnlockedArea(std::unique_ptr<KeptPixels> kept, format::SecretBytes password) noexcept {
     kept_.replace(std::move(kept));
     state_.locked = false;
     lockedFile_ = LockedFile{};
+    lockPassword_ = std::move(password);
 }
 
 void Document::saved(std::wstring path) noexcept {

@@ -17,6 +17,7 @@
 #include "pixora/editor_state.h"
 #include "pixora/kept_pixels.h"
 #include "sealed_area.h"
+#include "secret_bytes.h"
 #include "stored_area_format.h"
 
 namespace pixora::win {
@@ -61,10 +62,20 @@ public:
                         std::wstring path) noexcept;
     // A stored-area file of the locked kind: the area stays in the file.
     void takeLockedArea(DibImage picture, LockedFile file, std::wstring path) noexcept;
-    // The locked area, unlocked: Picture2 takes its pixels.
-    void takeUnlockedArea(std::unique_ptr<KeptPixels> kept) noexcept;
+    // The locked area, unlocked with `password`: Picture2 takes its pixels,
+    // and the document remembers that its file is locked.
+    void takeUnlockedArea(std::unique_ptr<KeptPixels> kept, format::SecretBytes password) noexcept;
     // The view was written to `path`, which Save writes from now on.
     void saved(std::wstring path) noexcept;
+
+    // Whether the file the document came from or was last saved to is
+    // password-locked (and unlocked here): Save then locks it again, with
+    // the password held below for as long as the document stays open.
+    bool fileLocked() const { return !lockPassword_.empty(); }
+    // The password (UTF-8) of that file; empty when it is not locked.
+    const format::SecretBytes& lockPassword() const { return lockPassword_; }
+    // The file was written locked with `password`, or openly (empty).
+    void lockedWith(format::SecretBytes password) noexcept { lockPassword_ = std::move(password); }
 
     MosaicOutcome runMosaicCommand(std::wstring_view blockSizeText);
     // Restore of an unlocked area (a locked one must be unlocked first).
@@ -77,6 +88,7 @@ private:
     DibImage view_;
     KeptArea kept_;
     LockedFile lockedFile_;
+    format::SecretBytes lockPassword_;
 };
 
 }  // namespace pixora::win

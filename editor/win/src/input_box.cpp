@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_ids.h"
+#include "dialog_template.h"
 #include "ui_text.h"
 #include "window.h"
 
@@ -13,63 +14,13 @@ namespace pixora::win {
 
 namespace {
 
-// An in-memory dialog template: the box needs no resource of the program, so
-// every program that links the editor's windows can show it.
-class DialogTemplate {
-public:
-    DialogTemplate(DWORD style, short w, short h) {
-        words_.resize(sizeof(DLGTEMPLATE) / sizeof(WORD));
-        auto* t = reinterpret_cast<DLGTEMPLATE*>(words_.data());
-        t->style = style;
-        t->cx = w;
-        t->cy = h;
-        words_.push_back(0);  // no menu
-        words_.push_back(0);  // the standard dialog class
-        words_.push_back(0);  // caption: set at run time (wide texts)
-        words_.push_back(9);  // font size (DS_SETFONT)
-        addText(L"MS Shell Dlg");
-    }
-
-    void addItem(DWORD style, short x, short y, short w, short h, int id, WORD atom) {
-        while (words_.size() % 2 != 0) words_.push_back(0);  // items are DWORD-aligned
-        const std::size_t at = words_.size();
-        words_.resize(at + sizeof(DLGITEMTEMPLATE) / sizeof(WORD));
-        auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(words_.data() + at);
-        item->style = style | WS_CHILD | WS_VISIBLE;
-        item->x = x;
-        item->y = y;
-        item->cx = w;
-        item->cy = h;
-        item->id = static_cast<WORD>(id);
-        words_.push_back(0xFFFF);  // predefined class by atom
-        words_.push_back(atom);
-        words_.push_back(0);  // text: set at run time
-        words_.push_back(0);  // no creation data
-        header()->cdit++;
-    }
-
-    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-
-private:
-    DLGTEMPLATE* header() { return reinterpret_cast<DLGTEMPLATE*>(words_.data()); }
-    void addText(const wchar_t* s) {
-        do words_.push_back(static_cast<WORD>(*s));
-        while (*s++);
-    }
-    std::vector<WORD> words_;  // WORD-aligned storage, as the template needs
-};
-
-constexpr WORD kButtonAtom = 0x0080;
-constexpr WORD kEditAtom = 0x0081;
-constexpr WORD kStaticAtom = 0x0082;
-
 // The box's state while it is shown; the dialog procedure reaches it through
 // the window's user data, set at WM_INITDIALOG and forgotten at WM_NCDESTROY.
 class InputBox {
 public:
     InputBox(const wchar_t* title, const wchar_t* prompt) : title_(title), prompt_(prompt) {}
 
-    std::wstring run(HWND owner) {
+    std::optional<std::wstring> run(HWND owner) {
         DialogTemplate layout(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 240, 90);
         layout.addItem(SS_LEFT, 7, 7, 172, 48, kIdInputPrompt, kStaticAtom);
         layout.addItem(BS_DEFPUSHBUTTON | WS_TABSTOP, 186, 7, 47, 14, IDOK, kButtonAtom);
@@ -81,6 +32,7 @@ public:
         // An exception inside the dialog procedure was kept there; it goes
         // on from here, outside every callback.
         if (failure_) std::rethrow_exception(failure_);
+        if (!answered_) return std::nullopt;
         // Moved, not copied: the caller's string is the only one left.
         return std::move(answer_);
     }
@@ -114,6 +66,7 @@ private:
                     HWND answerBox = ::GetDlgItem(dialog, kIdInputAnswer);
                     answer_ = textOf(answerBox);
                     forgetTypedText(answerBox, answer_.size());
+                    answered_ = true;
                     ::EndDialog(dialog, IDOK);
                     return TRUE;
                 }
@@ -146,12 +99,13 @@ private:
     const wchar_t* title_;
     const wchar_t* prompt_;
     std::wstring answer_;
+    bool answered_ = false;  // OK, not Cancel or the close box
     std::exception_ptr failure_;
 };
 
 }  // namespace
 
-std::wstring askInput(HWND owner, const wchar_t* title, const wchar_t* prompt) {
+std::optional<std::wstring> askInput(HWND owner, const wchar_t* title, const wchar_t* prompt) {
     return InputBox(title, prompt).run(owner);
 }
 

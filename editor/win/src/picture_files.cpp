@@ -6,13 +6,15 @@
 
 #include "input_box.h"
 #include "password_utf8.h"
-#include "wait_cursor.h"
 #include "jpeg_naming.h"
+#include "nfc_text_win.h"
+#include "key_progress.h"
 #include "picture_loader.h"
 #include "safe_save_win.h"
 #include "shell.h"
 #include "stored_area_file.h"
 #include "ansi_text_win.h"
+#include "area_jpeg.h"
 #include "ui_text.h"
 #include "jpeg_encoder.h"
 #include "jpeg_kept_pixels.h"
@@ -50,7 +52,9 @@ format::PasswordKey keyOf(std::wstring password) {
 // page. Empty for text that is no sequence of characters. The typed text is
 // cleared as soon as its bytes are made.
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the wide API's text is UTF-16");
-std::optional<format::SecretBytes> utf8Of(std::wstring password) {
+std::optional<format::SecretBytes> utf8Of(std::optional<std::wstring> typed) {
+    if (!typed) return std::nullopt;
+    std::wstring& password = *typed;
     std::optional<format::SecretBytes> utf8 = format::PasswordUtf8(
             std::u16string_view(reinterpret_cast<const char16_t*>(password.data()), password.size()));
     wipe(password);
@@ -86,44 +90,12 @@ std::shared_ptr<const UntouchedPicture> untouchedPictureOf(const picture::Shared
     return std::make_shared<picture::JpegPicture>(bytes, picture::UseOrientation::FromExif);
 }
 
-// The kept area's rows for the JPEG encoder, decoded or inflated a band at
-// a time: the area is never held whole.
-class KeptRows : public savejpg::RowSource {
-public:
-    explicit KeptRows(const KeptPixels& kept) : kept_(kept) {
-        // Small bands where the rows come in one pass; otherwise about 8 MB
-        // of rows: few passes over a JPEG decoded again for each band.
-        const std::size_t rowBytes = static_cast<std::size_t>(kept.width()) * 4;
-        bandRows_ = kept.readsForward() ? 64 : static_cast<int>(std::clamp<std::size_t>((8u << 20) / rowBytes, 16, 4096));
-        band_.resize(static_cast<std::size_t>(kept.width()) * static_cast<std::size_t>(bandRows_));
-    }
-    savejpg::PixelLayout layout() const override { return savejpg::PixelLayout::Bgrx32; }
-    int Rows(int first, const std::uint8_t** rows, int maxRows) override {
-        if (first < bandFirst_ || first >= bandFirst_ + bandCount_) {
-            bandFirst_ = first;
-            bandCount_ = std::min(bandRows_, kept_.height() - first);
-            if (bandCount_ <= 0) return 0;
-            try {
-                kept_.readRows(first, bandCount_, ImageView{band_.data(), kept_.width(), bandCount_, kept_.width()});
-            } catch (const std::exception&) {
-                bandCount_ = 0;
-                return 0;
-            }
-        }
-        const int n = std::min(maxRows, bandFirst_ + bandCount_ - first);
-        for (int i = 0; i < n; ++i)
-            rows[i] = reinterpret_cast<const std::uint8_t*>(band_.data() +
-                                                            static_cast<std::size_t>(first - bandFirst_ + i) * kept_.width());
-        return n;
-    }
-
-private:
-    const KeptPixels& kept_;
-    int bandRows_ = 16;
-    std::vector<std::uint32_t> band_;
-    int bandFirst_ = 0;
-    int bandCount_ = 0;
-};
+// The password a new sealed file is locked with: the typed text in NFC, as
+// UTF-8 (files of the first sealed version take the text as typed).
+std::optional<format::SecretBytes> nfcUtf8Of(const std::optional<std::wstring>& typed) {
+    if (!typed) return std::nullopt;
+    return utf8Of(format::NfcText(*typed));
+}
 
 format::AreaRect areaRectOf(const Rect& r) { return format::AreaRect{r.x, r.y, r.w, r.h}; }
 Rect rectOf(const format::AreaRect& r) { return Rect{r.x, r.y, r.width, r.height}; }
@@ -150,6 +122,8 @@ bool PictureFiles::openPicture(const std::wstring& path) {
         // A picture (or an area a file claims) too large for memory is a
         // file that cannot be opened, not the end of the program.
         reportTooLarge();
+    } catch (const std::length_error&) {
+        reportTooLarge();  // a size no container of this target can hold
     }
     // A refused file changed nothing: the document took nothing over, a
     // locked area stays locked and Save still writes the file that is shown.
@@ -172,6 +146,10 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
             // The trailer points outside the file: its area is lost, but the
             // picture in front of it may be sound.
             return openWithLostArea(shareBytes(std::move(bytes)), path);
+        case format::OpenVerdict::KeyTooCostly:
+            // Refused before any key is made: trying would stall the program
+            // for minutes or take more memory than it has.
+            return openWithLostArea(shareBytes(std::move(bytes)), path, text::kKeyTooCostly);
         case format::OpenVerdict::NewerVersion:
             ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
             return OpenResult::Refused;
@@ -206,12 +184,13 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
 // A stored-area file whose area does not decode, is cut short or does not
 // match its trailer: the picture in front opens as every other viewer shows
 // it, and the user learns why Restore stays off.
-PictureFiles::OpenResult PictureFiles::openWithLostArea(const picture::SharedBytes& bytes, const std::wstring& path) {
+PictureFiles::OpenResult PictureFiles::openWithLostArea(const picture::SharedBytes& bytes, const std::wstring& path,
+                                                        const wchar_t* why) {
     DibImage view = loadPicture(*bytes, picture::UseOrientation::FromExif);
     document_.takePlainPicture(std::move(view), path, untouchedPictureOf(bytes));
     windows_.fitChildToPicture();
     windows_.commandsChanged();
-    ::MessageBoxW(windows_.mainWindow(), text::kStoredAreaLost, text::kProgramTitle, MB_OK | MB_ICONWARNING);
+    ::MessageBoxW(windows_.mainWindow(), why, text::kProgramTitle, MB_OK | MB_ICONWARNING);
     return OpenResult::Opened;
 }
 
@@ -242,20 +221,28 @@ bool PictureFiles::unlockArea() {
 }
 
 // The sealed kind: the key is derived from the password and the header's
-// salt and cost (the hourglass meanwhile), and the area opens only when its
-// tag proves both the password and the file unchanged.
+// salt and cost (on a worker, behind a window with Cancel), and the area
+// opens only when its tag proves both the password and the file unchanged.
 bool PictureFiles::unlockSealedArea() {
-    std::optional<format::SecretBytes> password =
-            utf8Of(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
+    std::optional<std::wstring> typed = askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt);
     const LockedFile& locked = document_.lockedFile();
+    // Save locks the file again in the current version, with the text in
+    // NFC; a file of the first version opens with the text as typed.
+    std::optional<format::SecretBytes> held = nfcUtf8Of(typed);
+    std::optional<format::SecretBytes> asTyped =
+            format::NormalizesPassword(locked.seal) ? std::nullopt : utf8Of(std::move(typed));
+    if (typed) wipe(*typed);
+    const std::optional<format::SecretBytes>& password = asTyped ? asTyped : held;
     std::unique_ptr<KeptPixels> area;
     if (password && !password->empty()) {
-        std::optional<format::SecretBytes> key;
-        {
-            WaitCursor busy;
-            key = format::DeriveSealKey(password->view(), locked.seal);
+        KeyResult made = makeKeyWithProgress(windows_.mainWindow(), *password, locked.seal);
+        // Cancel leaves the area locked without a word.
+        if (made.outcome == KeyOutcome::Cancelled) return false;
+        if (made.outcome == KeyOutcome::OutOfMemory) {
+            reportKeyOutOfMemory();
+            return false;
         }
-        password->wipe();
+        std::optional<format::SecretBytes>& key = made.key;
         if (key) {
             // The area in the clear lives only until it is decoded; its
             // owner wipes it on every way out.
@@ -272,13 +259,18 @@ bool PictureFiles::unlockSealedArea() {
         ::MessageBoxW(windows_.mainWindow(), text::kSealedAreaRefused, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
-    document_.takeUnlockedArea(std::move(area));
+    // The password stays with the document, so that Save locks the file
+    // again instead of writing the area openly.
+    document_.takeUnlockedArea(std::move(area), std::move(*held));
     return true;
 }
 
 // The XOR kind of earlier versions, unlocked as they always were.
 bool PictureFiles::unlockXorArea() {
-    format::PasswordKey key = keyOf(askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt));
+    std::wstring typed = askInput(windows_.mainWindow(), text::kUnlockTitle, text::kUnlockPrompt).value_or(L"");
+    // Save locks the file again with the same password, in the sealed kind.
+    std::optional<format::SecretBytes> password = nfcUtf8Of(typed);
+    format::PasswordKey key = keyOf(std::move(typed));
     std::unique_ptr<KeptPixels> area;
     if (key.usable()) {
         const LockedFile& locked = document_.lockedFile();
@@ -291,30 +283,51 @@ bool PictureFiles::unlockXorArea() {
         if (areaJpeg) wipe(*areaJpeg);
     }
     wipe(key.bytes);
-    if (!area) {
+    if (!area || !password) {
         // Every failure looks alike: nothing tells a guesser how close it was.
         ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
-    document_.takeUnlockedArea(std::move(area));
+    document_.takeUnlockedArea(std::move(area), std::move(*password));
+    // Said at every unlock of such a file, never again while it stays open.
+    ::MessageBoxW(windows_.mainWindow(), text::kWeakLock, text::kProgramTitle, MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
 // ---- Saving ---------------------------------------------------------------
 
+// A document whose file is locked is saved locked again, with the password
+// that locked or unlocked it; a picture without a covered area has nothing
+// to lock, and is written openly only when the user says so.
 void PictureFiles::save() {
     const std::wstring target = document_.state().currentPath;
     if (target.empty()) {
         ::MessageBeep(MB_OK);
         return;
     }
-    writePictureFile(target, nullptr);
+    if (!document_.fileLocked()) {
+        writePictureFile(target, nullptr);
+        return;
+    }
+    if (coversArea()) {
+        // A copy: the document's own password stays for the next save.
+        const format::SecretBytes& held = document_.lockPassword();
+        const format::SecretBytes password(held.data(), held.size());
+        writePictureFile(target, &password);
+        return;
+    }
+    if (mayWriteUnlocked() && writePictureFile(target, nullptr)) document_.lockedWith(format::SecretBytes{});
 }
 
 void PictureFiles::saveAs() {
+    // Save As writes the open kind: a locked document loses its lock only
+    // when the user agrees.
+    if (document_.fileLocked() && !mayWriteUnlocked()) return;
     const std::wstring target = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
     if (target.empty()) return;
-    if (writePictureFile(target, nullptr)) targetChosen();
+    if (!writePictureFile(target, nullptr)) return;
+    document_.lockedWith(format::SecretBytes{});
+    targetChosen();
 }
 
 void PictureFiles::saveWithPassword() {
@@ -322,22 +335,40 @@ void PictureFiles::saveWithPassword() {
     std::optional<format::SecretBytes> password = askNewPassword();
     if (!password) return;
     const std::wstring target = askSaveFileName(windows_.mainWindow(), text::kSaveFilter);
-    if (!target.empty() && writePictureFile(target, &*password)) targetChosen();
+    if (target.empty() || !writePictureFile(target, &*password)) return;
+    // Only a file that holds a covered area is locked; a plain picture has
+    // nothing the password protects.
+    document_.lockedWith(coversArea() ? std::move(*password) : format::SecretBytes{});
+    targetChosen();
+}
+
+bool PictureFiles::coversArea() const {
+    const EditorState& state = document_.state();
+    return state.mosaicApplied && !state.area.isEmpty();
+}
+
+bool PictureFiles::mayWriteUnlocked() {
+    return ::MessageBoxW(windows_.mainWindow(), text::kSaveWithoutLockQuestion, text::kSaveDialogTitle,
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 std::optional<format::SecretBytes> PictureFiles::askNewPassword() {
     HWND owner = windows_.mainWindow();
     for (;;) {
-        std::optional<format::SecretBytes> first =
-                utf8Of(askInput(owner, text::kSavePasswordTitle, text::kSavePasswordPrompt));
+        std::optional<std::wstring> typed = askInput(owner, text::kSavePasswordTitle, text::kSavePasswordPrompt);
+        // Cancel leaves the command without a word.
+        if (!typed) return std::nullopt;
+        std::optional<format::SecretBytes> first = nfcUtf8Of(typed);
+        wipe(*typed);
         if (!first || first->empty()) {
             ::MessageBoxW(owner, text::kPasswordRefused, text::kErrorTitle, MB_OK | MB_ICONERROR);
             return std::nullopt;
         }
         // An empty second answer is a cancel: the user left the command.
-        std::optional<format::SecretBytes> second =
-                utf8Of(askInput(owner, text::kSavePasswordTitle, text::kConfirmPasswordPrompt));
-        if (second && second->empty()) return std::nullopt;
+        std::optional<std::wstring> again = askInput(owner, text::kSavePasswordTitle, text::kConfirmPasswordPrompt);
+        if (!again || again->empty()) return std::nullopt;
+        std::optional<format::SecretBytes> second = nfcUtf8Of(again);
+        wipe(*again);
         if (second && second->bytes() == first->bytes()) return first;
         ::MessageBoxW(owner, text::kPasswordsDiffer, text::kErrorTitle, MB_OK | MB_ICONERROR);
     }
@@ -364,9 +395,10 @@ bool PictureFiles::mayReplace(const std::wstring& chosen, const std::wstring& wr
 bool PictureFiles::writePictureFile(const std::wstring& target, const format::SecretBytes* password) {
     windows_.hideSelectionBand();
     if (!mayReplace(target, format::WithJpegExtension(target))) return false;
+    saveStopped_ = false;
     std::optional<std::vector<std::uint8_t>> bytes = pictureFileBytes(password);
     if (!bytes) {
-        reportFailedSave();
+        if (!saveStopped_) reportFailedSave();
         return false;
     }
     const format::SaveOutcome outcome = format::SavePictureBytes(target, *bytes);
@@ -386,27 +418,36 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const fo
     std::optional<std::vector<std::uint8_t>> view = encodeView();
     // An area without pixels (a selection of width or height 0) hides
     // nothing: the file is a plain JPEG.
-    if (!view || !state.mosaicApplied || state.area.isEmpty()) return view;
+    if (!view || !coversArea()) return view;
 
+    if (password) {
+        // The area to be locked is encoded in memory, never through a file.
+        const std::optional<format::SecretBytes> area = encodeKeptAreaInMemory();
+        if (!area) return std::nullopt;
+        return sealedFileBytes(*view, area->view(), *password);
+    }
     const std::optional<std::vector<std::uint8_t>> area = encodeKeptArea();
     if (!area) return std::nullopt;
-    if (password) return sealedFileBytes(*view, *area, *password);
     return format::BuildOpenAreaFile(*view, *area, areaRectOf(state.area), format::DrawRandomPrefix(random_));
 }
 
 // Fresh salt and nonce for every save; the key exists only for this file.
 std::optional<std::vector<std::uint8_t>> PictureFiles::sealedFileBytes(const std::vector<std::uint8_t>& view,
-                                                                       const std::vector<std::uint8_t>& area,
+                                                                       format::ByteView area,
                                                                        const format::SecretBytes& password) {
     const std::optional<format::SealHeader> header = format::NewSealHeader(format::kSealKeyCost);
     if (!header) return std::nullopt;
-    std::optional<format::SecretBytes> key;
-    {
-        WaitCursor busy;
-        key = format::DeriveSealKey(password.view(), *header);
+    KeyResult made = makeKeyWithProgress(windows_.mainWindow(), password, *header);
+    if (made.outcome == KeyOutcome::Cancelled) {
+        saveStopped_ = true;  // the user's choice: nothing to report
+        return std::nullopt;
     }
-    if (!key) return std::nullopt;
-    return format::BuildSealedAreaFile(view, area, areaRectOf(document_.state().area), *header, *key);
+    if (made.outcome == KeyOutcome::OutOfMemory) {
+        reportKeyOutOfMemory();
+        saveStopped_ = true;
+        return std::nullopt;
+    }
+    return format::BuildSealedAreaFile(view, area, areaRectOf(document_.state().area), *header, *made.key);
 }
 
 std::optional<std::vector<std::uint8_t>> PictureFiles::encodeView() {
@@ -419,15 +460,23 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::encodeView() {
 // built from (the same bytes as the DLL would write), from the kept pixels
 // a band at a time: no bitmap of the area is made, and the untouched pixels
 // never pass through a work file.
-std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
+const KeptPixels* PictureFiles::keptPixelsOfArea() const {
     const Rect& area = document_.state().area;
     const KeptPixels* kept = document_.keptArea().held();
-    if (!kept || kept->width() != area.w || kept->height() != area.h) return std::nullopt;
-    if (area.w > savejpg::kMaxJpegDimension || area.h > savejpg::kMaxJpegDimension) return std::nullopt;
-    KeptRows rows(*kept);
-    std::vector<std::uint8_t> jpeg;
-    if (!savejpg::EncodeJpeg(rows, area.w, area.h, windows_.jpegQuality(), jpeg)) return std::nullopt;
-    return jpeg;
+    if (!kept || kept->width() != area.w || kept->height() != area.h) return nullptr;
+    return kept;
+}
+
+std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
+    const KeptPixels* kept = keptPixelsOfArea();
+    if (!kept) return std::nullopt;
+    return EncodeAreaJpeg(*kept, windows_.jpegQuality());
+}
+
+std::optional<format::SecretBytes> PictureFiles::encodeKeptAreaInMemory() {
+    const KeptPixels* kept = keptPixelsOfArea();
+    if (!kept) return std::nullopt;
+    return EncodeSecretAreaJpeg(*kept, windows_.jpegQuality());
 }
 
 // The JPEG writer writes only files. Each JPEG goes through a work file of
@@ -441,6 +490,10 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::encodeThroughWorkFile(HDC
 
 void PictureFiles::reportTooLarge() {
     ::MessageBoxW(windows_.mainWindow(), text::kPictureTooLarge, text::kProgramTitle, MB_OK | MB_ICONWARNING);
+}
+
+void PictureFiles::reportKeyOutOfMemory() {
+    ::MessageBoxW(windows_.mainWindow(), text::kKeyOutOfMemory, text::kErrorTitle, MB_OK | MB_ICONERROR);
 }
 
 void PictureFiles::reportFailedSave() {

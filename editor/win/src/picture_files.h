@@ -19,6 +19,7 @@
 #include "jpeg_writer_loader_win.h"
 #include "secret_bytes.h"
 #include "stored_area_format.h"
+#include "ui_text.h"
 
 namespace pixora::win {
 
@@ -42,17 +43,23 @@ public:
 private:
     enum class OpenResult { Opened, Refused };
     OpenResult openFileBytes(std::vector<std::uint8_t> bytes, const std::wstring& path);
-    OpenResult openWithLostArea(const picture::SharedBytes& bytes, const std::wstring& path);
+    OpenResult openWithLostArea(const picture::SharedBytes& bytes, const std::wstring& path,
+                                const wchar_t* why = text::kStoredAreaLost);
 
     // WritePictureFile (no password) and WriteLockedFile (the area sealed
     // under the password) of the view to `target`, with the ".jpg" rule;
     // false when nothing was written.
     bool writePictureFile(const std::wstring& target, const format::SecretBytes* password);
     bool mayReplace(const std::wstring& chosen, const std::wstring& written);
+    // Whether a save holds a covered area (what a lock protects).
+    bool coversArea() const;
+    // Asked before a document whose file is locked is written openly;
+    // true only for Yes (No is the default).
+    bool mayWriteUnlocked();
     void targetChosen();
     std::optional<std::vector<std::uint8_t>> pictureFileBytes(const format::SecretBytes* password);
     std::optional<std::vector<std::uint8_t>> sealedFileBytes(const std::vector<std::uint8_t>& view,
-                                                             const std::vector<std::uint8_t>& area,
+                                                             format::ByteView area,
                                                              const format::SecretBytes& password);
     // The password for a new sealed file, asked twice until both agree;
     // empty when the user gave none or cancelled (after the message).
@@ -60,9 +67,13 @@ private:
     bool unlockXorArea();
     bool unlockSealedArea();
     std::optional<std::vector<std::uint8_t>> encodeView();
+    // The kept pixels of the covered area; null when they do not match it.
+    const KeptPixels* keptPixelsOfArea() const;
     std::optional<std::vector<std::uint8_t>> encodeKeptArea();
+    std::optional<format::SecretBytes> encodeKeptAreaInMemory();
     std::optional<std::vector<std::uint8_t>> encodeThroughWorkFile(HDC dc, int width, int height);
     void reportFailedSave();
+    void reportKeyOutOfMemory();
     void reportTooLarge();
 
     // The kept area's JPEG as the area's untouched pixels; empty when it
@@ -73,6 +84,8 @@ private:
     EditorWindows& windows_;
     savejpg::JpegWriter writer_;
     std::mt19937 random_;
+    // Set when a save stopped at the user's Cancel or after its own message.
+    bool saveStopped_ = false;
 };
 
 }  // namespace pixora::win

@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 
+#include "decode_buffers.h"
 #include "exif_orientation.h"
 #include "orientation.h"
 #include "safe_save_win.h"
@@ -17,9 +18,7 @@ namespace pixora::win {
 
 namespace {
 
-// GDI describes a DIB section's size in a 32-bit field; beyond 2 GB of pixels
-// neither it nor the editor's int-based pixel arithmetic is safe.
-constexpr std::uint64_t kLargestPicture = (std::uint64_t{1} << 31) - 1;
+constexpr std::uint64_t kLargestPicture = picture::kLargestPixelBuffer;
 
 bool isJpeg(const std::uint8_t* data, std::size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -31,12 +30,6 @@ bool isBitmap(const std::uint8_t* data, std::size_t size) { return size >= 2 && 
 
 // Rows decoded at a time when a picture has to be turned upright.
 constexpr int kBandRows = 64;
-
-void checkMemoryFor(picture::Size size) {
-    const std::uint64_t pictureBytes =
-            std::uint64_t{static_cast<std::uint32_t>(size.width)} * static_cast<std::uint32_t>(size.height) * 4u;
-    if (pictureBytes > kLargestPicture || !memoryAvailableFor(pictureBytes)) throw PictureTooLarge("picture too large");
-}
 
 // Straight (not premultiplied) BGRA pixels laid over white, in place; the
 // alpha byte is cleared like that of every other picture the editor holds.
@@ -87,36 +80,53 @@ bool openWithWic(const std::vector<std::uint8_t>& bytes, WicPicture& wic) {
                                                nullptr, 0.0, WICBitmapPaletteTypeCustom));
 }
 
-void copyRows(IWICBitmapSource* source, int first, int count, int width, std::uint32_t* target) {
+// Stored rows first..first+count-1 into `target`, `stride` bytes apart; the
+// caller made `target` that large (DecodeBuffersFor).
+void copyRows(IWICBitmapSource* source, int first, int count, int width, std::uint32_t stride, std::uint32_t* target) {
     const WICRect rows{0, first, width, count};
-    const UINT stride = static_cast<UINT>(width) * 4u;
-    if (FAILED(source->CopyPixels(&rows, stride, stride * static_cast<UINT>(count), reinterpret_cast<BYTE*>(target))))
+    const std::uint64_t bufferBytes = std::uint64_t{stride} * static_cast<std::uint32_t>(count);
+    if (bufferBytes > std::numeric_limits<UINT>::max()) throw PictureTooLarge("rows too large");
+    if (FAILED(source->CopyPixels(&rows, stride, static_cast<UINT>(bufferBytes), reinterpret_cast<BYTE*>(target))))
         throw UnreadablePicture("the picture's pixels cannot be decoded");
     overWhite(target, static_cast<std::size_t>(width) * static_cast<std::size_t>(count));
 }
 
-// Decodes the converted frame into a new image, turned upright. An upright
-// picture is decoded straight into the image's pixels; a turned one passes
-// through one small band of rows.
-DibImage decodeWic(IWICBitmapSource* source, picture::Size stored, picture::Orientation orientation) {
+}  // namespace
+
+// An upright picture is decoded straight into the image's pixels; a turned
+// one passes through one band of rows. Every size is known to fit before
+// anything is allocated.
+DibImage decodeWicSource(IWICBitmapSource* source, picture::Orientation orientation) {
+    UINT width = 0, height = 0;
+    if (FAILED(source->GetSize(&width, &height)) || width == 0 || height == 0)
+        throw UnreadablePicture("picture without pixels");
+    if (width > static_cast<UINT>(std::numeric_limits<int>::max()) ||
+        height > static_cast<UINT>(std::numeric_limits<int>::max()))
+        throw PictureTooLarge("picture too large");
+    const picture::Size stored{static_cast<int>(width), static_cast<int>(height)};
+    const std::optional<picture::DecodeBuffers> buffers = picture::DecodeBuffersFor(stored, orientation, kBandRows);
+    if (!buffers || !memoryAvailableFor(buffers->total())) throw PictureTooLarge("picture too large");
     const picture::Size shown = picture::UprightSize(stored, orientation);
-    checkMemoryFor(shown);
     DibImage image(shown.width, shown.height);
     const ImageView pixels = image.pixels();
     if (orientation == picture::Orientation::Upright) {
-        copyRows(source, 0, stored.height, stored.width, pixels.pixels);
+        copyRows(source, 0, stored.height, stored.width, buffers->storedStride, pixels.pixels);
         return image;
     }
-    std::vector<std::uint32_t> band(static_cast<std::size_t>(stored.width) * kBandRows);
+    // Both sizes are below 2 GiB: they fit in size_t on every target.
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(buffers->bandBytes / 4));
+    const std::size_t rowPixels = buffers->storedStride / 4;
     const std::uint32_t* rows[kBandRows];
     for (int first = 0; first < stored.height; first += kBandRows) {
         const int count = std::min(kBandRows, stored.height - first);
-        copyRows(source, first, count, stored.width, band.data());
-        for (int i = 0; i < count; ++i) rows[i] = band.data() + static_cast<std::size_t>(i) * stored.width;
+        copyRows(source, first, count, stored.width, buffers->storedStride, band.data());
+        for (int i = 0; i < count; ++i) rows[i] = band.data() + static_cast<std::size_t>(i) * rowPixels;
         picture::PlaceRows(rows, first, count, stored, orientation, pixels.pixels, pixels.stride);
     }
     return image;
 }
+
+namespace {
 
 // Copies a bitmap picture pixel for pixel; other picture kinds (icons,
 // metafiles) are rendered at their natural size.
@@ -242,17 +252,10 @@ DibImage loadPicture(const std::vector<std::uint8_t>& bytes, picture::UseOrienta
     // metafiles, may still be known to the OLE picture loader.
     WicPicture wic;
     if (!openWithWic(bytes, wic)) return loadThroughOle(bytes);
-    UINT width = 0, height = 0;
-    if (FAILED(wic.converter->GetSize(&width, &height)) || width == 0 || height == 0)
-        throw UnreadablePicture("picture without pixels");
-    if (width > static_cast<UINT>(std::numeric_limits<int>::max()) ||
-        height > static_cast<UINT>(std::numeric_limits<int>::max()))
-        throw PictureTooLarge("picture too large");
     const picture::Orientation orientation = use == picture::UseOrientation::FromExif
                                                      ? picture::FileOrientation(bytes.data(), bytes.size())
                                                      : picture::Orientation::Upright;
-    return decodeWic(wic.converter.get(), picture::Size{static_cast<int>(width), static_cast<int>(height)},
-                     orientation);
+    return decodeWicSource(wic.converter.get(), orientation);
 }
 
 DibImage loadPicture(const std::wstring& path) {

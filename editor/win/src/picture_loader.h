@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <wincodec.h>
+
 #include "dib_image.h"
 #include "jpeg_decoder.h"
+#include "orientation.h"
 
 namespace pixora::win {
 
@@ -41,6 +44,12 @@ DibImage loadPicture(const std::wstring& path);
 // found (warnings, rows, size) in `report` when given.
 DibImage decodeJpeg(const std::uint8_t* data, std::size_t size, picture::UseOrientation use,
                     picture::DecodeReport* report = nullptr);
+
+// The pixels of a Windows Imaging Component source (32-bit BGRA), turned by
+// `orientation`: the last step of every picture kind WIC decodes. Throws
+// PictureTooLarge when any buffer the decode needs does not fit (checked
+// before anything is allocated), UnreadablePicture when the source fails.
+DibImage decodeWicSource(IWICBitmapSource* source, picture::Orientation orientation);
 
 // Whether `bytes` more can be allocated now in one piece: the process's
 // free address space (its largest free run) and the system's commit both.

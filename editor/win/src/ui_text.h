@@ -60,11 +60,15 @@ inline constexpr wchar_t kUnreadablePicture[] = L"画像ファイルが読み込
 inline constexpr wchar_t kPictureTooLarge[] = L"图片太大，内存不足，无法打开。";
 // A stored-area file whose hidden area is damaged: the picture opens alone.
 inline constexpr wchar_t kStoredAreaLost[] = L"此文件中保存的区域已损坏，无法复原。";
+// A locked area whose key would cost far more than the program's own: the
+// picture opens alone, no key is made.
+inline constexpr wchar_t kKeyTooCostly[] =
+        L"此文件的密码锁要求的计算量超出本程序的上限，可能是被改动过的文件。\r\n图片已打开，但保存的区域无法复原。";
 inline constexpr wchar_t kWrongPasswordTitle[] = L"密码错误";
 inline constexpr wchar_t kWrongPassword[] = L"密码不正确";
 inline constexpr wchar_t kSavePasswordTitle[] = L"ﾊﾟｽﾜｰﾄﾞの入力";
-inline constexpr wchar_t kSavePasswordPrompt[] = L"加密保存用密码。\r\n请输入半角英文或者数字。";
-inline constexpr wchar_t kPasswordRefused[] = L"请输入一个文字以上的半角英文或者数字作为密码。";
+inline constexpr wchar_t kSavePasswordPrompt[] = L"加密保存用密码。\r\n任何文字均可作为密码。";
+inline constexpr wchar_t kPasswordRefused[] = L"请输入至少一个字符作为密码。";
 // Save with password asks twice: a typo would lock the area for good.
 inline constexpr wchar_t kConfirmPasswordPrompt[] = L"请再次输入同一密码以确认。";
 inline constexpr wchar_t kPasswordsDiffer[] = L"两次输入的密码不一致，请重新输入。";
@@ -72,7 +76,10 @@ inline constexpr wchar_t kPasswordsDiffer[] = L"两次输入的密码不一致�
 // look alike on purpose.
 inline constexpr wchar_t kSealedAreaRefused[] = L"密码错误，或文件中保存的区域已被改动。";
 inline constexpr wchar_t kUnlockTitle[] = L"输入密码";
-inline constexpr wchar_t kUnlockPrompt[] = L"请输入复原密码。\r\n密码为半角英文数字。";
+inline constexpr wchar_t kUnlockPrompt[] = L"请输入复原密码。";
+// Said once when a file of the old XOR lock was unlocked.
+inline constexpr wchar_t kWeakLock[] =
+        L"此文件使用旧版的弱加密，密码容易被破解。\r\n用“加密保存”或“保存”重新保存后，隐藏的区域即受到妥善保护。";
 inline constexpr wchar_t kVersionErrorTitle[] = L"ﾊﾞｰｼﾞｮﾝｴﾗｰ";
 inline constexpr wchar_t kNewerVersion[] =
         L"新しいﾊﾞｰｼﾞｮﾝで作成された画像なので扱う事ができません｡\r\n"
@@ -81,6 +88,14 @@ inline constexpr wchar_t kNewerVersion[] =
 // Asked before the ".jpg" rule replaces a file the save dialog did not ask
 // about; follows the file's path, as the save dialog's own question does.
 inline constexpr wchar_t kReplaceQuestion[] = L" 已存在。\r\n要替换它吗?";
+// Save As, or a save without a covered area, of a picture whose file is
+// locked with a password: the file would be written without its lock.
+inline constexpr wchar_t kSaveWithoutLockQuestion[] = L"此图片的文件已用密码加密。\r\n要不加密保存吗?";
+// The window shown while a password's key is made, and the message when
+// the memory the key needs cannot be had.
+inline constexpr wchar_t kKeyProgressTitle[] = L"请稍候";
+inline constexpr wchar_t kKeyProgressText[] = L"正在由密码生成密钥…";
+inline constexpr wchar_t kKeyOutOfMemory[] = L"内存不足，无法由密码生成密钥。图片和文件均未被改动。";
 // A command that ran out of memory; the picture stays as it was.
 inline constexpr wchar_t kNotEnoughMemory[] = L"内存不足，无法完成此操作。图片未被改动。";
 // Leaving while the picture has changes that were not saved.

@@ -11,11 +11,14 @@
 // djpeg (check_saved_jpegs.py, run after this program).
 #include <gtest/gtest.h>
 
+#include <wincodec.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
 #include <sstream>
+#include <utility>
 
 #include "ansi_text_win.h"
 #include "automation.h"
@@ -53,9 +56,10 @@ double worstTileDifference(const ScreenPixels& shown, const TestPicture& expecte
 bool enabled(const Pixora& app, int id) { return ::IsWindowEnabled(app.control(id)) != FALSE; }
 
 // Reads a file that Pixora may be replacing at this very moment: the tests
-// poll for what a save wrote, and a reader that shares neither writing nor
-// deleting makes Pixora's move over the file fail, which the program rightly
-// reports as a failed save. The tests look on without getting in the way.
+// poll for what a save wrote, as a viewer or virus scanner would look at it.
+// A file held open at all cannot be moved over; Pixora waits a moment for
+// such a glance to end. The reader shares writing and deleting too, and
+// holds the file no longer than one read.
 Bytes bytesOf(const std::wstring& path) {
     FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -164,6 +168,8 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
+TestPicture decodedArea(const Bytes& jpeg);
+
 TestPicture crop(const TestPicture& p, const Area& a) {
     TestPicture out{a.w, a.h, {}};
     for (int y = 0; y < a.h; ++y)
@@ -179,7 +185,11 @@ protected:
         picturePath = new std::wstring(temporaryPath(L"文件测试_原图.bmp"));
         writeBmp(*picturePath, *picture);
         // The host's decode check reads what this run leaves here; nothing
-        // of an earlier run may stand in for it.
+        // of an earlier run may stand in for it. Emptied once per run: the
+        // suites built on this one set it up again, after the files this
+        // one kept.
+        static bool emptied = false;
+        if (std::exchange(emptied, true)) return;
         const std::wstring dir = PIXORA_DECODE_CHECK_DIR;
         ::CreateDirectoryW(dir.c_str(), nullptr);
         WIN32_FIND_DATAW found{};
@@ -241,7 +251,7 @@ protected:
     // Save with password: the password twice, then the file name.
     void saveWithPassword(const std::wstring& password, const std::wstring& path) {
         command('C');
-        EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password), L"加密保存用密码。\r\n请输入半角英文或者数字。");
+        EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password), L"加密保存用密码。\r\n任何文字均可作为密码。");
         EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password), L"请再次输入同一密码以确认。");
         app.answerFileDialog(L"保存文件", path);
     }
@@ -250,20 +260,25 @@ protected:
     // dialogs the program shows instead.
     bool waitForSealedSave(const std::wstring& path) {
         if (waitUntil([&] { return exists(path); }, kKeyTimeoutMs)) return true;
+        ADD_FAILURE() << "nothing saved; dialogs shown:" << shownDialogs();
+        return false;
+    }
+
+    // The program's dialogs and message boxes, for a failure's message.
+    std::string shownDialogs() const {
         std::ostringstream shown;
         for (HWND dialog : app.windowsOfClass(L"#32770")) {
             const Bytes title = utf8Of(textOf(dialog)), text = utf8Of(Pixora::messageText(dialog));
             shown << " [" << std::string(title.begin(), title.end()) << ": " << std::string(text.begin(), text.end())
                   << "]";
         }
-        ADD_FAILURE() << "nothing saved; dialogs shown:" << shown.str();
-        return false;
+        return shown.str();
     }
 
     // Restore of a sealed file with a password that does not open it.
     void expectSealedRefusal(const std::wstring& password, int button = IDOK) {
         command('U');
-        EXPECT_EQ(answerInputBox(L"输入密码", password, button), L"请输入复原密码。\r\n密码为半角英文数字。");
+        EXPECT_EQ(answerInputBox(L"输入密码", password, button), L"请输入复原密码。");
         expectMessage(L"密码错误", L"密码错误，或文件中保存的区域已被改动。", kKeyTimeoutMs);
         expectAreaCovered();
         EXPECT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
@@ -284,6 +299,51 @@ protected:
         EXPECT_EQ(Pixora::messageText(box), path + L" 已存在。\r\n要替换它吗?");
         Pixora::clickButton(box, answer);
         EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
+    }
+
+    // Unlocking a file of the old XOR lock says, once, that it is weak.
+    void expectWeakLockNotice() {
+        expectMessage(L"Pixora",
+                      L"此文件使用旧版的弱加密，密码容易被破解。\r\n用“加密保存”或“保存”重新保存后，隐藏的区域即受到妥"
+                      L"善保护。");
+    }
+
+    // The question before a document whose file is locked is written
+    // openly, answered; No must be its default button.
+    void answerWithoutLockQuestion(int answer) {
+        HWND box = app.waitForDialog(L"保存文件");
+        ASSERT_NE(box, nullptr) << "no question";
+        EXPECT_EQ(Pixora::messageText(box), L"此图片的文件已用密码加密。\r\n要不加密保存吗?");
+        EXPECT_EQ(::GetWindowLongW(::GetDlgItem(box, IDNO), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+        Pixora::clickButton(box, answer);
+        EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box); }));
+    }
+
+    // Waits until Save has sealed `path` again: other bytes than `before`,
+    // a fresh salt and nonce, and the area opens with `password`.
+    void expectSealedAgain(const std::wstring& path, const Bytes& before, const std::wstring& password) {
+        Bytes now;
+        ASSERT_TRUE(waitUntil(
+                [&] {
+                    now = bytesOf(path);
+                    return now != before && format::InspectFile(now).verdict == format::OpenVerdict::SealedArea;
+                },
+                kKeyTimeoutMs))
+                << "the file was not sealed again; it ends " << lastBytes(bytesOf(path), 5)
+                << "; dialogs shown:" << shownDialogs();
+        const format::SealHeader old = format::InspectFile(before).seal, fresh = format::InspectFile(now).seal;
+        EXPECT_NE(old.salt, fresh.salt);
+        EXPECT_NE(old.nonce, fresh.nonce);
+        const std::optional<Bytes> area = unsealed(now, password);
+        ASSERT_TRUE(area.has_value());
+        EXPECT_EQ(decodedArea(*area).width, kBand.w);
+    }
+
+    void coverBand() {
+        app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
+        ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
+        Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+        ASSERT_TRUE(commandStatesBecome(app, "11111")) << commandStates(app);
     }
 
     // Waits until the view shows `expected` within JPEG loss in `region`.
@@ -317,10 +377,12 @@ protected:
     }
 
     static constexpr Area kBand{20, 15, 97, 61};
+    // The program the tests start: pixora.exe, unless a suite says otherwise.
+    static inline const wchar_t* program = L"pixora.exe";
     static TestPicture* picture;
     static TestPicture* covered;
     static std::wstring* picturePath;
-    Pixora app;
+    Pixora app{program};
 };
 
 TestPicture* PixoraFiles::picture = nullptr;
@@ -383,7 +445,7 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     openAndCover();
     const std::wstring password = L"Pix2024";
     command('C');
-    EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password), L"加密保存用密码。\r\n请输入半角英文或者数字。");
+    EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", password), L"加密保存用密码。\r\n任何文字均可作为密码。");
     // A typo in the second answer: nothing is saved, both are asked again.
     EXPECT_EQ(answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"Pix2042"), L"请再次输入同一密码以确认。");
     expectMessage(L"错误", L"两次输入的密码不一致，请重新输入。");
@@ -430,23 +492,9 @@ TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
         expectSealedRefusal(answer, button);
     }
 
-    // The hourglass shows while the key is made, and goes again.
-    CURSORINFO idle{sizeof(CURSORINFO)};
-    ASSERT_TRUE(::GetCursorInfo(&idle));
     command('U');
     answerInputBox(L"输入密码", password);
-    const bool busyShown = waitUntil(
-            [&] {
-                CURSORINFO now{sizeof(CURSORINFO)};
-                return ::GetCursorInfo(&now) && now.hCursor != idle.hCursor;
-            },
-            5000);
     expectViewLike(*picture, kKeyTimeoutMs);
-    EXPECT_TRUE(busyShown) << "no other cursor while the key was made";
-    EXPECT_TRUE(waitUntil([&] {
-        CURSORINFO now{sizeof(CURSORINFO)};
-        return ::GetCursorInfo(&now) && now.hCursor == idle.hCursor;
-    }));
     EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     // Exactly the pixels of the stored area, as its JPEG decodes.
     const TestPicture expected = decodedArea(*areaJpeg);
@@ -472,6 +520,31 @@ TEST_F(PixoraFiles, APasswordInAnyScriptSealsAndUnlocks) {
     expectSealedRefusal(L"马赛克密码 Ünï \U0001F513 ﾊﾟｽﾜｰﾄﾞ");
     command('U');
     answerInputBox(L"输入密码", password);
+    expectViewLike(*picture, kKeyTimeoutMs);
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
+    ::DeleteFileW(written.c_str());
+}
+
+// The password is the text the user meant: sealed with "é" typed as one
+// character, the area opens with "e" and a combining accent, as another
+// keyboard or input method types it; the file is of the version that says so.
+TEST_F(PixoraFiles, APasswordTypedDecomposedOpensWhatWasSealedPrecomposed) {
+    openAndCover();
+    const std::wstring precomposed = L"Caf\u00E9 \u00C5ngstr\u00F6m";
+    const std::wstring decomposed = L"Cafe\u0301 A\u030Angstro\u0308m";
+    const std::wstring written = freshPath(L"sealed-nfc.jpg");
+    saveWithPassword(precomposed, written);
+    ASSERT_TRUE(waitForSealedSave(written));
+    const Bytes file = bytesOf(written);
+    const format::FileInspection inspected = format::InspectFile(file);
+    ASSERT_EQ(inspected.verdict, format::OpenVerdict::SealedArea);
+    EXPECT_EQ(inspected.seal.version, 2);
+    EXPECT_TRUE(unsealed(file, precomposed).has_value());
+
+    app.openThroughDialog(written);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
+    command('U');
+    answerInputBox(L"输入密码", decomposed);
     expectViewLike(*picture, kKeyTimeoutMs);
     EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     ::DeleteFileW(written.c_str());
@@ -518,12 +591,13 @@ TEST_F(PixoraFiles, OnlyAnEmptyPasswordIsRefusedBeforeTheFileIsChosen) {
     openAndCover();
     command('C');
     answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"");
-    expectMessage(L"错误", L"请输入一个文字以上的半角英文或者数字作为密码。");
+    expectMessage(L"错误", L"请输入至少一个字符作为密码。");
     EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr);
-    // A cancelled box counts as an empty password.
+    // Cancel leaves the command without a word.
     command('C');
     answerInputBox(L"ﾊﾟｽﾜｰﾄﾞの入力", L"abc", IDCANCEL);
-    expectMessage(L"错误", L"请输入一个文字以上的半角英文或者数字作为密码。");
+    EXPECT_EQ(app.waitForDialog(L"错误", 500), nullptr);
+    EXPECT_EQ(app.waitForDialog(L"保存文件", 300), nullptr);
 
     // Passwords the XOR kind could not take (too long for its key, or not
     // in the code page) are fine now: the second box asks for them again.
@@ -578,29 +652,62 @@ TEST_F(PixoraFiles, WithoutACoveredAreaEverySaveWritesAPlainJpeg) {
     for (const std::wstring& path : {plain, withPassword, emptyArea}) ::DeleteFileW(path.c_str());
 }
 
-TEST_F(PixoraFiles, SaveOfABitmapWritesTheJpegUnderItsNameAndThenRemovesIt) {
-    const std::wstring bitmap = freshPath(L"照片.bmp");
-    const std::wstring written = freshPath(L"照片.bmp.jpg");
-    ASSERT_TRUE(::CopyFileW(picturePath->c_str(), bitmap.c_str(), FALSE));
-    app.openThroughDialog(bitmap);
-    ASSERT_TRUE(commandStatesBecome(app, "00011"));
-    app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
-    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
-    Pixora::clickButton(app.mainWindow(), kCmdMosaic);
-    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdSave); }));
+// `picture` as a PNG file, by the system's imaging codecs.
+bool writePng(const std::wstring& path, const TestPicture& picture) {
+    OleSession com;
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapEncoder> encoder;
+    ComPtr<IWICBitmapFrameEncode> frame;
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(factory.out()))) ||
+        FAILED(factory->CreateStream(stream.out())) ||
+        FAILED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) ||
+        FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out())) ||
+        FAILED(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache)) ||
+        FAILED(encoder->CreateNewFrame(frame.out(), nullptr)) || FAILED(frame->Initialize(nullptr)) ||
+        FAILED(frame->SetSize(picture.width, picture.height)))
+        return false;
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+    if (FAILED(frame->SetPixelFormat(&format))) return false;
+    std::vector<std::uint32_t> pixels(picture.pixels);
+    const UINT stride = static_cast<UINT>(picture.width) * 4;
+    return SUCCEEDED(frame->WritePixels(picture.height, stride, stride * picture.height,
+                                        reinterpret_cast<BYTE*>(pixels.data()))) &&
+           SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+}
 
-    command('S');
-    ASSERT_TRUE(waitUntil([&] { return exists(written); }));
-    EXPECT_TRUE(waitUntil([&] { return !exists(bitmap); }));
-    const Bytes file = bytesOf(written);
-    EXPECT_EQ(format::InspectFile(file).verdict, format::OpenVerdict::OpenArea);
+// Save of a picture opened from a bitmap or a PNG writes the JPEG under its
+// name followed by ".jpg", beside it: the original stays as it was.
+TEST_F(PixoraFiles, SaveOfABitmapOrPngWritesTheJpegBesideItAndKeepsIt) {
+    for (const wchar_t* name : {L"照片.bmp", L"照片.png"}) {
+        SCOPED_TRACE(testing::Message() << (std::wcsstr(name, L".png") ? "png" : "bmp"));
+        const std::wstring original = freshPath(name);
+        const std::wstring written = freshPath(std::wstring(name) + L".jpg");
+        if (std::wcsstr(name, L".png"))
+            ASSERT_TRUE(writePng(original, *picture));
+        else
+            ASSERT_TRUE(::CopyFileW(picturePath->c_str(), original.c_str(), FALSE));
+        const Bytes originalBytes = bytesOf(original);
+        app.openThroughDialog(original);
+        ASSERT_TRUE(commandStatesBecome(app, "00011"));
+        expectViewLike(*picture);
+        coverBand();
 
-    // The saved file is the document's file now: Save again replaces it in
-    // place with the same picture.
-    command('S');
-    EXPECT_TRUE(waitUntil([&] { return bytesOf(written).size() == file.size(); }));
-    EXPECT_FALSE(exists(written + L".jpg"));
-    ::DeleteFileW(written.c_str());
+        command('S');
+        ASSERT_TRUE(waitUntil(
+                [&] { return format::InspectFile(bytesOf(written)).verdict == format::OpenVerdict::OpenArea; }));
+        EXPECT_EQ(bytesOf(original), originalBytes);
+        const Bytes file = bytesOf(written);
+
+        // The saved file is the document's file now: Save again replaces it
+        // in place with the same picture.
+        command('S');
+        EXPECT_TRUE(waitUntil([&] { return bytesOf(written).size() == file.size(); }));
+        EXPECT_FALSE(exists(written + L".jpg"));
+        EXPECT_EQ(bytesOf(original), originalBytes);
+        for (const std::wstring& path : {original, written}) ::DeleteFileW(path.c_str());
+    }
 }
 
 // A stored-area file of each earlier kind built by the format library around
@@ -651,6 +758,7 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
     ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     command('U');
     answerInputBox(L"输入密码", L"k3y");
+    expectWeakLockNotice();
     expectViewLike(*picture);
     ASSERT_EQ(commandStates(app), "01011");
 
@@ -679,17 +787,96 @@ TEST_F(PixoraFiles, FilesOfTheFormatLibraryOpenAndRefusedOnesChangeNothing) {
     // The caption still names the file that is shown, which Save writes.
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + lockedPath);
 
-    // Save goes to the file that is shown, never over a refused one.
-    // A whole picture is encoded and written: on a busy machine that takes
-    // as long as making a key.
+    // Save goes to the file that is shown, never over a refused one. The
+    // file was locked, and the restored picture covers nothing: written
+    // openly only after a Yes. A whole picture is encoded and written: on a
+    // busy machine that takes as long as making a key.
     command('S');
+    answerWithoutLockQuestion(IDYES);
     EXPECT_TRUE(
             waitUntil([&] { return format::InspectFile(bytesOf(lockedPath)).verdict == format::OpenVerdict::Plain; },
-                      kKeyTimeoutMs));
+                      kKeyTimeoutMs))
+            << "dialogs shown:" << shownDialogs();
     EXPECT_EQ(bytesOf(newerPath), newer);
     EXPECT_EQ(bytesOf(shortPath).size(), 4u);
     for (const std::wstring& path : {openPath, lockedPath, newerPath, shortPath, emptyPath, trailerPath})
         ::DeleteFileW(path.c_str());
+}
+
+// A sealed file made by the format library around the writer's JPEGs of the
+// test pictures, its key at `cost`.
+Bytes sealedLibraryFile(const TestPicture& picture, const TestPicture& covered, const Area& band,
+                        const std::wstring& password, const format::KeyCost& cost) {
+    const std::wstring testFolder = testProgramFolder();
+    const savejpg::JpegWriter writer =
+            savejpg::JpegWriter::Load(testFolder.substr(0, testFolder.find_last_of(L"\\/")), L"");
+    const TestPicture area = crop(picture, band);
+    PictureDc coveredDc(covered), areaDc(area);
+    const auto viewJpeg =
+            writer.EncodeToBytes(coveredDc.get(), covered.width, covered.height, 85, temporaryPath(L"s8-view.jpg"));
+    const auto areaJpeg =
+            writer.EncodeToBytes(areaDc.get(), area.width, area.height, 85, temporaryPath(L"s8-area.jpg"));
+    const auto header = format::NewSealHeader(cost);
+    if (!viewJpeg || !areaJpeg || !header) return {};
+    const auto key = format::DeriveSealKey(format::ByteView(utf8Of(password)), *header);
+    if (!key) return {};
+    return format::BuildSealedAreaFile(*viewJpeg, *areaJpeg, format::AreaRect{band.x, band.y, band.w, band.h}, *header,
+                                       *key)
+            .value_or(Bytes{});
+}
+
+// The key is made on a worker thread behind a small window with Cancel: the
+// main window keeps answering meanwhile, and Cancel leaves the area locked
+// without a message. A file asking eight times the program's own cost (the
+// most a reader takes) still opens; one asking the cost earlier versions
+// took (64 passes over 1 GiB) is refused at once with its own message.
+TEST_F(PixoraFiles, AKeyIsMadeBehindAWindowThatCancels) {
+    const std::wstring password = L"Pix2024";
+    // Eight times the program's passes: eight times its work.
+    const format::KeyCost eightTimes{format::kMaxKeyCost.passes, format::kSealKeyCost.memoryKiB};
+    const Bytes file = sealedLibraryFile(*picture, *covered, kBand, password, eightTimes);
+    ASSERT_FALSE(file.empty());
+    const std::wstring costly = freshPath(L"sealed-8x.jpg");
+    ASSERT_EQ(format::ReplaceFileWithBytes(costly, file), 0u);
+
+    app.openThroughDialog(costly);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
+    command('U');
+    answerInputBox(L"输入密码", password);
+    HWND progress = app.waitForDialog(L"请稍候");
+    ASSERT_NE(progress, nullptr) << "no window while the key is made";
+    EXPECT_EQ(textOf(::GetDlgItem(progress, kIdKeyProgressText)), L"正在由密码生成密钥…");
+    DWORD_PTR ignored = 0;
+    EXPECT_NE(::SendMessageTimeoutW(app.mainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored), 0)
+            << "the main window does not answer while the key is made";
+    EXPECT_TRUE(::IsWindow(progress)) << "the key was made before Cancel could be tried";
+    Pixora::clickButton(progress, IDCANCEL);
+    // Had the window waited for the key, the area would come back now.
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(progress); }));
+    EXPECT_EQ(app.waitForDialog(L"密码错误", 500), nullptr) << shownDialogs();
+    expectAreaCovered();
+    EXPECT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
+
+    command('U');
+    answerInputBox(L"输入密码", password);
+    expectViewLike(*picture, kKeyTimeoutMs);
+    EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
+
+    // The same file asking for 64 passes over 1 GiB.
+    Bytes tooCostly = file;
+    const std::size_t header = file.size() - 21 - format::InspectFile(file).trailer.areaSize;
+    const std::uint8_t cost[] = {0, 0, 0, 64, 0, 0x10, 0, 0};
+    std::copy(std::begin(cost), std::end(cost), tooCostly.begin() + header + 8);
+    const std::wstring refusedPath = freshPath(L"sealed-64x.jpg");
+    ASSERT_EQ(format::ReplaceFileWithBytes(refusedPath, tooCostly), 0u);
+    app.openThroughDialog(refusedPath);
+    expectMessage(
+            L"Pixora",
+            L"此文件的密码锁要求的计算量超出本程序的上限，可能是被改动过的文件。\r\n图片已打开，但保存的区域无法复原。",
+            10000);
+    expectAreaCovered();
+    EXPECT_TRUE(commandStatesBecome(app, "00011")) << commandStates(app);
+    for (const std::wstring& path : {costly, refusedPath}) ::DeleteFileW(path.c_str());
 }
 
 // `file` with its stored area replaced by `area` and the trailer's
@@ -759,7 +946,7 @@ TEST_F(PixoraFiles, APasswordWrongOnlyInItsLastCharacterIsRefused) {
     app.openThroughDialog(locked);
     ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     command('U');
-    EXPECT_EQ(answerInputBox(L"输入密码", almost), L"请输入复原密码。\r\n密码为半角英文数字。");
+    EXPECT_EQ(answerInputBox(L"输入密码", almost), L"请输入复原密码。");
     expectMessage(L"密码错误", L"密码不正确");
     expectAreaCovered();
     EXPECT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
@@ -769,6 +956,7 @@ TEST_F(PixoraFiles, APasswordWrongOnlyInItsLastCharacterIsRefused) {
 
     command('U');
     answerInputBox(L"输入密码", password);
+    expectWeakLockNotice();
     expectViewLike(*picture);
     EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
     ::DeleteFileW(locked.c_str());
@@ -844,10 +1032,144 @@ TEST_F(PixoraFiles, SaveOfABitmapAsksBeforeReplacingItsJpeg) {
 
     command('S');
     expectQuestionAndAnswer(written, IDYES);
-    EXPECT_TRUE(waitUntil([&] { return !exists(bitmap); }));
-    EXPECT_EQ(format::InspectFile(bytesOf(written)).verdict, format::OpenVerdict::OpenArea);
+    EXPECT_TRUE(
+            waitUntil([&] { return format::InspectFile(bytesOf(written)).verdict == format::OpenVerdict::OpenArea; }));
+    EXPECT_TRUE(exists(bitmap));
     EXPECT_EQ(textOf(app.mainWindow()), L"Pixora - " + written);
     ::DeleteFileW(written.c_str());
+}
+
+// Once a file is locked it stays locked until the user says otherwise: Save
+// locks it again (fresh salt and nonce, the same password), right after
+// 加密保存 and after the file was opened and unlocked; writing it openly,
+// by Save As or by a save without a covered area, asks first, and No writes
+// nothing.
+TEST_F(PixoraFiles, SaveKeepsALockedFileLocked) {
+    openAndCover();
+    const std::wstring password = L"Pix2024";
+    const std::wstring written = freshPath(L"stays-sealed.jpg");
+    saveWithPassword(password, written);
+    ASSERT_TRUE(waitForSealedSave(written));
+    Bytes before = bytesOf(written);
+
+    command('S');
+    expectSealedAgain(written, before, password);
+    before = bytesOf(written);
+
+    command('A');
+    answerWithoutLockQuestion(IDNO);
+    EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr) << "a file dialog after No";
+
+    app.openThroughDialog(written);
+    ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
+    command('U');
+    answerInputBox(L"输入密码", password);
+    expectViewLike(*picture, kKeyTimeoutMs);
+    ASSERT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
+    // Restored, the picture covers nothing: saving it would drop the lock.
+    command('S');
+    answerWithoutLockQuestion(IDNO);
+    EXPECT_EQ(app.waitForDialog(L"保存文件", 500), nullptr);
+    EXPECT_EQ(bytesOf(written), before);
+    coverBand();
+    command('S');
+    expectSealedAgain(written, before, password);
+
+    // Yes: Save As writes the open kind to the file chosen; the locked file
+    // stays as it is, and the document is an open one from then on.
+    const std::wstring open = freshPath(L"no-longer-sealed.jpg");
+    command('A');
+    answerWithoutLockQuestion(IDYES);
+    app.answerFileDialog(L"保存文件", open);
+    EXPECT_TRUE(waitUntil([&] { return format::InspectFile(bytesOf(open)).verdict == format::OpenVerdict::OpenArea; }));
+    EXPECT_EQ(format::InspectFile(bytesOf(written)).verdict, format::OpenVerdict::SealedArea);
+    const Bytes openBytes = bytesOf(open);
+    command('S');
+    EXPECT_TRUE(waitUntil([&] { return bytesOf(open) != openBytes; })) << "dialogs shown:" << shownDialogs();
+    EXPECT_EQ(format::InspectFile(bytesOf(open)).verdict, format::OpenVerdict::OpenArea);
+    for (const std::wstring& path : {written, open}) ::DeleteFileW(path.c_str());
+}
+
+// Whether `bytes` hold, anywhere, the start of a JPEG of w x h pixels.
+bool holdsJpegOfSize(const Bytes& bytes, int w, int h) {
+    for (std::size_t at = 0; at + 3 < bytes.size(); ++at) {
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xD8 || bytes[at + 2] != 0xFF) continue;
+        picture::JpegDecoder decoder(bytes.data() + at, bytes.size() - at, picture::UseOrientation::Ignore);
+        if (decoder.readHeader() && decoder.size().width == w && decoder.size().height == h) return true;
+    }
+    return false;
+}
+
+// pixora.exe with every buffer it or its JPEG writer hands to WriteFile
+// recorded, each as a file of the folder `writes`.
+class RecordedPixoraFiles : public PixoraFiles {
+protected:
+    static void SetUpTestSuite() {
+        PixoraFiles::SetUpTestSuite();
+        writes = new std::wstring(temporaryPath(L"pixora-writes"));
+        ::CreateDirectoryW(writes->c_str(), nullptr);
+        ::SetEnvironmentVariableW(L"PIXORA_TEST_WRITE_LOG", writes->c_str());
+        program = L"pixora_with_faults.exe";
+    }
+    static void TearDownTestSuite() {
+        program = L"pixora.exe";
+        ::SetEnvironmentVariableW(L"PIXORA_TEST_WRITE_LOG", nullptr);
+        for (const std::wstring& file : recorded()) ::DeleteFileW(file.c_str());
+        ::RemoveDirectoryW(writes->c_str());
+        delete writes;
+        PixoraFiles::TearDownTestSuite();
+    }
+
+    static std::vector<std::wstring> recorded() {
+        std::vector<std::wstring> files;
+        WIN32_FIND_DATAW found{};
+        HANDLE search = ::FindFirstFileW((*writes + L"\\w*.bin").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return files;
+        do files.push_back(*writes + L"\\" + found.cFileName);
+        while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+        return files;
+    }
+
+    static std::wstring* writes;
+};
+std::wstring* RecordedPixoraFiles::writes = nullptr;
+
+// The area of every save is encoded in memory, from the kept pixels: no
+// buffer written to any file holds a JPEG of it, not even for a moment, and
+// least of all the area that 加密保存 locks. The view's JPEG, which goes
+// through the JPEG writer's work file, shows that the record would see one.
+TEST_F(RecordedPixoraFiles, TheAreaToBeLockedNeverReachesAFile) {
+    const struct {
+        const char* save;
+        bool sealed;
+    } cases[] = {{"Save As", false}, {"Save with password", true}};
+    openAndCover();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
+        for (const std::wstring& file : recorded()) ::DeleteFileW(file.c_str());
+        const std::wstring written = freshPath(L"recorded.jpg");
+        if (c.sealed) {
+            saveWithPassword(L"Pix2024", written);
+            ASSERT_TRUE(waitForSealedSave(written));
+        } else {
+            saveAs(written);
+            ASSERT_TRUE(waitUntil([&] { return exists(written); }));
+        }
+        const std::vector<std::wstring> files = recorded();
+        // At least the file itself was written through the record.
+        ASSERT_FALSE(files.empty());
+        bool areaSeen = false;
+        bool viewSeen = false;
+        for (const std::wstring& file : files) {
+            const Bytes bytes = bytesOf(file);
+            areaSeen = areaSeen || holdsJpegOfSize(bytes, kBand.w, kBand.h);
+            viewSeen = viewSeen || holdsJpegOfSize(bytes, picture->width, picture->height);
+        }
+        EXPECT_FALSE(areaSeen);
+        EXPECT_TRUE(viewSeen);
+        ::DeleteFileW(written.c_str());
+    }
 }
 
 // The work files of a save are made for it alone: two programs saving at the
@@ -954,6 +1276,7 @@ TEST_F(PixoraFiles, StoredAreasOpenAndRestoreWithoutAWorkFile) {
     ASSERT_TRUE(commandStatesBecome(app, "10000")) << commandStates(app);
     command('U');
     answerInputBox(L"输入密码", L"k3y");
+    expectWeakLockNotice();
     expectViewLike(*picture);
     EXPECT_TRUE(commandStatesBecome(app, "01011")) << commandStates(app);
 

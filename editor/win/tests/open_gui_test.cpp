@@ -101,7 +101,7 @@ TEST_F(PixoraOpen, EveryExifOrientationOpensUprightAndIsSavedUpright) {
 
         const std::wstring saved = freshPath(L"upright-" + name + L".jpg");
         saveAs(saved);
-        const Bytes file = format::ReadWholeFile(saved).value_or(Bytes{});
+        const Bytes file = savedFileBytes(saved);
         EXPECT_EQ(format::InspectFile(file).verdict, format::OpenVerdict::Plain);
         // Written fresh from the screen: no orientation that would turn it again.
         EXPECT_FALSE(carriesExif(file));
@@ -124,7 +124,7 @@ TEST_F(PixoraOpen, AnAreaCoveredInATurnedPhotoComesBackWhereItWasShown) {
 
     const std::wstring saved = freshPath(L"turned-covered.jpg");
     saveAs(saved);
-    const Bytes file = format::ReadWholeFile(saved).value_or(Bytes{});
+    const Bytes file = savedFileBytes(saved);
     const format::FileInspection inspected = format::InspectFile(file);
     ASSERT_EQ(inspected.verdict, format::OpenVerdict::OpenArea);
     EXPECT_EQ(inspected.trailer.area, (format::AreaRect{x, y, w, h}));

@@ -110,7 +110,7 @@ TEST_F(PixoraPictureKinds, APictureOfEachKindIsCoveredSavedAndRestored) {
         command('A');
         app.answerFileDialog(L"保存文件", saved);
         ASSERT_TRUE(waitUntil([&] { return ::GetFileAttributesW(saved.c_str()) != INVALID_FILE_ATTRIBUTES; }));
-        const Bytes file = format::ReadWholeFile(saved).value_or(Bytes{});
+        const Bytes file = savedFileBytes(saved);
         const format::FileInspection inspected = format::InspectFile(file);
         ASSERT_EQ(inspected.verdict, format::OpenVerdict::OpenArea);
         // The drag through the input queue may end a pixel short under load;

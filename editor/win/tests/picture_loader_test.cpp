@@ -218,5 +218,103 @@ TEST(PictureLoader, AnIconShowsItsPixelsAndWhiteWhereItsMaskIsTransparent) {
     }
 }
 
+// A WIC source of any claimed size whose pixel (x, y) is 0xFF000000 | (y << 12) | x.
+// It writes only into a buffer large enough for what it is asked, and says
+// whether it was ever asked to write past the buffer it was given.
+class FakeSource : public IWICBitmapSource {
+public:
+    FakeSource(UINT width, UINT height) : width_(width), height_(height) {}
+    bool overflowAsked = false;
+    int copies = 0;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IWICBitmapSource) {
+            *out = static_cast<IWICBitmapSource*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetSize(UINT* w, UINT* h) override {
+        *w = width_;
+        *h = height_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPixelFormat(WICPixelFormatGUID* format) override {
+        *format = GUID_WICPixelFormat32bppBGRA;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetResolution(double* x, double* y) override {
+        *x = *y = 96.0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CopyPalette(IWICPalette*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT stride, UINT bufferSize, BYTE* buffer) override {
+        ++copies;
+        const std::uint64_t needed = std::uint64_t(stride) * (rect->Height - 1) + std::uint64_t(rect->Width) * 4;
+        if (std::uint64_t(stride) < std::uint64_t(rect->Width) * 4 || needed > bufferSize) {
+            overflowAsked = true;
+            return E_INVALIDARG;
+        }
+        for (int y = 0; y < rect->Height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(buffer + std::size_t(stride) * y);
+            for (int x = 0; x < rect->Width; ++x)
+                row[x] = 0xFF000000u | (std::uint32_t(rect->Y + y) << 12) | std::uint32_t(rect->X + x);
+        }
+        return S_OK;
+    }
+
+private:
+    UINT width_, height_;
+};
+
+// Sizes a picture file can claim, which wrapped on the 32-bit target (a band
+// of 256 bytes for 256 MiB of pixels, or a vector too long for the target),
+// are refused as too large before anything is allocated or copied, on every
+// target alike.
+TEST(PictureLoader, AWicPictureTooLargeForItsBuffersIsRefusedBeforeAnyCopy) {
+    for (const UINT width : {67'108'865u, 67'108'864u, 33'554'432u, 8'388'608u}) {
+        for (const auto orientation : {picture::Orientation::TurnedLeft, picture::Orientation::UpsideDown}) {
+            SCOPED_TRACE(testing::Message() << width << " x 1, orientation " << int(orientation));
+            FakeSource source(width, 1);
+            EXPECT_THROW(decodeWicSource(&source, orientation), PictureTooLarge);
+            EXPECT_EQ(source.copies, 0);
+        }
+    }
+    FakeSource huge(70'000, 70'000);
+    EXPECT_THROW(decodeWicSource(&huge, picture::Orientation::Upright), PictureTooLarge);
+    EXPECT_EQ(huge.copies, 0);
+}
+
+// The same source at sizes that fit is decoded completely and turned.
+TEST(PictureLoader, AWicPictureIsDecodedAndTurnedThroughItsBand) {
+    const struct {
+        UINT width, height;
+        picture::Orientation orientation;
+    } cases[] = {{5, 3, picture::Orientation::Upright},
+                 {5, 3, picture::Orientation::TurnedLeft},
+                 {70, 130, picture::Orientation::TurnedRight},
+                 {9, 200, picture::Orientation::UpsideDown}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", orientation " << int(c.orientation));
+        FakeSource source(c.width, c.height);
+        const DibImage image = decodeWicSource(&source, c.orientation);
+        EXPECT_FALSE(source.overflowAsked);
+        const picture::Size stored{int(c.width), int(c.height)};
+        const picture::Size shown = picture::UprightSize(stored, c.orientation);
+        ASSERT_EQ(image.width(), shown.width);
+        ASSERT_EQ(image.height(), shown.height);
+        for (int y = 0; y < stored.height; ++y) {
+            for (int x = 0; x < stored.width; ++x) {
+                const picture::Point at = picture::UprightPosition(picture::Point{x, y}, stored, c.orientation);
+                ASSERT_EQ(image.pixels().at(at.x, at.y) & 0x00FFFFFFu, (std::uint32_t(y) << 12) | std::uint32_t(x))
+                        << "stored pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pixora::win

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "command_ids.h"
+#include "safe_save_win.h"
 
 namespace pixora::gui {
 
@@ -27,6 +31,23 @@ void expectViewLike(const Pixora& app, const TestPicture& expected) {
         return worst <= kJpegLoss;
     });
     EXPECT_LE(worst, kJpegLoss);
+}
+
+std::vector<std::uint8_t> savedFileBytes(const std::wstring& path) {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    DWORD error = 0;
+    int refused = 0;
+    waitUntil([&] {
+        bytes = format::ReadWholeFile(path);
+        if (!bytes) {
+            error = ::GetLastError();
+            ++refused;
+        }
+        return bytes.has_value();
+    });
+    if (refused > 0 && bytes) std::printf("note: the saved file was readable after %d refusal(s), the last with error %lu\n", refused, error);
+    if (!bytes) ADD_FAILURE() << "the saved file cannot be read, error " << error;
+    return bytes.value_or(std::vector<std::uint8_t>{});
 }
 
 }  // namespace pixora::gui

@@ -2,7 +2,9 @@
 // Checks of what the running Pixora shows, shared by the test programs that
 // open pictures of every kind: the view compared with an expected picture,
 // exactly or within JPEG loss.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "automation.h"
 #include "test_pictures.h"
@@ -20,5 +22,12 @@ int waitForExactView(const Pixora& app, const TestPicture& expected, int toleran
 
 // Waits until the view shows `expected` within JPEG loss, and fails the test otherwise.
 void expectViewLike(const Pixora& app, const TestPicture& expected);
+
+// The bytes of a file Pixora has just saved. Its name appears a moment
+// before the program has let go of it (the move that publishes it still
+// holds it, for deletion), and a reader that does not share deletion is
+// refused until then: the read is tried again until it succeeds, and fails
+// the test with the system's error when it never does.
+std::vector<std::uint8_t> savedFileBytes(const std::wstring& path);
 
 }  // namespace pixora::gui

@@ -40,6 +40,10 @@ const char* EnglishMessage(int number) {
     case message::FileErrorChoice:
       return "Choose Retry to try again, or Cancel to stop the installation and undo its changes.";
     case message::SkippedItems: return "Some items could not be installed. They are listed in %1.";
+    case message::InterruptedRunTakenBack:
+      return "Setup found an installation of %1 that was cut off before it ended, and has undone every change it "
+             "had made.";
+    case message::NotPutBack: return "These could not be put back:";
     case message::FilesInUseCaption: return "Files in Use";
     case message::FilesInUseQuestion:
       return "Setup must replace these files, but a running program is using them:\r\n\r\n%1\r\n\r\n"

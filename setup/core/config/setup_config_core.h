@@ -102,6 +102,9 @@ public:
   // progress page; polled by the worker before each row.
   bool AbortRequested() const { return workerGate_.AbortRequested(); }
   void SetAbortRequested(bool abort) { workerGate_.SetAbortRequested(abort); }
+  // See WorkerGate: the page's Exit and the worker's commit, decided once.
+  bool RequestAbort() { return workerGate_.RequestAbort(); }
+  bool CommitRun() { return workerGate_.Commit(); }
   // Held by the progress page while its exit question is open: the worker
   // waits before its next row until then (or until an abort).
   void SetPauseRequested(bool pause) { workerGate_.SetPauseRequested(pause); }

@@ -13,6 +13,14 @@ public:
   bool AbortRequested() const { return abort_.load(); }
   void SetAbortRequested(bool abort);
   void SetPauseRequested(bool pause);
+  // The page's Exit during the installation, decided under the same lock
+  // as the worker's commit: true when it stops the run (which is then
+  // taken back); false when the worker has already kept its changes, so
+  // that the run is complete and must not be reported as cancelled.
+  bool RequestAbort();
+  // The worker's last step: true when it may keep its changes, after which
+  // no Exit stops the run; false when a stop came first.
+  bool Commit();
   // Returns at once unless a pause is requested; otherwise when it ends or
   // an abort is requested.
   void WaitWhilePaused();
@@ -22,4 +30,5 @@ private:
   std::mutex mutex_;
   std::condition_variable changed_;
   bool pause_ = false;
+  bool committed_ = false;
 };

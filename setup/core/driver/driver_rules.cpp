@@ -1,5 +1,6 @@
 #include "core/driver/driver_rules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -124,5 +125,6 @@ ApplicationStart PlanApplicationStart(const std::string& pathname) {
   start.folder = SplitAtLastBackslash(program).folder;
   start.program = program;
   start.commandLine = "\"" + program + "\"" + arguments;
+  start.arguments = arguments.substr(std::min(arguments.find_first_not_of(' '), arguments.size()));
   return start;
 }

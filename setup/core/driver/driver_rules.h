@@ -71,6 +71,7 @@ struct ApplicationStart {
   bool asProcess = false;
   std::string program;      // the process's program, or the shell document
   std::string commandLine;  // for a process only
+  std::string arguments;    // for a process only: the command line after the program
   std::string folder;       // empty: the current folder
 };
 ApplicationStart PlanApplicationStart(const std::string& pathname);

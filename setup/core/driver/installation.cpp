@@ -127,15 +127,10 @@ bool Installation::Start(HWND dialog, SetupConfigCore& config, HWND totalBar, HW
     ShowMessageBox(nullptr, text, caption, MB_OK | MB_ICONERROR);
   };
   KeepUninstallLogHere(options);
-  options.logLine = WorkerLog();
+  options.logLine = log_;
   worker_ = std::make_unique<InstallWorker>(dialog, config, totalBar, itemBar, statusText, std::move(options));
   worker_->Start();
   return true;
-}
-
-std::function<void(const std::string&)> Installation::WorkerLog() const {
-  if (!log_) return {};
-  return [log = log_](const std::string& line) { log(ScreenText(line)); };
 }
 
 void Installation::KeepUninstallLogHere(InstallWorkerOptions& options) {
@@ -167,7 +162,7 @@ int Installation::RunUnattended(SetupConfigCore& config, FileInUsePrompt& prompt
     log_(line);
   };
   KeepUninstallLogHere(options);
-  options.logLine = WorkerLog();
+  options.logLine = log_;
   // No page: the worker's end command goes to its own thread's queue and
   // is read back from the worker.
   worker_ = std::make_unique<InstallWorker>(nullptr, config, nullptr, nullptr, nullptr, std::move(options));

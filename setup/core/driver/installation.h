@@ -60,8 +60,6 @@ private:
   void KeepUninstallLogHere(InstallWorkerOptions& options);
 
   LogLine log_;
-  // The worker's lines, narrow texts of the system's code page, into log_.
-  std::function<void(const std::string&)> WorkerLog() const;
   SetupConfigCore* config_ = nullptr;
   std::unique_ptr<FileInUsePrompt> prompt_;
   std::optional<UninstallLog> uninstallLog_;

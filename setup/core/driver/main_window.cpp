@@ -7,6 +7,7 @@
 #include "core/driver/driver_rules.h"
 #include "core/driver/main_window_commands.h"
 #include "core/driver/page_runner.h"
+#include "support/desktop_shell.h"
 #include "support/wide_text.h"
 #include "support/session_restart.h"
 #include "support/path_rules.h"
@@ -22,11 +23,13 @@ constexpr UINT_PTR kSplashTimer = 1;
 
 }  // namespace
 
-MainWindow::MainWindow(SetupConfig& config, HINSTANCE instance, PageRunner& pages, SessionRestart& restart)
+MainWindow::MainWindow(SetupConfig& config, HINSTANCE instance, PageRunner& pages, SessionRestart& restart,
+                       LogLine log)
     : config_(config),
       instance_(instance),
       pages_(pages),
       restart_(restart),
+      log_(std::move(log)),
       progressOnly_(config.IsProgressOnlySetup()) {}
 
 MainWindow::~MainWindow() {
@@ -173,6 +176,16 @@ void MainWindow::ShowPage(SetupPage page) {
   Post(static_cast<UINT>(code));
 }
 
+void MainWindow::Note(const std::string& line) const {
+  if (log_) log_(line);
+}
+
+// The readme and the application are the user's, not the installation's:
+// they are opened by the desktop's shell, so that they run as the user who
+// sees the desktop even when setup itself was given an administrator's
+// rights. Only where there is no desktop shell to ask do they start from
+// setup itself. Nothing tells when a program the shell started ends, so
+// the closing step waits for the readme viewer only in that second case.
 void MainWindow::Closing() {
   // A dry run never opens the readme or starts the application.
   if (config_.GetVariableBool("Imitation")) {
@@ -182,20 +195,25 @@ void MainWindow::Closing() {
   config_.SetCurrentPage(SetupPage::Closing);
   if (config_.ViewReadmeChosen()) {
     const std::string readme = config_.GetVariable("FinalReadmePathname");
-    SHELLEXECUTEINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
-    info.lpFile = readme.c_str();
     // The viewer starts in the readme's folder, not in setup's current
     // one (the download folder).
     const std::string readmeFolder = SplitAtLastBackslash(readme).folder;
-    info.lpDirectory = readmeFolder.empty() ? nullptr : readmeFolder.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (::ShellExecuteExA(&info) && info.hProcess) {
-      UniqueHandle viewer(info.hProcess);
-      readme_ = std::make_unique<ReadmeWatcher>(Handle(), std::move(viewer));
-      readme_->StartWatching();
-      return;
+    if (OpenThroughDesktopShell(readme, std::string(), readmeFolder)) {
+      Note("Readme opened through the desktop shell: " + readme);
+    } else {
+      Note("Readme opened by setup itself (no desktop shell): " + readme);
+      SHELLEXECUTEINFOA info{};
+      info.cbSize = sizeof info;
+      info.fMask = SEE_MASK_NOCLOSEPROCESS;
+      info.lpFile = readme.c_str();
+      info.lpDirectory = readmeFolder.empty() ? nullptr : readmeFolder.c_str();
+      info.nShow = SW_SHOWNORMAL;
+      if (::ShellExecuteExA(&info) && info.hProcess) {
+        UniqueHandle viewer(info.hProcess);
+        readme_ = std::make_unique<ReadmeWatcher>(Handle(), std::move(viewer));
+        readme_->StartWatching();
+        return;
+      }
     }
   }
   AfterReadme();
@@ -209,6 +227,11 @@ void MainWindow::AfterReadme() {
 
 void MainWindow::StartApplication() {
   const ApplicationStart start = PlanApplicationStart(config_.GetVariable("Application_Pathname"));
+  if (OpenThroughDesktopShell(start.program, start.arguments, start.folder)) {
+    Note("Application started through the desktop shell: " + start.program);
+    return;
+  }
+  Note("Application started by setup itself (no desktop shell): " + start.program);
   const char* folder = start.folder.empty() ? nullptr : start.folder.c_str();
   if (!start.asProcess) {
     ::ShellExecuteA(Handle(), nullptr, start.program.c_str(), nullptr, folder, SW_SHOWNORMAL);

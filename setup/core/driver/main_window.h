@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "core/config/page_list.h"
 #include "core/driver/readme_watcher.h"
@@ -29,7 +31,11 @@ constexpr char kSplashWindowClass[] = "ZQSetupSplash";
 
 class MainWindow : public WindowObject {
 public:
-  MainWindow(SetupConfig& config, HINSTANCE instance, PageRunner& pages, SessionRestart& restart);
+  // Where the closing actions say how they started what they started (the
+  // run's log, when there is one).
+  using LogLine = std::function<void(const std::string&)>;
+
+  MainWindow(SetupConfig& config, HINSTANCE instance, PageRunner& pages, SessionRestart& restart, LogLine log = {});
   ~MainWindow() override;
 
   // Creates the (hidden) window of class ZQSetup, registered beforehand.
@@ -64,6 +70,7 @@ private:
   void Closing();
   void AfterReadme();
   void StartApplication();
+  void Note(const std::string& line) const;
   void Leave();
   BackgroundSettings ReadBackgroundSettings();
 
@@ -71,6 +78,7 @@ private:
   HINSTANCE instance_;
   PageRunner& pages_;
   SessionRestart& restart_;
+  LogLine log_;
   // Destroyed in reverse: the watcher first, then the painter's bitmap, then
   // the splash window.
   SplashWindow splash_;

@@ -13,6 +13,7 @@
 #include "core/config/progress_commands.h"
 #include "core/driver/check_reinstall.h"
 #include "core/driver/installation.h"
+#include "core/driver/interrupted_run.h"
 #include "core/driver/main_window.h"
 #include "core/driver/unattended_rules.h"
 #include "engine/file_replacer.h"
@@ -108,6 +109,7 @@ RunEnd QuietSetup::Run() {
     log_.Line("Another installation or removal of " + config_->ProductName() + " is in progress.");
     return RunEnd::AnotherRuns;
   }
+  TakeBackCutOffRun(*config_, &log_, false);
   PublishSetupConfig(config_.get());
 
   if (!config_->IsProgressOnlySetup() && !RequirementMet()) return RunEnd::RequirementFailed;

@@ -9,6 +9,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_library(setup_driver STATIC
   check_reinstall.cpp
   installation.cpp
+  interrupted_run.cpp
   main_window.cpp
   readme_watcher.cpp
   quiet_setup.cpp

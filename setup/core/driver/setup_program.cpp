@@ -15,6 +15,7 @@
 #include "core/driver/check_reinstall.h"
 #include "core/driver/driver_rules.h"
 #include "core/driver/installation.h"
+#include "core/driver/interrupted_run.h"
 #include "core/driver/main_window.h"
 #include "core/driver/quiet_setup.h"
 #include "core/driver/unattended_rules.h"
@@ -166,6 +167,7 @@ int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run)
     ShowAnotherInstallationRuns(*run.config);
     return kExitAnotherInstallationRuns;
   }
+  TakeBackCutOffRun(*run.config, log, true);
   PublishSetupConfig(run.config.get());
   RegisterMainWindowClass(instance);
 
@@ -173,7 +175,9 @@ int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run)
   if (log) logLine = [log](const ScreenText& text) { log->Line(text); };
   run.installation = std::make_unique<Installation>(std::move(logLine));
   run.pages = std::make_unique<WizardPages>(run.installation->WorkerStarter());
-  run.window = std::make_unique<MainWindow>(*run.config, instance, *run.pages, run.restart);
+  MainWindow::LogLine windowLog;
+  if (log) windowLog = [log](const std::string& text) { log->Line(text); };
+  run.window = std::make_unique<MainWindow>(*run.config, instance, *run.pages, run.restart, std::move(windowLog));
 
   // An earlier installation of the product may be removed first, or taken
   // over; the prompt has no owner, as no window is shown yet.
@@ -182,8 +186,14 @@ int Run(HINSTANCE instance, const CommandLine& line, RunLog* log, SetupRun& run)
     return 0;
   if (line.targetDir && !TakeDestination(*run.config, *line.targetDir)) return kExitInvalidCommandLine;
 
-  if (const std::string* before = run.config->BeforeInstallRow())
-    if (!ProgramRun(*before).Execute()) return 1;
+  // A dry run starts no program, as the quiet one does not.
+  if (const std::string* before = run.config->BeforeInstallRow()) {
+    if (run.config->GetVariableBool("Imitation")) {
+      if (log) log->Line("Dry run: the before-install program is not run: " + *before);
+    } else if (!ProgramRun(*before).Execute()) {
+      return 1;
+    }
+  }
 
   run.window->Create();
   RethrowWindowFailure();

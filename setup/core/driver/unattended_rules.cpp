@@ -7,16 +7,17 @@ int QuietExitCode(RunEnd end) {
     case RunEnd::Failed: return kExitFatalError;
     case RunEnd::Cancelled: return kExitUserCancelled;
     case RunEnd::AnotherRuns: return kExitAlreadyRunning;
-    case RunEnd::BeforeInstallFailed: return 1;
+    // Deployment tools know 1603 as a failure; the log names the program.
+    case RunEnd::BeforeInstallFailed: return kExitFatalError;
     // The script will not install on this system: a failure, and nothing
     // was changed, as after any failure.
     case RunEnd::RequirementFailed: return kExitFatalError;
     case RunEnd::FolderRefused:
     case RunEnd::BadCommandLine: return kExitInvalidCommandLine;
     case RunEnd::HelpShown: return kExitSuccess;
-    case RunEnd::ReportedFailure: return -1;
+    case RunEnd::ReportedFailure: return kExitFatalError;
   }
-  return -1;
+  return kExitFatalError;
 }
 
 int InteractiveExitCode(RunEnd end) {
@@ -26,6 +27,10 @@ int InteractiveExitCode(RunEnd end) {
     // The wizard tells the user, and ends as it always did when the script
     // stops on an unmet requirement.
     case RunEnd::RequirementFailed: return kExitSuccess;
+    // The codes an interactive run always had; only the quiet run's are
+    // those of Windows Installer.
+    case RunEnd::BeforeInstallFailed: return 1;
+    case RunEnd::ReportedFailure: return -1;
     default: return QuietExitCode(end);
   }
 }
@@ -64,12 +69,12 @@ std::string SetupHelpText() {
          "Exit codes of a quiet run:\n"
          "  0      installed\n"
          "  3010   installed; restart the computer to finish\n"
-         "  1603   failed; every change was taken back\n"
+         "  1603   failed; every change was taken back (the log says why:\n"
+         "         also a failed before-install program or an unexpected error)\n"
          "  1618   another installation or removal of the product is running\n"
          "  1639   a switch lacks its value, or the -t folder cannot be used\n"
          "  1622   the log named by -l cannot be written\n"
-         "  1      the before-install program failed\n"
-         "  -1     an unexpected error\n"
          "An interactive run ends with 0, or 1602 when cancelled during the\n"
-         "installation; the other codes as above.";
+         "installation, 1 when the before-install program failed, -1 after\n"
+         "an unexpected error it reported; the other codes as above.";
 }

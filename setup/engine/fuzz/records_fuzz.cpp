@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@
 #include "engine/shortcut_rows.h"
 #include "engine/uninstall_log.h"
 #include "engine/uninstall_log_reader.h"
+#include "engine/undo_journal_file.h"
 
 namespace {
 
@@ -221,6 +223,19 @@ void CheckOverwrite(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// A journal left by a run cut off anywhere, or made up: what it reads as
+// writes back to bytes that read the same, and never more than it holds.
+void CheckJournal(std::string_view text) {
+  const std::optional<JournalContents> contents = ReadJournal(text);
+  if (!contents) return;
+  std::string written = JournalHeader(contents->start);
+  for (const UndoAction& action : contents->actions) written += JournalLine(action);
+  const std::optional<JournalContents> again = ReadJournal(written);
+  Require(again && !again->cutOff && again->actions.size() == contents->actions.size());
+  Require(again->start.product == contents->start.product && again->start.run == contents->start.run);
+  Require(ActionsToTakeBack(contents->actions).size() <= contents->actions.size());
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckSplitter(text);
@@ -232,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckLogRecords(text);
   CheckRegistrationRows(text);
   CheckOverwrite(data, size);
+  CheckJournal(text);
   (void)ReadUninstallLog(std::string(text));
   (void)UninstallDialogLines(SettingsText(std::string(text)));
   return 0;

@@ -15,7 +15,7 @@ std::string TestArchivePath() { return TestFixture("engine_test.zip"); }
 std::string TestFixture(const std::string& name) { return TestProgramFolder() + "\\" + name; }
 
 namespace {
-FakeSystem SystemWithScript(const std::string& script) {
+FakeSystem SystemWithScript(const std::string& script, const std::string& language) {
   FakeSystem system;
   system.files["Setup.ini"] = script;
   // The tests put setup.zip into the current folder, which stands in for
@@ -23,7 +23,8 @@ FakeSystem SystemWithScript(const std::string& script) {
   char current[MAX_PATH] = {};
   ::GetCurrentDirectoryA(MAX_PATH, current);
   system.programFolder = WithoutTrailingBackslash(current);
-  system.files["English.dat"] = CrLf({"[UNINSTALL_DIALOG]", "Uninstall", "Remove everything?"});
+  system.files["English.dat"] =
+      language.empty() ? CrLf({"[UNINSTALL_DIALOG]", "Uninstall", "Remove everything?"}) : language;
   return system;
 }
 
@@ -57,8 +58,8 @@ std::string RegistryText(HKEY root, const std::string& subkey, const char* name)
   return result == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : "<no value>";
 }
 
-ScriptConfig::ScriptConfig(const std::string& script, const std::string& appDir)
-    : SetupConfigCore(std::make_unique<FakeEnvironment>(system_)), system_(SystemWithScript(script)) {
+ScriptConfig::ScriptConfig(const std::string& script, const std::string& appDir, const std::string& language)
+    : SetupConfigCore(std::make_unique<FakeEnvironment>(system_)), system_(SystemWithScript(script, language)) {
   Load();
   SetAppDir(appDir);
 }

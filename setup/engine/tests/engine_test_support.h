@@ -30,10 +30,11 @@ std::string ScriptText(const std::vector<std::string>& lines);
 // A REG_SZ value, "<no key>" or "<no value>".
 std::string RegistryText(HKEY root, const std::string& subkey, const char* name);
 
-// A configuration loaded from the given Setup.ini text, AppDir set to `appDir`.
+// A configuration loaded from the given Setup.ini text, AppDir set to `appDir`;
+// `language`, when given, is the text of English.dat.
 class ScriptConfig : public SetupConfigCore {
 public:
-  ScriptConfig(const std::string& script, const std::string& appDir);
+  ScriptConfig(const std::string& script, const std::string& appDir, const std::string& language = std::string());
 
 private:
   FakeSystem system_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <windows.h>
@@ -177,23 +178,49 @@ TEST_F(WorkerTest, DryRunStepsAndPacesEveryRowButWritesNothing) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Create shortcuts"), texts.end());
 }
 
-TEST_F(WorkerTest, DryRunStillOpensTheArchiveAndRunsTheAfterInstallProgram) {
+TEST_F(WorkerTest, DryRunStillOpensTheArchiveButStartsNoProgram) {
   const std::string record = source_.Child("probe.txt");
   ::SetEnvironmentVariableA("PROBE_RECORD", record.c_str());
   const std::string afterInstall = "AfterInstall=" + TestFixture("program_probe.exe") + ",after %AppDir%";
   ScriptConfig config(CrLf({"[RUNAPPS]", "RunAfterInstall=yes", afterInstall.c_str()}), app_.Path());
   config.SetVariable("Imitation", "1");
   EXPECT_EQ(Run(config), command::InstallDone);
-  ::SetEnvironmentVariableA("PROBE_RECORD", nullptr);
   EXPECT_FALSE(escaped_);
+  EXPECT_EQ(ReadFileBytes(record), "<missing>") << "the after-install program ran";
+
+  // The same script starts it in a real run: the dry run is what kept it.
+  config.SetVariable("Imitation", "0");
+  EXPECT_EQ(Run(config), command::InstallDone);
   EXPECT_NE(ReadFileBytes(record).find("after " + app_.Path() + "\r\n"), std::string::npos) << ReadFileBytes(record);
+  ::SetEnvironmentVariableA("PROBE_RECORD", nullptr);
 
   // Without the archive the dry run fails, as a real run would.
+  config.SetVariable("Imitation", "1");
   ::DeleteFileA(source_.Child("setup.zip").c_str());
-  ::DeleteFileA(record.c_str());
   EXPECT_EQ(Run(config), command::InstallFailed);
   EXPECT_TRUE(escaped_);
-  EXPECT_EQ(ReadFileBytes(record), "<missing>");
+}
+
+// A row's log line joins the step's text of a language that names its code
+// page and the row's own item: each keeps its code page, so that a log
+// written as UTF-8 converts both rightly (flattened, the language text would
+// be read in the system's code page).
+TEST_F(WorkerTest, LoggedRowsKeepTheLanguagesCodePageApartFromTheItem) {
+  const std::string copying = "\xB8\xB4\xD6\xC6\xCE\xC4\xBC\xFE";  // "复制文件" (copying files) in GBK
+  ScriptConfig config(CrLf({"[APPLICATION_FILES]", "1,Old.txt,%AppDir%\\a.txt,0,0"}), app_.Path(),
+                      CrLf({"[FONT]", "CodePage=936", "[PROCESS_DIALOG]", ("StepFiles=" + copying).c_str()}));
+  for (const bool dryRun : {false, true}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    config.SetVariable("Imitation", dryRun ? "1" : "0");
+    std::vector<ScreenText> lines;
+    InstallWorkerOptions options;
+    options.logLine = [&](const ScreenText& line) { lines.push_back(line); };
+    EXPECT_EQ(Run(config, std::move(options)), command::InstallDone);
+    const std::vector<TextPart> row = {
+        {copying, 936}, {": " + App("a.txt") + (dryRun ? ": dry run, nothing changed" : ": done"), kSystemCodePage}};
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [&](const ScreenText& line) { return line.Parts() == row; }),
+              lines.end());
+  }
 }
 
 TEST_F(WorkerTest, DesktopShortcutRowsAreSkippedWithoutPauseOrStep) {

@@ -76,10 +76,30 @@ TEST(LeftBehind, EachLineSaysWhatBecameOfItsItem) {
   left.notRemoved = {"C:\\App\\Mine", "HKCU\\Software\\App\\Size"};
   left.atRestart = {"C:\\App\\app.exe"};
   EXPECT_FALSE(left.Empty());
-  EXPECT_EQ(LeftBehindLines(texts, left),
+  std::vector<std::string> lines;
+  for (const ScreenText& line : LeftBehindLines(texts, left)) lines.push_back(line.Bytes());
+  EXPECT_EQ(lines,
             (std::vector<std::string>{"Removed when Windows restarts: C:\\App\\app.exe",
                                       "Could not be removed (you can delete it by hand): C:\\App\\Mine",
                                       "Could not be removed (you can delete it by hand): HKCU\\Software\\App\\Size"}));
+}
+
+// A label from a Chinese log and a path of the system's code page are two
+// parts, each converted from its own code page: converted as one, either
+// the label or a path outside ASCII would come out wrong.
+TEST(LeftBehind, LabelsKeepTheLogsCodePageAndItemsTheSystems) {
+  UninstallTexts texts = DefaultUninstallTexts();
+  texts.codePage = 936;
+  texts.leftAtRestart = "\xD6\xD8\xC6\xF4\xBA\xF3\xC9\xBE\xB3\xFD: ";  // "重启后删除" in GBK
+  texts.leftNotRemoved = "\xCE\xB4\xC9\xBE\xB3\xFD: ";                 // "未删除"
+  LeftBehind left;
+  left.atRestart = {"C:\\Caf\xE9\\app.exe"};  // a path with a letter of code page 1252
+  left.notRemoved = {"C:\\Caf\xE9"};
+  const std::vector<ScreenText> lines = LeftBehindLines(texts, left);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Parts(),
+            (std::vector<TextPart>{{texts.leftAtRestart, 936}, {"C:\\Caf\xE9\\app.exe", kSystemCodePage}}));
+  EXPECT_EQ(lines[1].Parts(), (std::vector<TextPart>{{texts.leftNotRemoved, 936}, {"C:\\Caf\xE9", kSystemCodePage}}));
 }
 
 }  // namespace

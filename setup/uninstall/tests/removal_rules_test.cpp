@@ -146,4 +146,21 @@ TEST(RemovalRules, TheCopyDeletesOnlyFilesOfItsOwnName) {
   EXPECT_FALSE(IsUninstallerFile("C:\\App\\uninstall.exe", ""));
 }
 
+// Sixteen digits of the random number make the name; a folder of any other
+// name, an older copy's predictable one included, is not the copy's own.
+TEST(RemovalRules, PrivateFolderNamesCarryTheWholeRandomNumber) {
+  EXPECT_EQ(PrivateFolderName(0x0123456789abcdefULL), "PixoraUninstall-0123456789abcdef");
+  EXPECT_EQ(PrivateFolderName(0), "PixoraUninstall-0000000000000000");
+  EXPECT_NE(PrivateFolderName(1), PrivateFolderName(0x100000000ULL));
+  struct Case {
+    const char* name;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"PixoraUninstall-0123456789abcdef", true}, Case{"PixoraUninstall-ffffffffffffffff", true},
+                        Case{"PixoraUninstall-1a2b-3c4d", false}, Case{"PixoraUninstall-0123456789ABCDEF", false},
+                        Case{"PixoraUninstall-0123456789abcdef0", false}, Case{"PixoraUninstall-0123456789abcde", false},
+                        Case{"Other-0123456789abcdef", false}, Case{"", false}})
+    EXPECT_EQ(IsPrivateFolderName(c.name), c.accepted) << c.name;
+}
+
 }  // namespace

@@ -364,7 +364,22 @@ protected:
   }
 
   std::string App(const std::string& name = std::string()) const {
-    return package_.Path("Installed") + (name.empty() ? "" : "\\" + name);
+    return package_.Path(installedFolder_) + (name.empty() ? "" : "\\" + name);
+  }
+  // A name of the installation's folder with a letter outside ASCII that
+  // the system's code page holds, so that paths put into a language's
+  // texts are only right when read in the system's code page. On the
+  // double-byte systems it stays ASCII: there setup cannot yet make a
+  // folder whose name holds double-byte characters.
+  static std::string FolderNameOutsideAscii() {
+    if (::GetACP() != 1252) return "Installed";
+    const std::wstring wide = L"Install\u00E9";
+    char bytes[64] = {};
+    BOOL lossy = FALSE;
+    const int length = ::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), bytes,
+                                             sizeof bytes, nullptr, &lossy);
+    EXPECT_FALSE(lossy) << "code page " << ::GetACP() << " cannot hold the folder name";
+    return std::string(bytes, static_cast<std::size_t>(length > 0 ? length : 0));
   }
   std::string Common(const std::string& name) const { return package_.Path("Common\\" + name); }
 
@@ -512,6 +527,7 @@ protected:
   }
 
   TestPackage package_;
+  std::string installedFolder_ = "Installed";
   std::string languageFile_ = "English.dat";
   // The status text WaitForTheEnd saw last.
   std::wstring shownStatus_;
@@ -1303,11 +1319,15 @@ TEST_F(Uninstaller, ChineseWindowsOnEverySystem) {
 
 // The windows that came after the fifteen dialog texts speak the
 // installation's language too: the files-in-use question and the last
-// window, from the texts the installation stored beside setup.log.
-TEST_F(Uninstaller, ChineseInUseQuestionAndLastWindowUnderCodePage936) {
-  if (::GetACP() != 936) GTEST_SKIP() << "needs the Chinese locale (code page " << ::GetACP() << ")";
+// window, from the texts the installation stored beside setup.log. On any
+// system (a test entry each for the code pages 1252, 932 and 936): the
+// texts read in the code page setup recorded (936), the paths, whose
+// folder holds a letter outside ASCII, in the system's.
+TEST_F(Uninstaller, ChineseInUseQuestionAndLastWindowOnEverySystem) {
+  installedFolder_ = FolderNameOutsideAscii();
   Install(false, "Chinese");
   languageFile_ = "Chinese.dat";
+  const std::wstring heldFile = FromCodePage(App("app.txt"), CP_ACP);
   HeldFiles held({App("app.txt")});
   UninstallRun run(App());
   const HWND confirm = run.WaitForDialog(kControlQuestion);
@@ -1315,27 +1335,29 @@ TEST_F(Uninstaller, ChineseInUseQuestionAndLastWindowUnderCodePage936) {
   PressButton(confirm, IDYES);
   const HWND box = run.WaitForDialog(0xFFFF);
   ASSERT_NE(box, nullptr) << "no question about the file in use";
-  EXPECT_EQ(WindowText(box), LanguageText("Chinese.dat", "InUseTitle"));
+  EXPECT_EQ(WideWindowText(box), Shown("InUseTitle"));
   const std::string question = LanguageText("Chinese.dat", "InUseQuestion");
-  const std::string firstLine = question.substr(0, question.find("<br>"));
+  const std::wstring firstLine = FromCodePage(question.substr(0, question.find("<br>")), 936);
   ASSERT_FALSE(firstLine.empty());
-  EXPECT_EQ(MessageBoxText(box).rfind(firstLine, 0), 0u) << MessageBoxText(box);
-  EXPECT_NE(MessageBoxText(box).find(App("app.txt")), std::string::npos);
-  SaveScreenshot(box, "uninstall-chinese-files-in-use");
+  const std::wstring asked = WideMessageBoxText(box);
+  EXPECT_EQ(asked.rfind(firstLine, 0), 0u);
+  EXPECT_NE(asked.find(heldFile), std::wstring::npos) << "the held file is not named as its path reads";
+  SaveScreenshot(box, "uninstall-chinese-files-in-use-" + std::to_string(::GetACP()));
   PressButton(box, IDIGNORE);
   const HWND shared = run.WaitForDialog(kControlSharedPath);
   ASSERT_NE(shared, nullptr);
   PressButton(shared, kControlRemove);
-  EXPECT_EQ(WaitForTheEnd(run), LanguageText("Chinese.dat", "NotAll"));
+  WaitForTheEnd(run);
+  EXPECT_EQ(shownStatus_, Shown("NotAll"));
   const HWND report = run.WaitForDialog(kControlReportList);
   ASSERT_NE(report, nullptr) << "no list of what was left";
-  EXPECT_EQ(ControlText(report, kControlReportHeading), LanguageText("Chinese.dat", "LeftHeading"));
-  EXPECT_EQ(ControlText(report, kControlReportQuestion), LanguageText("Chinese.dat", "RestartQuestion"));
-  EXPECT_EQ(
-      ControlText(report, kControlReportList).rfind(LanguageText("Chinese.dat", "LeftAtRestart") + App("app.txt"), 0),
-      0u)
-      << ControlText(report, kControlReportList);
-  SaveScreenshot(report, "uninstall-chinese-left-behind");
+  EXPECT_EQ(WideWindowText(report), Shown("Title"));
+  EXPECT_EQ(WideControlText(report, kControlReportHeading), Shown("LeftHeading"));
+  EXPECT_EQ(WideControlText(report, kControlReportQuestion), Shown("RestartQuestion"));
+  EXPECT_EQ(WideControlText(report, IDYES), Shown("Yes"));
+  EXPECT_EQ(WideControlText(report, kControlReportList).rfind(Shown("LeftAtRestart") + heldFile, 0), 0u)
+      << "the first line is not the label in Chinese followed by the held file's path";
+  SaveScreenshot(report, "uninstall-chinese-left-behind-" + std::to_string(::GetACP()));
   PressButton(report, IDNO);
   EXPECT_EQ(run.WaitForExit(), 4);
   held.Release();

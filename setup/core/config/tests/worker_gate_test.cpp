@@ -59,4 +59,31 @@ TEST(WorkerGate, AnAbortReleasesAPausedWorker) {
   EXPECT_TRUE(gate.AbortRequested());
 }
 
+// The page's Exit and the worker's commit are decided once: whichever
+// comes first wins, and the other learns of it, so that a run is never
+// kept and reported as cancelled, nor taken back and reported as done.
+TEST(WorkerGate, ExitAndCommitAreDecidedOnceWhicheverComesFirst) {
+  {
+    WorkerGate gate;
+    EXPECT_TRUE(gate.Commit());
+    EXPECT_FALSE(gate.RequestAbort()) << "an Exit after the commit stopped a complete run";
+    EXPECT_FALSE(gate.AbortRequested());
+  }
+  {
+    WorkerGate gate;
+    EXPECT_TRUE(gate.RequestAbort());
+    EXPECT_TRUE(gate.AbortRequested());
+    EXPECT_FALSE(gate.Commit()) << "the worker kept a run the user had stopped";
+  }
+  for (int round = 0; round < 500; ++round) {
+    WorkerGate gate;
+    std::atomic<bool> committed{false};
+    std::thread worker([&] { committed = gate.Commit(); });
+    const bool stopped = gate.RequestAbort();
+    worker.join();
+    ASSERT_NE(committed.load(), stopped) << "round " << round;
+    ASSERT_EQ(gate.AbortRequested(), stopped) << "round " << round;
+  }
+}
+
 }  // namespace

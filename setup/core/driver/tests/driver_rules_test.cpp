@@ -131,6 +131,15 @@ TEST_P(ApplicationStartTest, Plans) {
   EXPECT_EQ(start.folder, GetParam().folder);
 }
 
+// The desktop's shell is handed the program and what follows it apart.
+TEST(ApplicationStart, ArgumentsAreTheCommandLineAfterTheProgram) {
+  EXPECT_EQ(PlanApplicationStart("C:\\App\\tool.exe -x C:\\data\\f.txt").arguments, "-x C:\\data\\f.txt");
+  EXPECT_EQ(PlanApplicationStart("\"C:\\A b\\t.exe\"   /q \"x y\"").arguments, "/q \"x y\"");
+  EXPECT_EQ(PlanApplicationStart("C:\\App\\tool.exe").arguments, "");
+  EXPECT_EQ(PlanApplicationStart("C:\\App\\tool.exe   ").arguments, "");
+  EXPECT_EQ(PlanApplicationStart("C:\\Docs\\readme.txt").arguments, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplicationStartTest,
     testing::Values(StartCase{"C:\\Program Files\\Pixora\\pixora.exe", true, "C:\\Program Files\\Pixora\\pixora.exe",
@@ -216,12 +225,12 @@ TEST(UnattendedExitCodes, QuietRunsUseTheWindowsInstallerCodes) {
       {RunEnd::Failed, 1603, 1603},
       {RunEnd::Cancelled, 1602, 1602},
       {RunEnd::AnotherRuns, 1618, 1618},
-      {RunEnd::BeforeInstallFailed, 1, 1},
+      {RunEnd::BeforeInstallFailed, 1603, 1},
       {RunEnd::RequirementFailed, 1603, 0},
       {RunEnd::FolderRefused, 1639, 1639},
       {RunEnd::BadCommandLine, 1639, 1639},
       {RunEnd::HelpShown, 0, 0},
-      {RunEnd::ReportedFailure, -1, -1},
+      {RunEnd::ReportedFailure, 1603, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QuietExitCode(c.end), c.quiet) << RunEndMeaning(c.end);
