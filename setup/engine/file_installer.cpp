@@ -18,6 +18,7 @@
 #include "support/system_library.h"
 #include "support/registry_rules.h"
 #include "support/win_handles.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void FileInstaller::MakeTargetFolder(const std::string& folder) {
   // A bare name goes to the current folder, which exists.
   if (folder.empty() || IsFolder(folder)) return;
   std::vector<std::string> missing;
-  if (const auto steps = FolderChainSteps(WithoutTrailingBackslash(folder)))
+  if (const auto steps = FolderChainSteps(WithoutTrailingBackslash(folder, SystemLeadBytes()), SystemLeadBytes()))
     for (const std::string& step : *steps)
       if (!IsFolder(step)) missing.push_back(step);
   // Levels are journaled parents first, so they go children first; before

@@ -13,9 +13,9 @@ std::uint32_t FlagsField(const FieldSplitter& fields, std::size_t number) {
 
 }  // namespace
 
-FolderRow ParseFolderRow(std::string_view row) {
+FolderRow ParseFolderRow(std::string_view row, const LeadBytes& lead) {
   const FieldSplitter fields(row);
-  return {WithoutTrailingBackslash(ReplaceCommaEscapes(fields.Field(1)))};
+  return {WithoutTrailingBackslash(ReplaceCommaEscapes(fields.Field(1)), lead)};
 }
 
 std::optional<FileRow> ParseFileRow(std::string_view row) {

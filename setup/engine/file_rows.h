@@ -18,7 +18,8 @@
 struct FolderRow {
   std::string path;
 };
-FolderRow ParseFolderRow(std::string_view row);
+// `lead`: the lead bytes of the row's code page.
+FolderRow ParseFolderRow(std::string_view row, const LeadBytes& lead);
 
 // Bits of a file row's flags field.
 enum FileRowFlag : std::uint32_t {

@@ -6,6 +6,7 @@
 #include "engine/rollback.h"
 #include "support/path_rules.h"
 #include "support/protected_folder.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ bool MakeFolder(const std::string& path, bool application) {
 }  // namespace
 
 void FolderHandler::ApplyRow(const std::string& row) {
-  const std::string path = ParseFolderRow(row).path;
+  const std::string path = ParseFolderRow(row, SystemLeadBytes()).path;
   if (!FitsPathBuffer(path)) return;
   const bool application = uninstallLog_.Group() == FileGroup::Application;
-  const auto steps = FolderChainSteps(path);
+  const auto steps = FolderChainSteps(path, SystemLeadBytes());
   // Every level not there yet is journaled before any is made, parents
   // first, so that a run cut off in between leaves none behind and the
   // taking back removes children before their parents.

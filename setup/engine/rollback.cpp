@@ -8,6 +8,7 @@
 #include "support/registry_keys.h"
 #include "support/reparse_points.h"
 #include "support/win_handles.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ void InstallRollback::BeforeMoveAside(const std::string& path, const std::string
 void InstallRollback::FolderMade(const std::string& path) {
   UndoAction action;
   action.kind = UndoKind::RemoveFolder;
-  action.path = WithoutTrailingBackslash(path);
+  action.path = WithoutTrailingBackslash(path, SystemLeadBytes());
   Record(std::move(action));
 }
 

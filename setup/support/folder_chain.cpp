@@ -4,6 +4,7 @@
 
 #include "support/path_rules.h"
 #include "support/protected_folder.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ bool CreateFolderChain(const std::string& path, bool protectedAccess) {
     ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
-  const std::string folder = WithoutTrailingBackslash(path);
+  const std::string folder = WithoutTrailingBackslash(path, SystemLeadBytes());
   if (MakeFolder(folder, protectedAccess)) return true;
 
-  const auto steps = FolderChainSteps(folder);
+  const auto steps = FolderChainSteps(folder, SystemLeadBytes());
   if (!steps) return false;
   // The parents usually exist already; only the last creation decides.
   bool created = false;

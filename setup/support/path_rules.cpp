@@ -9,37 +9,37 @@ std::string JoinFolderAndName(std::string_view folder, std::string_view name) {
   return path;
 }
 
-std::string WithoutTrailingBackslash(std::string_view path) {
-  if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+std::string WithoutTrailingBackslash(std::string_view path, const LeadBytes& lead) {
+  if (EndsInBackslash(path, lead)) path.remove_suffix(1);
   return std::string(path);
 }
 
 namespace {
 
 // Index of the first character below the root, or npos when there is none.
-std::size_t FirstCreatablePosition(std::string_view path) {
+std::size_t FirstCreatablePosition(std::string_view path, const LeadBytes& lead) {
   constexpr auto npos = std::string_view::npos;
   if (path.substr(0, 2) == "\\\\") {
     // A network path: \\server\share\ cannot be created, folders start after it.
-    const std::size_t serverEnd = path.find('\\', 2);
+    const std::size_t serverEnd = FindBackslash(path, 2, lead);
     if (serverEnd == npos) return npos;
-    const std::size_t shareEnd = path.find('\\', serverEnd + 1);
+    const std::size_t shareEnd = FindBackslash(path, serverEnd + 1, lead);
     if (shareEnd == npos) return npos;
     return shareEnd + 1;
   }
-  const std::size_t driveEnd = path.find('\\');
+  const std::size_t driveEnd = FindBackslash(path, 0, lead);
   return driveEnd == npos ? npos : driveEnd + 1;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::string>> FolderChainSteps(std::string_view path) {
-  std::size_t position = FirstCreatablePosition(path);
+std::optional<std::vector<std::string>> FolderChainSteps(std::string_view path, const LeadBytes& lead) {
+  std::size_t position = FirstCreatablePosition(path, lead);
   if (position == std::string_view::npos) return std::nullopt;
 
   std::vector<std::string> steps;
   for (;;) {
-    const std::size_t next = position < path.size() ? path.find('\\', position) : std::string_view::npos;
+    const std::size_t next = FindBackslash(path, position, lead);
     if (next == std::string_view::npos) {
       steps.emplace_back(path);
       return steps;

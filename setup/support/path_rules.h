@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/ansi_chars.h"
+
 constexpr std::size_t kMaxPathChars = 259;
 
 bool FitsPathBuffer(std::string_view path);
@@ -25,13 +27,14 @@ struct FolderAndName {
 // "app.exe", "app.exe" into "" and "app.exe", "C:\" into "C:" and "".
 FolderAndName SplitAtLastBackslash(std::string_view path);
 
-// Removes one trailing backslash, if there is one.
-std::string WithoutTrailingBackslash(std::string_view path);
+// Removes one trailing backslash, if there is one (not the second byte of
+// a double-byte character).
+std::string WithoutTrailingBackslash(std::string_view path, const LeadBytes& lead);
 
 // The folders to create, in order, to make the folder `path` (given without
 // trailing backslash) once creating it directly has failed: every prefix
 // ending before a backslash below the root, then the whole path. The root is
 // the drive ("C:\") or, for a network path, "\\server\share\". Empty when the
 // path has no such root (no backslash at all, or a network path without
-// server or share name).
-std::optional<std::vector<std::string>> FolderChainSteps(std::string_view path);
+// server or share name). Only backslash characters separate folders.
+std::optional<std::vector<std::string>> FolderChainSteps(std::string_view path, const LeadBytes& lead);

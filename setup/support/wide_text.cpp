@@ -1,6 +1,20 @@
 #include "support/wide_text.h"
 
+#include <vector>
+
 bool CodePageInstalled(unsigned codePage) { return codePage == kSystemCodePage || ::IsValidCodePage(codePage); }
+
+LeadBytes SystemLeadBytes() {
+  CPINFO info{};
+  if (!::GetCPInfo(CP_ACP, &info)) return LeadBytes::OfCodePage(::GetACP());
+  // Pairs of first and last lead byte, ended by a pair of zeros.
+  std::vector<unsigned char> ranges;
+  for (std::size_t i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
+    ranges.push_back(info.LeadByte[i]);
+    ranges.push_back(info.LeadByte[i + 1]);
+  }
+  return LeadBytes::OfRanges(ranges);
+}
 
 namespace {
 

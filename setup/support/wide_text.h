@@ -9,11 +9,16 @@
 
 #include <string>
 
+#include "support/ansi_chars.h"
 #include "support/screen_text.h"
 
 // Whether the system can convert texts of `codePage` (kSystemCodePage
 // always can).
 bool CodePageInstalled(unsigned codePage);
+
+// The lead bytes of the system's ANSI code page, which every narrow path
+// of the installer is in.
+LeadBytes SystemLeadBytes();
 
 // The UTF-16 text. A part whose code page the system lacks is read in the
 // system's code page instead, as it would have been shown before.

@@ -38,8 +38,8 @@ std::optional<std::string> ToCodePage(std::wstring_view text) {
 }
 
 bool EqualFolders(std::string_view a, std::string_view b) {
-  const std::string left = NormalisedDestination(a);
-  const std::string right = NormalisedDestination(b);
+  const std::string left = NormalisedDestination(a, SystemLeadBytes());
+  const std::string right = NormalisedDestination(b, SystemLeadBytes());
   return ::CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, left.c_str(), -1, right.c_str(), -1) == CSTR_EQUAL;
 }
 
@@ -104,7 +104,7 @@ std::wstring DestinationEditText(HWND control) {
 
 DestinationVerdict CheckDestination(std::string_view typed, std::size_t longestInside) {
   DestinationVerdict verdict;
-  verdict.fault = CheckDestinationFolder(typed, longestInside);
+  verdict.fault = CheckDestinationFolder(typed, longestInside, SystemLeadBytes());
   if (verdict.fault != DestinationFault::None) return verdict;
   // A mapped network drive is a network folder under a letter; a drive
   // that is not there, or cannot be written, takes no installation.
@@ -116,7 +116,7 @@ DestinationVerdict CheckDestination(std::string_view typed, std::size_t longestI
     case DRIVE_REMOTE: verdict.fault = DestinationFault::Network; return verdict;
     default: verdict.fault = DestinationFault::NoDrive; return verdict;
   }
-  verdict.folder = NormalisedDestination(typed);
+  verdict.folder = NormalisedDestination(typed, SystemLeadBytes());
   return verdict;
 }
 

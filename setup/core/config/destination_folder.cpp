@@ -36,42 +36,43 @@ bool IsForbiddenCharacter(char c) {
 
 // One name between backslashes. Windows drops trailing dots and blanks
 // from a name without a word, so the files would land in another folder
-// than the one shown.
-DestinationFault CheckName(std::string_view name) {
+// than the one shown. A second byte of a double-byte character is never a
+// dot or a blank (it is 0x40 or above), so the last byte tells those.
+DestinationFault CheckName(std::string_view name, const LeadBytes& lead) {
   if (name == "." || name == "..") return DestinationFault::Relative;
   if (name.empty() || name.back() == '.' || name.back() == ' ') return DestinationFault::BadName;
-  for (const char c : name)
-    if (IsForbiddenCharacter(c)) return DestinationFault::BadName;
+  for (std::size_t i = 0; i < name.size(); i += CharSizeAt(name, i, lead))
+    if (CharSizeAt(name, i, lead) == 1 && IsForbiddenCharacter(name[i])) return DestinationFault::BadName;
   if (IsDeviceName(name)) return DestinationFault::BadName;
   return DestinationFault::None;
 }
 
 }  // namespace
 
-std::string NormalisedDestination(std::string_view folder) {
+std::string NormalisedDestination(std::string_view folder, const LeadBytes& lead) {
   // "C:\" keeps its backslash: without it, it would name the drive's
   // current folder.
-  if (folder.size() > 3 && folder.back() == '\\') folder.remove_suffix(1);
+  if (folder.size() > 3 && EndsInBackslash(folder, lead)) folder.remove_suffix(1);
   return std::string(folder);
 }
 
-DestinationFault CheckDestinationFolder(std::string_view typed, std::size_t longestInside) {
+DestinationFault CheckDestinationFolder(std::string_view typed, std::size_t longestInside, const LeadBytes& lead) {
   if (typed.empty()) return DestinationFault::Empty;
   if (typed.substr(0, 2) == "\\\\" || typed.substr(0, 2) == "//") return DestinationFault::Network;
   const bool drive = typed.size() >= 3 && IsAsciiLetter(typed[0]) && typed[1] == ':';
   if (drive && typed[2] == '/') return DestinationFault::BadName;
   if (!drive || typed[2] != '\\') return DestinationFault::Relative;
-  const std::string folder = NormalisedDestination(typed);
+  const std::string folder = NormalisedDestination(typed, lead);
   std::string_view rest = std::string_view(folder).substr(3);
   if (rest.empty()) return DestinationFault::DriveRoot;
 
   // Relative steps first: "C:\a\..\.." is no place to check names in.
   DestinationFault found = DestinationFault::None;
   for (std::size_t start = 0; start <= rest.size();) {
-    const std::size_t end = rest.find('\\', start);
+    const std::size_t end = FindBackslash(rest, start, lead);
     const std::string_view name =
         rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    const DestinationFault fault = CheckName(name);
+    const DestinationFault fault = CheckName(name, lead);
     if (fault == DestinationFault::Relative) return fault;
     if (found == DestinationFault::None) found = fault;
     if (end == std::string_view::npos) break;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/ansi_chars.h"
+
 enum class DestinationFault {
   None,
   Empty,          // nothing typed: the page simply stays, without a word
@@ -26,14 +28,16 @@ enum class DestinationFault {
 constexpr std::size_t kLeastPathInside = 14;
 
 // The folder as the installation will use it: one trailing backslash, if
-// any, dropped.
-std::string NormalisedDestination(std::string_view folder);
+// any, dropped. `lead` holds the lead bytes of the folder's code page, so
+// that the second byte of a double-byte character is never taken for a
+// backslash or a forbidden character.
+std::string NormalisedDestination(std::string_view folder, const LeadBytes& lead);
 
 // Checks `folder` as typed (one trailing backslash allowed). `longestInside`
 // is the length of the longest path the installation puts below it,
 // counted from the folder's end with its leading backslash ("\Bin\a.dll"
 // is 10); the whole path must stay within 259 characters.
-DestinationFault CheckDestinationFolder(std::string_view folder, std::size_t longestInside);
+DestinationFault CheckDestinationFolder(std::string_view folder, std::size_t longestInside, const LeadBytes& lead);
 
 // The language key of the message that explains a fault, and its English
 // text for a language file that lacks the key; the English texts may hold

@@ -54,7 +54,7 @@ void CheckSplitter(std::string_view row) {
 
 void CheckRowParsers(std::string_view row) {
   const std::size_t fieldCount = FieldSplitter(row).FieldCount();
-  (void)ParseFolderRow(row);
+  (void)ParseFolderRow(row, LeadBytes::OfCodePage(932));
   Require(ParseFileRow(row).has_value() == (fieldCount >= 3));
   if (const auto font = ParseFontRow(row)) Require(font->ValueName().size() == font->displayName.size() + 11);
   (void)ParseIniRow(row);

@@ -3,6 +3,7 @@
 #include "core/config/progress_commands.h"
 #include "gui_automation_shared.h"
 #include "support/path_rules.h"
+#include "support/wide_text.h"
 
 #include <commctrl.h>
 
@@ -22,7 +23,7 @@ FakeSystem SystemWithScript(const std::string& script, const std::string& langua
   // the folder of setup.exe.
   char current[MAX_PATH] = {};
   ::GetCurrentDirectoryA(MAX_PATH, current);
-  system.programFolder = WithoutTrailingBackslash(current);
+  system.programFolder = WithoutTrailingBackslash(current, SystemLeadBytes());
   system.files["English.dat"] =
       language.empty() ? CrLf({"[UNINSTALL_DIALOG]", "Uninstall", "Remove everything?"}) : language;
   return system;

@@ -20,7 +20,24 @@ TEST(FolderRow, TakesFieldOneWithEscapesReplacedAndOneTrailingBackslashDropped) 
       {",C:\\Second", ""},
       {" C:\\Spaced ", " C:\\Spaced "},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseFolderRow(c.row).path, c.path) << c.row;
+  for (const auto& c : cases) EXPECT_EQ(ParseFolderRow(c.row, LeadBytes()).path, c.path) << c.row;
+}
+
+// A folder whose last character's second byte is 0x5C (能 in code page
+// 932, 乗 in 936) keeps that character whole.
+TEST(FolderRow, DoubleByteCharacterEndingInBackslashByteIsKept) {
+  const struct {
+    unsigned codePage;
+    const char* row;
+    const char* path;
+  } cases[] = {
+      {932, "C:\\\x94\x5C,x", "C:\\\x94\x5C"},
+      {932, "C:\\\x94\x5C\\", "C:\\\x94\x5C"},
+      {936, "C:\\\x81\x5C", "C:\\\x81\x5C"},
+      {1252, "C:\\\x94\x5C", "C:\\\x94"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseFolderRow(c.row, LeadBytes::OfCodePage(c.codePage)).path, c.path) << c.codePage << " " << c.row;
 }
 
 TEST(FileRow, FewerThanThreeFieldsIsIgnored) {

@@ -28,10 +28,31 @@ TEST(PathRules, JoinFolderAndNameAddsOneBackslashWhereNeeded) {
 }
 
 TEST(PathRules, OnlyOneTrailingBackslashIsRemoved) {
-  EXPECT_EQ(WithoutTrailingBackslash("C:\\A\\"), "C:\\A");
-  EXPECT_EQ(WithoutTrailingBackslash("C:\\A\\\\"), "C:\\A\\");
-  EXPECT_EQ(WithoutTrailingBackslash("C:\\A"), "C:\\A");
-  EXPECT_EQ(WithoutTrailingBackslash(""), "");
+  const LeadBytes none;
+  EXPECT_EQ(WithoutTrailingBackslash("C:\\A\\", none), "C:\\A");
+  EXPECT_EQ(WithoutTrailingBackslash("C:\\A\\\\", none), "C:\\A\\");
+  EXPECT_EQ(WithoutTrailingBackslash("C:\\A", none), "C:\\A");
+  EXPECT_EQ(WithoutTrailingBackslash("", none), "");
+}
+
+// 能 is 0x94 0x5C in code page 932, 乗 0x81 0x5C in 936: the 0x5C is the
+// character's second byte, no backslash.
+TEST(PathRules, SecondByteOfADoubleByteCharacterIsNoTrailingBackslash) {
+  const struct {
+    unsigned codePage;
+    const char* path;
+    const char* without;
+  } cases[] = {
+      {932, "C:\\\x94\x5C", "C:\\\x94\x5C"},
+      {932, "C:\\\x94\x5C\\", "C:\\\x94\x5C"},
+      {932, "C:\\\x94\x5C\x94\x5C", "C:\\\x94\x5C\x94\x5C"},
+      {936, "C:\\\x81\x5C", "C:\\\x81\x5C"},
+      {936, "C:\\A\x81\x5C\\", "C:\\A\x81\x5C"},
+      {936, "C:\\\xD0\xB4\xD5\xE6\\", "C:\\\xD0\xB4\xD5\xE6"},
+      {1252, "C:\\\x94\x5C", "C:\\\x94"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithoutTrailingBackslash(c.path, LeadBytes::OfCodePage(c.codePage)), c.without) << c.codePage << " " << c.path;
 }
 
 TEST(PathRules, FolderChainCreatesEachFolderBelowTheRootInOrder) {
@@ -48,7 +69,7 @@ TEST(PathRules, FolderChainCreatesEachFolderBelowTheRootInOrder) {
       {"rel\\A\\B", {"rel\\A", "rel\\A\\B"}},
   };
   for (const auto& c : cases) {
-    const auto steps = FolderChainSteps(c.path);
+    const auto steps = FolderChainSteps(c.path, LeadBytes());
     ASSERT_TRUE(steps.has_value()) << c.path;
     EXPECT_EQ(*steps, c.steps) << c.path;
   }
@@ -56,7 +77,28 @@ TEST(PathRules, FolderChainCreatesEachFolderBelowTheRootInOrder) {
 
 TEST(PathRules, FolderChainNeedsADriveOrAServerAndShare) {
   for (const char* path : {"NoBackslash", "", "\\\\srv", "\\\\srv\\share"})
-    EXPECT_FALSE(FolderChainSteps(path).has_value()) << path;
+    EXPECT_FALSE(FolderChainSteps(path, LeadBytes()).has_value()) << path;
+}
+
+// Folders are made only at backslash characters: the second byte 0x5C of
+// 表 (0x95 0x5C) or ソ (0x83 0x5C) in code page 932 makes no folder of
+// half a character.
+TEST(PathRules, FolderChainStepsAtBackslashCharactersOnly) {
+  const struct {
+    unsigned codePage;
+    const char* path;
+    Steps steps;
+  } cases[] = {
+      {932, "C:\\\x95\x5C\x8E\xA6\\\x83\x5C", {"C:\\\x95\x5C\x8E\xA6", "C:\\\x95\x5C\x8E\xA6\\\x83\x5C"}},
+      {932, "\\\\s\x83\x5C\\sh\\A", {"\\\\s\x83\x5C\\sh\\A"}},
+      {936, "C:\\\x81\x5C" "A\\B", {"C:\\\x81\x5C" "A", "C:\\\x81\x5C" "A\\B"}},
+      {1252, "C:\\\x95\x5C\x8E\xA6", {"C:\\\x95", "C:\\\x95\\\x8E\xA6"}},
+  };
+  for (const auto& c : cases) {
+    const auto steps = FolderChainSteps(c.path, LeadBytes::OfCodePage(c.codePage));
+    ASSERT_TRUE(steps.has_value()) << c.path;
+    EXPECT_EQ(*steps, c.steps) << c.codePage << " " << c.path;
+  }
 }
 
 }  // namespace

@@ -57,20 +57,20 @@ TEST(DestinationFolder, OnlyAFullLocalPathWithValidNamesIsTaken) {
       {"C:\\com0", DestinationFault::None},
       {"C:\\console", DestinationFault::None},
   };
-  for (const FolderCase& c : cases) EXPECT_EQ(CheckDestinationFolder(c.folder, 0), c.fault) << c.folder;
+  for (const FolderCase& c : cases) EXPECT_EQ(CheckDestinationFolder(c.folder, 0, LeadBytes()), c.fault) << c.folder;
 }
 
 TEST(DestinationFolder, EveryFileOfTheInstallationMustFitThePathBuffers) {
   // "C:\" and names: a folder of exactly `length` characters.
   const auto folderOf = [](std::size_t length) { return "C:\\" + std::string(length - 3, 'a'); };
-  EXPECT_EQ(CheckDestinationFolder(folderOf(259 - 20), 20), DestinationFault::None);
-  EXPECT_EQ(CheckDestinationFolder(folderOf(259 - 20) + "\\", 20), DestinationFault::None)
+  EXPECT_EQ(CheckDestinationFolder(folderOf(259 - 20), 20, LeadBytes()), DestinationFault::None);
+  EXPECT_EQ(CheckDestinationFolder(folderOf(259 - 20) + "\\", 20, LeadBytes()), DestinationFault::None)
       << "the trailing backslash is not part of the folder";
-  EXPECT_EQ(CheckDestinationFolder(folderOf(259 - 19), 20), DestinationFault::TooLong);
+  EXPECT_EQ(CheckDestinationFolder(folderOf(259 - 19), 20, LeadBytes()), DestinationFault::TooLong);
   // Without rows the uninstaller and the logs still go in.
-  EXPECT_EQ(CheckDestinationFolder(folderOf(259 - kLeastPathInside), 0), DestinationFault::None);
-  EXPECT_EQ(CheckDestinationFolder(folderOf(260 - kLeastPathInside), 0), DestinationFault::TooLong);
-  EXPECT_EQ(CheckDestinationFolder(folderOf(301), 0), DestinationFault::TooLong);
+  EXPECT_EQ(CheckDestinationFolder(folderOf(259 - kLeastPathInside), 0, LeadBytes()), DestinationFault::None);
+  EXPECT_EQ(CheckDestinationFolder(folderOf(260 - kLeastPathInside), 0, LeadBytes()), DestinationFault::TooLong);
+  EXPECT_EQ(CheckDestinationFolder(folderOf(301), 0, LeadBytes()), DestinationFault::TooLong);
   EXPECT_EQ(std::string("\\uninstall.exe").size(), kLeastPathInside);
 }
 
@@ -93,9 +93,44 @@ TEST(DestinationFolder, EveryFaultHasItsOwnKeyAndEnglishText) {
 }
 
 TEST(DestinationFolder, NormalisedDropsOneTrailingBackslashButKeepsTheRoot) {
-  EXPECT_EQ(NormalisedDestination("C:\\Pixora\\"), "C:\\Pixora");
-  EXPECT_EQ(NormalisedDestination("C:\\Pixora"), "C:\\Pixora");
-  EXPECT_EQ(NormalisedDestination("C:\\"), "C:\\");
+  EXPECT_EQ(NormalisedDestination("C:\\Pixora\\", LeadBytes()), "C:\\Pixora");
+  EXPECT_EQ(NormalisedDestination("C:\\Pixora", LeadBytes()), "C:\\Pixora");
+  EXPECT_EQ(NormalisedDestination("C:\\", LeadBytes()), "C:\\");
+}
+
+// Folders in the double-byte code pages, whose characters' second bytes
+// may be a backslash (0x5C) or a '|' (0x7C): they belong to the character
+// and neither end a name, nor make it invalid, nor get dropped as a
+// trailing backslash.
+TEST(DestinationFolder, SecondBytesOfDoubleByteCharactersAreNoSeparatorsOrForbiddenCharacters) {
+  const struct {
+    unsigned codePage;
+    std::string typed;
+    DestinationFault fault;
+    std::string folder;  // as normalised
+  } cases[] = {
+      {932, "C:\\\x95\x5C\x8E\xA6", DestinationFault::None, "C:\\\x95\x5C\x8E\xA6"},  // 表示
+      {932, "C:\\\x94\x5C", DestinationFault::None, "C:\\\x94\x5C"},                  // 能
+      {932, "C:\\\x94\x5C\\", DestinationFault::None, "C:\\\x94\x5C"},
+      {932, "C:\\Apps\\\x83\x5C\x83\x74\x83\x67", DestinationFault::None, "C:\\Apps\\\x83\x5C\x83\x74\x83\x67"},  // ソフト
+      {932, "C:\\\x83\x7C\x83\x43", DestinationFault::None, "C:\\\x83\x7C\x83\x43"},  // ポイ
+      {932, "C:\\\x83\x7C|", DestinationFault::BadName, ""},  // a '|' of its own still is one
+      {932, "C:\\\x94\x5C\\..", DestinationFault::Relative, ""},
+      {936, "C:\\\xD0\xB4\xD5\xE6", DestinationFault::None, "C:\\\xD0\xB4\xD5\xE6"},  // 写真
+      {936, "C:\\\x81\x5C", DestinationFault::None, "C:\\\x81\x5C"},                  // 乗
+      {936, "C:\\\x81\x5C\\", DestinationFault::None, "C:\\\x81\x5C"},
+      {936, "C:\\\x81\x7C", DestinationFault::None, "C:\\\x81\x7C"},  // 亅
+      // The same bytes in a single-byte code page are a backslash and a '|'.
+      {1252, "C:\\\x94\x5C", DestinationFault::None, "C:\\\x94"},
+      {1252, "C:\\\x83\x7C\x83\x43", DestinationFault::BadName, ""},
+  };
+  for (const auto& c : cases) {
+    const LeadBytes lead = LeadBytes::OfCodePage(c.codePage);
+    EXPECT_EQ(CheckDestinationFolder(c.typed, 0, lead), c.fault) << c.codePage << " " << c.typed;
+    if (c.fault == DestinationFault::None) {
+      EXPECT_EQ(NormalisedDestination(c.typed, lead), c.folder) << c.typed;
+    }
+  }
 }
 
 TEST(DestinationFolder, LongestPathBelowAppDirComesFromTheRowsWithReferencesExpanded) {
