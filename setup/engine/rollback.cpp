@@ -6,6 +6,7 @@
 #include "support/path_rules.h"
 #include "support/process_start.h"
 #include "support/registry_keys.h"
+#include "support/reparse_points.h"
 #include "support/win_handles.h"
 
 namespace {
@@ -87,9 +88,16 @@ bool Unregister(const std::string& path, const std::string& program) {
   return WaitForExitCode(process, 60000).has_value();
 }
 
+// The actions that touch the file system at their path.
+bool IsFileAction(const UndoAction& action) {
+  return action.kind == UndoKind::DeleteFile || action.kind == UndoKind::RestoreFile ||
+         action.kind == UndoKind::MoveBack || action.kind == UndoKind::RemoveFolder;
+}
+
 }  // namespace
 
 bool UndoOnMachine(const UndoAction& action) {
+  if (IsFileAction(action) && !action.throughReparsePoint && ReachedThroughReparsePoint(action.path)) return false;
   switch (action.kind) {
     case UndoKind::DeleteFile: return RemoveFile(action.path);
     case UndoKind::RestoreFile: return RestoreFile(action.path, action.backup);
@@ -128,6 +136,12 @@ std::string InstallRollback::NewBackupPath() {
   return JoinFolderAndName(backupFolder_, std::to_string(++backupCount_) + ".bak");
 }
 
+void InstallRollback::Record(UndoAction action) {
+  if (journal_.Knows(action)) return;
+  action.throughReparsePoint = IsFileAction(action) && ReachedThroughReparsePoint(action.path);
+  journal_.Add(std::move(action));
+}
+
 void InstallRollback::BeforeFileWrite(const std::string& path) {
   UndoAction action;
   action.path = path;
@@ -148,14 +162,14 @@ void InstallRollback::BeforeFileWrite(const std::string& path) {
       throw InstallFailure(InstallFailure::BackupNotMade, path, SystemErrorText(error));
     }
   }
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::FileMade(const std::string& path) {
   UndoAction action;
   action.kind = UndoKind::DeleteFile;
   action.path = path;
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::BeforeMoveAside(const std::string& path, const std::string& aside) {
@@ -163,14 +177,14 @@ void InstallRollback::BeforeMoveAside(const std::string& path, const std::string
   action.kind = UndoKind::MoveBack;
   action.path = path;
   action.backup = aside;
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::FolderMade(const std::string& path) {
   UndoAction action;
   action.kind = UndoKind::RemoveFolder;
   action.path = WithoutTrailingBackslash(path);
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::BeforeKeyCreate(RegistryHive hive, const std::string& subkey) {
@@ -190,7 +204,7 @@ void InstallRollback::BeforeKeyCreate(RegistryHive hive, const std::string& subk
     action.kind = UndoKind::DeleteKey;
     action.hive = hive;
     action.path = *key;
-    journal_.Add(std::move(action));
+    Record(std::move(action));
   }
 }
 
@@ -217,7 +231,7 @@ void InstallRollback::BeforeValueWrite(RegistryHive hive, const std::string& sub
       }
     }
   }
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::SelfRegistered(const std::string& path, const std::string& program) {
@@ -225,14 +239,14 @@ void InstallRollback::SelfRegistered(const std::string& path, const std::string&
   action.kind = UndoKind::Unregister;
   action.path = path;
   action.backup = program;
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::FontAdded(const std::string& path) {
   UndoAction action;
   action.kind = UndoKind::RemoveFont;
   action.path = path;
-  journal_.Add(std::move(action));
+  Record(std::move(action));
 }
 
 void InstallRollback::Commit() {

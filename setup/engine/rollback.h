@@ -56,6 +56,9 @@ public:
 private:
   std::string NewBackupPath();
   void RemoveBackups();
+  // Journals the action unless its thing is known already, noting whether
+  // its path leads through a reparse point now.
+  void Record(UndoAction action);
 
   UndoJournal journal_;
   std::string backupFolder_;
@@ -63,4 +66,6 @@ private:
 };
 
 // Takes one journaled action back on this machine; false when it could not.
+// A file or folder action whose path leads through a reparse point that was
+// not on its way when it was journaled is refused: it may lead anywhere.
 bool UndoOnMachine(const UndoAction& action);

@@ -40,6 +40,11 @@ struct UndoAction {
   std::string name;
   std::uint32_t type = 0;
   std::string data;
+  // For a file or folder action: whether its path led through a junction or
+  // other reparse point when the action was journaled. One that does only
+  // at the taking back was put there meanwhile (while a question was open)
+  // and is not followed.
+  bool throughReparsePoint = false;
 };
 
 class UndoJournal {

@@ -37,39 +37,49 @@ bool IsOrdinaryUsers(WellKnownSid isWellKnown, PSID sid) {
 
 }  // namespace
 
-bool CreateProtectedFolder(const std::string& path) {
+LocalDescriptor ProgramFilesAccess() {
   const auto toDescriptor = Look<StringToDescriptor>("ConvertStringSecurityDescriptorToSecurityDescriptorA");
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!toDescriptor || !toDescriptor(kProgramFilesAccess, SDDL_REVISION_1, &descriptor, nullptr))
-    return ::CreateDirectoryA(path.c_str(), nullptr) != 0;
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  if (!toDescriptor || !toDescriptor(kProgramFilesAccess, SDDL_REVISION_1, &descriptor, nullptr)) return nullptr;
+  return LocalDescriptor(descriptor);
+}
+
+bool CreateProtectedFolder(const std::string& path) {
+  LocalDescriptor descriptor = ProgramFilesAccess();
+  if (!descriptor) return ::CreateDirectoryA(path.c_str(), nullptr) != 0;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   const bool made = ::CreateDirectoryA(path.c_str(), &attributes) != 0;
+  // The caller reads why it failed (a folder already there, say).
   const DWORD error = ::GetLastError();
-  ::LocalFree(descriptor);
+  descriptor.reset();
   ::SetLastError(error);
   return made;
 }
 
 bool UsersCanWriteFolder(const std::string& path) {
   const auto namedSecurity = Look<NamedSecurity>("GetNamedSecurityInfoA");
-  const auto isWellKnown = Look<WellKnownSid>("IsWellKnownSid");
-  if (!namedSecurity || !isWellKnown) return false;
+  if (!namedSecurity) return false;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (namedSecurity(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
                     &descriptor) != ERROR_SUCCESS)
     return false;
-  // No access list at all lets everybody do everything.
-  bool writable = dacl == nullptr;
-  for (DWORD index = 0; dacl && !writable && index < dacl->AceCount; ++index) {
+  const LocalDescriptor owner(descriptor);
+  return UsersCanWrite(dacl);
+}
+
+bool UsersCanWrite(const ACL* dacl) {
+  const auto isWellKnown = Look<WellKnownSid>("IsWellKnownSid");
+  if (!isWellKnown) return false;
+  if (!dacl) return true;
+  for (DWORD index = 0; index < dacl->AceCount; ++index) {
     void* entry = nullptr;
-    if (!::GetAce(dacl, index, &entry)) continue;
+    if (!::GetAce(const_cast<ACL*>(dacl), index, &entry)) continue;
     const auto* header = static_cast<const ACE_HEADER*>(entry);
     if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE)) continue;
     const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
     PSID sid = const_cast<DWORD*>(&allowed->SidStart);
-    writable = (allowed->Mask & kWriteRights) != 0 && IsOrdinaryUsers(isWellKnown, sid);
+    if ((allowed->Mask & kWriteRights) != 0 && IsOrdinaryUsers(isWellKnown, sid)) return true;
   }
-  ::LocalFree(descriptor);
-  return writable;
+  return false;
 }

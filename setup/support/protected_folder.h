@@ -7,7 +7,20 @@
 // runs (its libraries, its uninstaller's records) can act as that
 // administrator.
 
+#include <windows.h>
+
+#include <memory>
 #include <string>
+
+// A security descriptor the system allocated with LocalAlloc.
+struct LocalDescriptorFree {
+  void operator()(void* descriptor) const { ::LocalFree(descriptor); }
+};
+using LocalDescriptor = std::unique_ptr<void, LocalDescriptorFree>;
+
+// The descriptor an application folder is made with; empty on systems
+// without object security.
+LocalDescriptor ProgramFilesAccess();
 
 // Creates one folder with that access (its parent must exist). On systems
 // without object security (Windows 95, 98, Me) the folder is created as
@@ -18,3 +31,7 @@ bool CreateProtectedFolder(const std::string& path);
 // Interactive) are allowed to write into the folder, creating files or
 // folders in it or changing its access. False when it cannot be told.
 bool UsersCanWriteFolder(const std::string& path);
+
+// The same question for an access list; a missing list (nullptr) lets
+// everybody do everything. False on systems without object security.
+bool UsersCanWrite(const ACL* dacl);

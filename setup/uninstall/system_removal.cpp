@@ -38,20 +38,6 @@ std::string FontsKey() {
 
 }  // namespace
 
-bool ReachedThroughReparsePoint(const std::string& path) {
-  // From the first folder below the drive's root down to the item itself:
-  // a junction or link anywhere on the way could lead out of the places
-  // the removal may touch. A step that is not there ends the walk: nothing
-  // below it exists to be reached.
-  for (std::size_t end = path.find('\\', 3);; end = path.find('\\', end + 1)) {
-    const std::string step = path.substr(0, end);
-    const DWORD attributes = ::GetFileAttributesA(step.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-    if (end == std::string::npos) return false;
-  }
-}
-
 bool RestartSchedule::Schedule(const std::string& path) {
   if (!::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
   paths_.push_back(path);

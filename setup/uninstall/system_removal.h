@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/reparse_points.h"
 #include "support/system_folders.h"
 #include "uninstall/removal_rules.h"
 
@@ -38,13 +39,6 @@ private:
   std::vector<std::string> paths_;
   std::vector<std::string> afterExit_;
 };
-
-// Whether the path, a full path on a drive, passes through a junction,
-// symbolic link or other reparse point, or is one: such a path is never
-// removed, registered or unregistered, as it may lead anywhere. Checked
-// just before each removal, so that a junction put in place while a
-// question was open is seen too.
-bool ReachedThroughReparsePoint(const std::string& path);
 
 // A read-only file is made writable first: the installation may have set
 // its attributes.

@@ -15,6 +15,7 @@
 
 #include "engine/uninstall_log_format.h"
 #include "installer_automation.h"
+#include "linux_links.h"
 #include "product_state.h"
 #include "support/product_lock_rules.h"
 
@@ -672,74 +673,32 @@ TEST_F(QuietProduct, AnExistingFolderEveryUserCanWriteIsRefusedWith1639) {
   EXPECT_EQ(Snapshot(places_), before_);
 }
 
-// The Linux path of a Windows path under Wine; empty elsewhere.
-std::string UnixPathOf(const std::string& path) {
-  using UnixName = char*(CDECL*)(LPCWSTR);
-  const auto unixName = reinterpret_cast<UnixName>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  if (!unixName) return std::string();
-  std::wstring wide(path.begin(), path.end());
-  char* name = unixName(wide.c_str());
-  if (!name) return std::string();
-  std::string result(name);
-  ::HeapFree(::GetProcessHeap(), 0, name);
-  return result;
-}
-
-// Runs a program of the Linux side through Wine. Wine cannot wait for such
-// a program: the caller waits for what it does.
-bool RunOnLinuxSide(const std::string& program, const std::string& commandLine) {
-  PROCESS_INFORMATION process{};
-  if (!gui_automation::StartProcess(program, commandLine, std::string(), process)) return false;
-  ::WaitForSingleObject(process.hProcess, 30000);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return true;
-}
-
-// A symbolic link made on the Linux side, which Wine shows as a reparse
-// point when it leads to a folder (Wine's own CreateSymbolicLink makes
-// nothing). Wine opens what a link leads to even when asked not to follow
-// it, as Windows would have it follow a junction higher up the path.
-bool MakeLink(const std::string& link, const std::string& target) {
-  RunOnLinuxSide("Z:\\bin\\ln", "/bin/ln -s \"" + UnixPathOf(target) + "\" \"" + UnixPathOf(link) + "\"");
-  return setup_gui::WaitUntil([&] { return PathExists(link); }, 10000);
-}
-
-// The link itself, not what it leads to.
-void RemoveLink(const std::string& link) {
-  const std::string unixLink = UnixPathOf(link);
-  if (unixLink.empty()) return;
-  RunOnLinuxSide("Z:\\bin\\rm", "/bin/rm -f \"" + unixLink + "\"");
-  setup_gui::WaitUntil([&] { return !PathExists(link); }, 10000);
-}
-
 // What the log lists, swapped for links to what another program owns: the
 // Start-menu folder for a link to a folder that holds a file of the same
 // name, and a file of the application folder for a link to another file.
 // The uninstaller follows neither, and says what it left.
 TEST_F(QuietRecords, AFolderAndAFileSwappedForLinksAreNotFollowed) {
   InstallQuietly("link-install.log");
-  if (UnixPathOf(kTarget).empty()) GTEST_SKIP() << "links are made on the Linux side of Wine";
+  if (gui_automation::UnixPathOf(kTarget).empty()) GTEST_SKIP() << "links are made on the Linux side of Wine";
   const std::string elsewhere = "C:\\pixora-elsewhere";
   RemoveTree(elsewhere);
   ASSERT_TRUE(::CreateDirectoryA(elsewhere.c_str(), nullptr));
   ASSERT_TRUE(WriteBytes(elsewhere + "\\Pixora.lnk", "someone else's"));
   ASSERT_TRUE(WriteBytes(elsewhere + "\\help.htm", "someone else's help"));
   RemoveTree(places_.programFolder);
-  ASSERT_TRUE(MakeLink(places_.programFolder, elsewhere));
+  ASSERT_TRUE(gui_automation::MakeLinuxLink(places_.programFolder, elsewhere));
   ASSERT_TRUE((::GetFileAttributesA(places_.programFolder.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
   const std::string help = std::string(kTarget) + "\\help.htm";
   ASSERT_TRUE(::DeleteFileA(help.c_str()));
-  ASSERT_TRUE(MakeLink(help, elsewhere + "\\help.htm"));
+  ASSERT_TRUE(gui_automation::MakeLinuxLink(help, elsewhere + "\\help.htm"));
 
   std::string log;
   EXPECT_EQ(UninstallQuietly("link-removal.log", log).exitCode, 4) << log;
   EXPECT_EQ(ReadBytes(elsewhere + "\\Pixora.lnk"), "someone else's") << log;
   EXPECT_EQ(ReadBytes(elsewhere + "\\help.htm"), "someone else's help") << log;
   EXPECT_TRUE(Contains(log, help)) << log;
-  RemoveLink(places_.programFolder);
-  RemoveLink(help);
+  gui_automation::RemoveLinuxLink(places_.programFolder);
+  gui_automation::RemoveLinuxLink(help);
   RemoveTree(elsewhere);
 }
 

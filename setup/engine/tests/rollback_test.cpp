@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "engine/install_failure.h"
 #include "engine/install_worker.h"
 #include "engine_test_support.h"
+#include "linux_links.h"
 #include "scratch_folder.h"
 #include "support/registry_keys.h"
+#include "support/win_handles.h"
 
 namespace {
 
@@ -259,6 +262,70 @@ TEST_F(RollbackTest, ReplacementScheduledForTheRestartIsUnscheduled) {
   EXPECT_EQ(PendingRenames(), renamesBefore);
   EXPECT_EQ(ReadFileBytes(busy), "in use");
   EXPECT_EQ(FilesIn(app_.Path()), std::vector<std::string>{"busy.txt"});
+}
+
+// A folder a run changed, swapped for a link while a question was open
+// (here: between the changes and the taking back), leads somewhere the run
+// never touched: the taking back leaves what is there alone and names the
+// actions it left. A path that led through a link already when the run
+// changed it is taken back as any other.
+class RollbackThroughLinks : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (gui_automation::UnixPathOf(app_.Path()).empty()) GTEST_SKIP() << "links are made on the Linux side of Wine";
+  }
+  void TearDown() override { gui_automation::RemoveLinuxLink(folder_); }
+
+  static bool WriteBytes(const std::string& path, const std::string& bytes) {
+    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    return file.IsValid() && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+  }
+
+  // Replaces one file and makes another in `folder`, journaled as a run
+  // does.
+  void ChangeFiles(InstallRollback& rollback, const std::string& folder) {
+    rollback.BeforeFileWrite(folder + "\\old.dll");
+    ASSERT_TRUE(WriteBytes(folder + "\\old.dll", "the run's"));
+    rollback.FileMade(folder + "\\new.dll");
+    ASSERT_TRUE(WriteBytes(folder + "\\new.dll", "the run's new"));
+  }
+
+  ScratchFolder app_;
+  ScratchFolder elsewhere_;
+  const std::string folder_ = app_.Child("bin");
+};
+
+TEST_F(RollbackThroughLinks, AFolderSwappedForALinkMeanwhileIsNotFollowed) {
+  ASSERT_TRUE(::CreateDirectoryA(folder_.c_str(), nullptr));
+  ASSERT_TRUE(WriteBytes(folder_ + "\\old.dll", "before the run"));
+  elsewhere_.WriteFile("old.dll", "someone else's");
+  elsewhere_.WriteFile("new.dll", "someone else's new");
+  InstallRollback rollback;
+  ChangeFiles(rollback, folder_);
+  for (const char* name : {"\\old.dll", "\\new.dll"}) ASSERT_TRUE(::DeleteFileA((folder_ + name).c_str()));
+  ASSERT_TRUE(::RemoveDirectoryA(folder_.c_str()));
+  ASSERT_TRUE(gui_automation::MakeLinuxLink(folder_, elsewhere_.Path()));
+  ASSERT_NE(::GetFileAttributesA(folder_.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+
+  std::vector<std::string> left = rollback.Undo();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(ReadFileBytes(elsewhere_.Child("old.dll")), "someone else's");
+  EXPECT_EQ(ReadFileBytes(elsewhere_.Child("new.dll")), "someone else's new");
+  EXPECT_EQ(left.size(), 2u);
+  for (const std::string& identity : left) EXPECT_NE(identity.find("\\bin\\"), std::string::npos) << identity;
+}
+
+TEST_F(RollbackThroughLinks, APathThatLedThroughALinkFromTheStartIsTakenBack) {
+  elsewhere_.WriteFile("old.dll", "before the run");
+  ASSERT_TRUE(gui_automation::MakeLinuxLink(folder_, elsewhere_.Path()));
+  InstallRollback rollback;
+  ChangeFiles(rollback, folder_);
+
+  EXPECT_EQ(rollback.Undo(), std::vector<std::string>{});
+  EXPECT_EQ(ReadFileBytes(elsewhere_.Child("old.dll")), "before the run");
+  EXPECT_EQ(ReadFileBytes(elsewhere_.Child("new.dll")), "<missing>");
 }
 
 }  // namespace
