@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <aclapi.h>
 #include <sddl.h>
 
 #include "engine/uninstall_log_format.h"
@@ -18,6 +19,7 @@
 #include "linux_links.h"
 #include "product_state.h"
 #include "support/product_lock_rules.h"
+#include "support/protected_folder.h"
 
 namespace {
 
@@ -650,6 +652,47 @@ TEST_F(QuietProduct, SetupStartedFromAnotherFolderInstallsFromItsOwn) {
   EXPECT_EQ(run.exitCode, 0) << ReadBytes(log);
   for (const std::string& entry : kZipEntries)
     EXPECT_GT(ReadBytes(std::string(kTarget) + "\\" + entry).size(), 100u) << entry;
+}
+
+// Whether this system keeps the access list a folder is made with: a probe
+// folder made protected must read back protected. Wine keeps none; it
+// makes one up from the Linux mode bits.
+bool SystemKeepsAccessLists() {
+  char temp[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, temp);
+  const std::string probe = std::string(temp) + "access-probe-" + std::to_string(::GetCurrentProcessId());
+  ::RemoveDirectoryA(probe.c_str());
+  if (!CreateProtectedFolder(probe)) return false;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  bool kept = false;
+  if (::GetNamedSecurityInfoA(probe.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor) == ERROR_SUCCESS) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    kept = ::GetSecurityDescriptorControl(descriptor, &control, &revision) && (control & SE_DACL_PROTECTED);
+    ::LocalFree(descriptor);
+  }
+  ::RemoveDirectoryA(probe.c_str());
+  return kept;
+}
+
+// The application folder a quiet run made, as the system keeps it: its
+// access list, read back, inherits nothing and lets no ordinary user write.
+TEST_F(QuietProduct, TheApplicationFolderReadsBackProtected) {
+  if (!SystemKeepsAccessLists()) GTEST_SKIP() << "this system keeps no access lists of folders (Wine)";
+  InstallQuietly("protected-install.log");
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(::GetNamedSecurityInfoA(kTarget, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                    nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  EXPECT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+  EXPECT_NE(control & SE_DACL_PROTECTED, 0);
+  EXPECT_FALSE(UsersCanWrite(dacl));
+  ::LocalFree(descriptor);
 }
 
 // An existing folder every user may write into: a quiet run refuses it
