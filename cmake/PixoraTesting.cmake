@@ -67,16 +67,47 @@ if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endforeach()
 endif()
 
+# GoogleTest's and GoogleMock's headers take half or more of a test file's
+# compile time, so they are read once into a precompiled header. GCC checks
+# whether a precompiled header fits each file it compiles and reads the
+# headers themselves when it does not (-Winvalid-pch, which CMake adds, says
+# so), so one header can serve every test program of a Windows tree, whatever
+# definitions of their own they add (UNICODE, fixture paths): made once, it
+# saves the seven seconds each program spent on its own. Clang refuses a
+# precompiled header made with other definitions, so the native tree makes
+# one per program.
+# The Windows headers they include read UNICODE, so the programs of the
+# wide-character Pixora (WIDE) share a second one made with it.
+set(PIXORA_GTEST_HEADERS
+  "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
+  "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  foreach(variant narrow wide)
+    set(headers pixora_gtest_headers_${variant})
+    add_library(${headers} OBJECT "${CMAKE_CURRENT_LIST_DIR}/gtest_headers.cpp")
+    target_link_libraries(${headers} PRIVATE GTest::gmock GTest::gtest pixora_build_flags)
+    target_compile_options(${headers} PRIVATE ${PIXORA_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${headers} PRIVATE ${PIXORA_GTEST_HEADERS})
+  endforeach()
+  target_compile_definitions(pixora_gtest_headers_wide PRIVATE UNICODE _UNICODE)
+endif()
+
 function(pixora_add_gtest target)
-  cmake_parse_arguments(arg "" "SHARDS;COST" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "WIDE" "SHARDS;COST" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main pixora_build_flags)
   target_compile_options(${target} PRIVATE ${PIXORA_TEST_COMPILE_OPTIONS})
-  # GoogleTest's and GoogleMock's headers take half or more of a test file's
-  # compile time: each program reads them once, into a precompiled header.
-  target_precompile_headers(${target} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
+  # WIDE: the program uses the wide-character Windows API (UNICODE).
+  set(variant narrow)
+  if(arg_WIDE)
+    target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
+    set(variant wide)
+  endif()
+  if(TARGET pixora_gtest_headers_${variant})
+    target_precompile_headers(${target} REUSE_FROM pixora_gtest_headers_${variant})
+  else()
+    target_precompile_headers(${target} PRIVATE ${PIXORA_GTEST_HEADERS})
+  endif()
   if(NOT WIN32)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
     # Discovered tests take their labels from their directory.
