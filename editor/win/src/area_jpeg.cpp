@@ -87,6 +87,14 @@ private:
     std::size_t used_ = 0;
 };
 
+// A photo's JPEG is rarely more than a byte per pixel; larger ones grow
+// their buffer a few times. What is left over usually holds the view JPEG
+// and the trailer that the file adds around the area.
+std::uint64_t expectedJpegBytes(const KeptPixels& kept) {
+    constexpr std::uint64_t kMostAtFirst = 64u << 20;
+    return std::min<std::uint64_t>(std::uint64_t(kept.width()) * std::uint64_t(kept.height()) + 4096, kMostAtFirst);
+}
+
 bool encodable(const KeptPixels& kept) {
     return kept.width() >= 1 && kept.height() >= 1 && kept.width() <= savejpg::kMaxJpegDimension &&
            kept.height() <= savejpg::kMaxJpegDimension;
@@ -98,7 +106,12 @@ std::optional<std::vector<std::uint8_t>> EncodeAreaJpeg(const KeptPixels& kept, 
     if (!encodable(kept)) return std::nullopt;
     try {
         KeptRows rows(kept);
+        // Room for the whole JPEG from the start: a buffer that grows is
+        // copied into a larger one each time, both held at once. Pages
+        // reserved and never written take no memory. The file is then put
+        // together in this buffer too (BuildOpenAreaFileInPlace).
         std::vector<std::uint8_t> jpeg;
+        jpeg.reserve(static_cast<std::size_t>(expectedJpegBytes(kept)));
         if (!savejpg::EncodeJpeg(rows, kept.width(), kept.height(), std::clamp(quality, 1, 100), jpeg))
             return std::nullopt;
         return jpeg;
@@ -111,12 +124,7 @@ std::optional<format::SecretBytes> EncodeSecretAreaJpeg(const KeptPixels& kept, 
     if (!encodable(kept)) return std::nullopt;
     try {
         KeptRows rows(kept);
-        // A photo's JPEG is rarely more than a byte per pixel; larger ones
-        // grow the buffer a few times.
-        constexpr std::uint64_t kMostAtFirst = 64u << 20;
-        const std::uint64_t expected =
-                std::min<std::uint64_t>(std::uint64_t(kept.width()) * std::uint64_t(kept.height()) + 4096, kMostAtFirst);
-        SecretSink sink(static_cast<std::size_t>(expected));
+        SecretSink sink(static_cast<std::size_t>(expectedJpegBytes(kept)));
         if (!savejpg::EncodeJpeg(rows, kept.width(), kept.height(), std::clamp(quality, 1, 100), sink))
             return std::nullopt;
         return sink.take();

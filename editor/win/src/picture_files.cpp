@@ -426,9 +426,10 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const fo
         if (!area) return std::nullopt;
         return sealedFileBytes(*view, area->view(), *password);
     }
-    const std::optional<std::vector<std::uint8_t>> area = encodeKeptArea();
+    std::optional<std::vector<std::uint8_t>> area = encodeKeptArea();
     if (!area) return std::nullopt;
-    return format::BuildOpenAreaFile(*view, *area, areaRectOf(state.area), format::DrawRandomPrefix(random_));
+    return format::BuildOpenAreaFileInPlace(*view, std::move(*area), areaRectOf(state.area),
+                                            format::DrawRandomPrefix(random_));
 }
 
 // Fresh salt and nonce for every save; the key exists only for this file.
