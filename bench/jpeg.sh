@@ -16,10 +16,13 @@
 #    Wine's start-up is taken out of the latter by timing `cjpeg.exe
 #    -version` too and subtracting.
 #  - memory: Pixora's peak working set over open -> select all -> mosaic ->
-#    save of the picture, as a ratio to the picture's bitmap (96 MB).
-#    Goal: at most 1.5x. Covering the whole picture keeps its untouched
-#    pixels for Restore, a second bitmap of the same size, so this session
-#    cannot go below 2x plus the program itself.
+#    save of the picture, as a ratio to the picture's bitmap (92 MB).
+#    Goal: at most 1.5x. The untouched pixels Restore needs are kept as the
+#    JPEG's own bytes; the same session on a PNG of the same pixels keeps
+#    them deflated. From the JPEG's peak per pixel (above the program's own
+#    memory at start) follows the largest photo the 32-bit program, large-
+#    address-aware on 64-bit Windows (4 GiB), can open, cover and save;
+#    goal: a 200-megapixel photo (16320 x 12240).
 #  - bytes: the DLL's JPEG of the bench picture against cjpeg.exe's of the
 #    same pixels at the same quality; they are expected to be identical.
 set -euo pipefail
@@ -66,6 +69,9 @@ PY
 "$wine_run" "$open_exe" open "$win_tmp\\bench.jpg" "$runs" | tr -d '\r' > "$tmp/pixora-open.txt"
 "$wine_run" "$open_exe" open "$win_tmp\\bench-exif6.jpg" "$runs" | tr -d '\r' > "$tmp/pixora-open-turned.txt"
 "$wine_run" "$open_exe" session "$win_tmp\\bench.jpg" "$win_tmp\\session.jpg" | tr -d '\r' > "$tmp/pixora-session.txt"
+# The same pixels as a PNG: no file Pixora decodes itself holds them again.
+convert "$tmp/bench.ppm" "$tmp/bench.png"
+"$wine_run" "$open_exe" session "$win_tmp\\bench.png" "$win_tmp\\session-png.jpg" | tr -d '\r' > "$tmp/pixora-session-png.txt"
 "$reference" "$tmp/bench.jpg" "$runs" > "$tmp/reference.txt"
 
 value() { sed -n "s/^$2=//p" "$tmp/$1"; }
@@ -120,7 +126,17 @@ echo "save  DCSavetoJPEG (Wine, median of $runs):     ${save_ms} ms (min ${save_
 echo "save  cjpeg -quality 85 (native, mean):         ${cjpeg_ms} ms, ratio DCSavetoJPEG / cjpeg $(ratio "$save_ms" "$cjpeg_ms")  (goal <= 1.3; of the minimums $(ratio "$save_min_ms" "$cjpeg_min_ms"))"
 echo "save  cjpeg.exe -quality 85 (Wine, median):     ${wine_cjpeg_ms} ms after Wine start-up (${wine_start_ms:-n/a} ms) taken out, ratio DCSavetoJPEG / cjpeg.exe $(ratio "$save_ms" "$wine_cjpeg_ms")  (goal <= 1.15; of the minimums $(ratio "$save_min_ms" "${wine_cjpeg_min_ms:-n/a}"))"
 echo "memory peak working set, open -> select all -> mosaic -> save: $(value pixora-session.txt peak_working_set_mb) MB (at start $(value pixora-session.txt working_set_at_start_mb) MB)"
-echo "memory ratio to the picture's bitmap ($(value pixora-session.txt picture_mb) MB): $(value pixora-session.txt peak_ratio)  (goal <= 1.5; the kept area alone makes 2)"
+echo "memory ratio to the picture's bitmap ($(value pixora-session.txt picture_mb) MB): $(value pixora-session.txt peak_ratio)  (goal <= 1.5)"
+echo "memory the same session on a PNG of the same pixels: $(value pixora-session-png.txt peak_working_set_mb) MB, ratio $(value pixora-session-png.txt peak_ratio)"
+# The largest photo: the peak above the program's own start-up memory,
+# per pixel, into 4 GiB less that start-up memory.
+largest=$(python3 -c 'import sys
+start, peak, w, h = float(sys.argv[1]), float(sys.argv[2]), *map(int, sys.argv[3].split("x"))
+per_pixel = (peak - start) * 1048576 / (w * h)
+pixels = (4 * 1024**3 - start * 1048576) / per_pixel
+print("%.2f bytes per pixel: %.0f megapixels (200 MP, 16320 x 12240: %s)" % (per_pixel, pixels / 1e6, "fits" if pixels >= 16320 * 12240 else "does not fit"))' \
+  "$(value pixora-session.txt working_set_at_start_mb)" "$(value pixora-session.txt peak_working_set_mb)" "$(value pixora-session.txt session_pixels)")
+echo "memory largest photo the 32-bit program can open, cover and save in 4 GiB: $largest"
 if [ -f "$tmp/wine-cjpeg.jpg" ]; then
   if cmp -s "$tmp/bench.jpg" "$tmp/wine-cjpeg.jpg"; then same=yes; else same=NO; fi
   echo "bytes DCSavetoJPEG's JPEG identical to cjpeg.exe's (same pixels, quality 85): $same"
@@ -134,3 +150,5 @@ bench_result save "DCSavetoJPEG quality 85 (Wine)" "$save_ms" "cjpeg -quality 85
 bench_result save "DCSavetoJPEG quality 85 (Wine)" "$save_ms" "cjpeg.exe -quality 85 (Wine)" "$wine_cjpeg_ms" ms 1.15
 bench_result memory "peak working set, open to save" "$(value pixora-session.txt peak_working_set_mb)" \
   "the picture's bitmap" "$(value pixora-session.txt picture_mb)" MB 1.5
+bench_result memory "peak working set, open to save, PNG" "$(value pixora-session-png.txt peak_working_set_mb)" \
+  "the picture's bitmap" "$(value pixora-session-png.txt picture_mb)" MB -

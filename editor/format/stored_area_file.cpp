@@ -20,14 +20,19 @@ bool CanStore(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area) {
          areaJpeg.size <= std::numeric_limits<std::uint32_t>::max();
 }
 
+std::vector<std::uint8_t> TrailerFor(const AreaRect& area, std::size_t storedAreaSize, FileKind kind) {
+  Trailer trailer;
+  trailer.area = area;
+  trailer.areaSize = static_cast<std::uint32_t>(storedAreaSize);
+  trailer.kind = kind;
+  const auto bytes = EncodeTrailer(trailer);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
 // View JPEG, then the already transformed area bytes, then the trailer.
 std::vector<std::uint8_t> Assemble(ByteView viewJpeg, const std::vector<std::uint8_t>& storedArea, const AreaRect& area,
                                    FileKind kind) {
-  Trailer trailer;
-  trailer.area = area;
-  trailer.areaSize = static_cast<std::uint32_t>(storedArea.size());
-  trailer.kind = kind;
-  const auto trailerBytes = EncodeTrailer(trailer);
+  const std::vector<std::uint8_t> trailerBytes = TrailerFor(area, storedArea.size(), kind);
 
   std::vector<std::uint8_t> file;
   file.reserve(viewJpeg.size + storedArea.size() + trailerBytes.size());
@@ -52,6 +57,17 @@ std::optional<std::vector<std::uint8_t>> BuildOpenAreaFile(ByteView viewJpeg, By
   std::vector<std::uint8_t> stored(areaJpeg.data, areaJpeg.data + areaJpeg.size);
   std::copy(prefix.begin(), prefix.end(), stored.begin());
   return Assemble(viewJpeg, stored, area, FileKind::OpenArea);
+}
+
+std::optional<std::vector<std::uint8_t>> BuildOpenAreaFileInPlace(ByteView viewJpeg, std::vector<std::uint8_t> areaJpeg,
+                                                                  const AreaRect& area, const RandomPrefix& prefix) {
+  if (!CanStore(viewJpeg, areaJpeg, area)) return std::nullopt;
+  const std::vector<std::uint8_t> trailerBytes = TrailerFor(area, areaJpeg.size(), FileKind::OpenArea);
+  std::copy(prefix.begin(), prefix.end(), areaJpeg.begin());
+  areaJpeg.reserve(viewJpeg.size + areaJpeg.size() + trailerBytes.size());
+  areaJpeg.insert(areaJpeg.begin(), viewJpeg.data, viewJpeg.data + viewJpeg.size);
+  areaJpeg.insert(areaJpeg.end(), trailerBytes.begin(), trailerBytes.end());
+  return areaJpeg;
 }
 
 std::optional<std::vector<std::uint8_t>> BuildLockedAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,

@@ -27,6 +27,13 @@ RandomPrefix DrawRandomPrefix(std::mt19937& rng);
 std::optional<std::vector<std::uint8_t>> BuildOpenAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,
                                                            const RandomPrefix& prefix);
 
+// The same file, built in the area JPEG's own buffer (moved in): on a
+// covered photo the area is the largest buffer of a save, and no second copy
+// of it is made while the file is put together. With room reserved in the
+// buffer for the view and the trailer, nothing is copied but the view.
+std::optional<std::vector<std::uint8_t>> BuildOpenAreaFileInPlace(ByteView viewJpeg, std::vector<std::uint8_t> areaJpeg,
+                                                                  const AreaRect& area, const RandomPrefix& prefix);
+
 // Locked kind: as above, but every byte of the area JPEG is XORed with the
 // password key and the kind is 0xF0. Empty also for an empty or too long key.
 std::optional<std::vector<std::uint8_t>> BuildLockedAreaFile(ByteView viewJpeg, ByteView areaJpeg, const AreaRect& area,

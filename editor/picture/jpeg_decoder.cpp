@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -47,6 +48,11 @@ struct JpegDecoder::Session {
     // in their upright place.
     std::vector<std::uint32_t> band;
     JSAMPROW rows[kBandRows] = {};
+    // The rectangle being read by beginRegion/readRegion, in stored pixels,
+    // and where its pixels start in each cropped row.
+    int regionX = 0, regionY = 0, regionWidth = 0, regionHeight = 0;
+    int regionOffset = 0;
+    int regionRowsRead = 0;
 
     Session() {
         cinfo.err = jpeg_std_error(&errors.base);
@@ -211,6 +217,170 @@ bool JpegDecoder::decodeInto(std::uint32_t* target, std::ptrdiff_t stride) {
     jpeg_finish_decompress(&s.cinfo);
     report_.warnings = s.errors.base.num_warnings;
     return true;
+}
+
+}  // namespace pixora::picture
+
+namespace pixora::picture {
+
+namespace {
+
+struct StoredRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The stored pixels that an upright rectangle shows: the bounding box of
+// its corners taken back through the orientation.
+StoredRect StoredRectOf(int x, int y, int width, int height, Size upright, Orientation orientation) {
+    const Orientation back = Inverse(orientation);
+    const Point a = UprightPosition(Point{x, y}, upright, back);
+    const Point b = UprightPosition(Point{x + width - 1, y + height - 1}, upright, back);
+    return StoredRect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x) + 1, std::abs(a.y - b.y) + 1};
+}
+
+}  // namespace
+
+bool JpegDecoder::decodeRegionInto(int x, int y, int width, int height, std::uint32_t* target,
+                                   std::ptrdiff_t stride) {
+    // Every stored row of the rectangle at once, whichever way they lie.
+    return beginRegion(x, y, width, height) && readRegion(session_->regionHeight, target, stride);
+}
+
+bool JpegDecoder::regionReadsForward() const {
+    return orientation_ == Orientation::Upright || orientation_ == Orientation::Mirrored;
+}
+
+bool JpegDecoder::beginRegion(int x, int y, int width, int height) {
+    if (!headerRead_ || decoded_) return false;
+    const Size upright = size();
+    if (x < 0 || y < 0 || width < 0 || height < 0 || x > upright.width - width || y > upright.height - height)
+        return false;
+    decoded_ = true;
+    Session& s = *session_;
+    const StoredRect r = StoredRectOf(x, y, width, height, upright, orientation_);
+    s.regionX = r.x;
+    s.regionY = r.y;
+    s.regionWidth = width == 0 || height == 0 ? 0 : r.width;
+    s.regionHeight = width == 0 || height == 0 ? 0 : r.height;
+    s.regionRowsRead = 0;
+    if (s.regionWidth == 0) return true;
+    const Size stored = report_.storedSize;
+    if (setjmp(s.errors.jump)) {
+        error_ = s.errors.message;
+        report_.warnings = s.errors.base.num_warnings;
+        return false;
+    }
+    s.cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(decoderMemory(), LONG_MAX));
+    jpeg_start_decompress(&s.cinfo);
+    if (s.cinfo.output_width != static_cast<JDIMENSION>(stored.width) ||
+        s.cinfo.output_height != static_cast<JDIMENSION>(stored.height) || s.cinfo.output_components != 4) {
+        error_ = "unexpected output layout";
+        return false;
+    }
+    // One whole iMCU on either side: the smoothing of subsampled colour at
+    // the crop's edges then lies in the margin, never in the rectangle.
+    const int blockWidth = s.cinfo.max_h_samp_factor * s.cinfo.min_DCT_scaled_size;
+    const int blockHeight = s.cinfo.max_v_samp_factor * s.cinfo.min_DCT_scaled_size;
+    const int left = std::max(0, r.x - blockWidth);
+    const int right = std::min(stored.width, r.x + r.width + blockWidth);
+    JDIMENSION cropX = static_cast<JDIMENSION>(left), cropWidth = static_cast<JDIMENSION>(right - left);
+    if (cropX != 0 || cropWidth != static_cast<JDIMENSION>(stored.width)) jpeg_crop_scanline(&s.cinfo, &cropX, &cropWidth);
+    s.regionOffset = r.x - static_cast<int>(cropX);
+    // Two iMCU rows above the rectangle are decoded and dropped: the rows
+    // the vertical smoothing reads are then decoded, not skipped.
+    const int top = std::max(0, (r.y - 2 * blockHeight) / blockHeight * blockHeight);
+    if (top > 0) jpeg_skip_scanlines(&s.cinfo, static_cast<JDIMENSION>(top));
+    if (s.cinfo.output_scanline != static_cast<JDIMENSION>(top)) {
+        error_ = "skipping rows failed";
+        return false;
+    }
+    s.band.assign(static_cast<std::size_t>(cropWidth) * kBandRows, 0);
+    for (int i = 0; i < kBandRows; ++i)
+        s.rows[i] = reinterpret_cast<JSAMPROW>(s.band.data() + static_cast<std::size_t>(cropWidth) * i);
+    return true;
+}
+
+bool JpegDecoder::readRegion(int count, std::uint32_t* target, std::ptrdiff_t stride) {
+    Session& s = *session_;
+    if (!decoded_ || !target || count < 0 || count > s.regionHeight - s.regionRowsRead) return false;
+    if (count != s.regionHeight && !regionReadsForward()) return false;
+    if (count == 0 || s.regionWidth == 0) return true;
+    if (setjmp(s.errors.jump)) {
+        error_ = s.errors.message;
+        report_.warnings = s.errors.base.num_warnings;
+        return false;
+    }
+    const std::uint32_t* placed[kBandRows];
+    // The rows of this read form a picture of their own, placed as a whole.
+    const Size partSize{s.regionWidth, count};
+    const int firstOfPart = s.regionY + s.regionRowsRead;
+    const int end = firstOfPart + count;
+    while (static_cast<int>(s.cinfo.output_scanline) < end) {
+        const int first = static_cast<int>(s.cinfo.output_scanline);
+        const int wanted = std::min(kBandRows, end - first);
+        int got = 0;
+        while (got < wanted) {
+            const int n = static_cast<int>(jpeg_read_scanlines(&s.cinfo, s.rows + got, static_cast<JDIMENSION>(wanted - got)));
+            if (n <= 0) {
+                error_ = "no rows decoded";
+                return false;
+            }
+            got += n;
+        }
+        int placedCount = 0;
+        for (int i = 0; i < got; ++i) {
+            if (first + i < firstOfPart) continue;
+            auto* row = reinterpret_cast<std::uint32_t*>(s.rows[i]) + s.regionOffset;
+            if (s.cmyk) CmykToBgrx(row, s.regionWidth);
+            placed[placedCount++] = row;
+        }
+        if (placedCount > 0)
+            PlaceRows(placed, std::max(first, firstOfPart) - firstOfPart, placedCount, partSize, orientation_, target, stride);
+        report_.rowsDecoded = first + got;
+    }
+    s.regionRowsRead += count;
+    // The rows below the rectangle are not needed; libjpeg is left without
+    // finishing, which destroying the session allows.
+    report_.warnings = s.errors.base.num_warnings;
+    return true;
+}
+
+}  // namespace pixora::picture
+
+namespace pixora::picture {
+
+bool JpegDecoder::decodeAndDrop() {
+    if (!headerRead_ || decoded_) return false;
+    decoded_ = true;
+    Session& s = *session_;
+    const Size stored = report_.storedSize;
+    std::vector<std::uint32_t> band;
+    if (setjmp(s.errors.jump)) {
+        error_ = s.errors.message;
+        report_.warnings = s.errors.base.num_warnings;
+        return false;
+    }
+    s.cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(decoderMemory(), LONG_MAX));
+    jpeg_start_decompress(&s.cinfo);
+    if (s.cinfo.output_components != 4) {
+        error_ = "unexpected output layout";
+        return false;
+    }
+    band.assign(static_cast<std::size_t>(s.cinfo.output_width) * kBandRows, 0);
+    JSAMPROW rows[kBandRows];
+    for (int i = 0; i < kBandRows; ++i)
+        rows[i] = reinterpret_cast<JSAMPROW>(band.data() + static_cast<std::size_t>(s.cinfo.output_width) * i);
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        const int n = static_cast<int>(jpeg_read_scanlines(&s.cinfo, rows, kBandRows));
+        if (n <= 0) {
+            error_ = "no rows decoded";
+            return false;
+        }
+        report_.rowsDecoded += n;
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    report_.warnings = s.errors.base.num_warnings;
+    return report_.rowsDecoded == stored.height;
 }
 
 }  // namespace pixora::picture

@@ -54,6 +54,29 @@ public:
     // Decodes at most once.
     bool decodeInto(std::uint32_t* target, std::ptrdiff_t stride);
 
+    // Decodes only the rectangle (x, y, width, height) of the upright
+    // picture into `target` (width x height pixels, `stride` apart), with
+    // pixels bit for bit those decodeInto gives there: libjpeg-turbo crops
+    // and skips to a margin of whole sample blocks around the rectangle, so
+    // that its smoothing of subsampled colour sees the same neighbours as a
+    // whole decode. The rectangle must lie inside size(). Memory is that of
+    // a few rows of the rectangle besides libjpeg's own. Decodes at most
+    // once, like decodeInto.
+    bool decodeRegionInto(int x, int y, int width, int height, std::uint32_t* target, std::ptrdiff_t stride);
+
+    // The same in steps: beginRegion, then readRegion for the rectangle's
+    // rows in order, `count` at a time into `target` (count rows, `stride`
+    // apart). Reading in more than one step works only for orientations
+    // that keep the stored rows in their order (regionReadsForward());
+    // otherwise the first readRegion must take every row.
+    bool beginRegion(int x, int y, int width, int height);
+    bool readRegion(int count, std::uint32_t* target, std::ptrdiff_t stride);
+    bool regionReadsForward() const;
+
+    // Decodes every row and drops it, through one band of rows: what a
+    // decode would find (report()) without the memory for the picture.
+    bool decodeAndDrop();
+
     const DecodeReport& report() const { return report_; }
     const std::string& error() const { return error_; }
 

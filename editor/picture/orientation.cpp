@@ -28,6 +28,13 @@ Point UprightPosition(Point p, Size s, Orientation orientation) {
     return p;
 }
 
+Orientation Inverse(Orientation orientation) {
+    // Every turn but the quarter turns is its own inverse.
+    if (orientation == Orientation::TurnedLeft) return Orientation::TurnedRight;
+    if (orientation == Orientation::TurnedRight) return Orientation::TurnedLeft;
+    return orientation;
+}
+
 int UprightRow(int row, int storedHeight, Orientation orientation) {
     return orientation == Orientation::UpsideDown || orientation == Orientation::Flipped ? storedHeight - 1 - row : row;
 }

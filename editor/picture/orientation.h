@@ -50,6 +50,9 @@ Point UprightPosition(Point stored, Size storedSize, Orientation orientation);
 void PlaceRows(const std::uint32_t* const* rows, int firstRow, int count, Size storedSize, Orientation orientation,
                std::uint32_t* target, std::ptrdiff_t stride);
 
+// The orientation that turns an upright picture back into the stored one.
+Orientation Inverse(Orientation orientation);
+
 // For orientations 1 to 4: the upright row that stored row `row` becomes.
 int UprightRow(int row, int storedHeight, Orientation orientation);
 

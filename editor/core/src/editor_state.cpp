@@ -5,7 +5,7 @@
 
 namespace pixora {
 
-MosaicOutcome runMosaicCommand(EditorState& state, const ImageView& view, KeptAreaStore& kept,
+MosaicOutcome runMosaicCommand(EditorState& state, const ImageView& view, KeptArea& kept,
                                std::wstring_view blockSizeText) {
     if (!isValidBlockSize(blockSizeText)) return MosaicOutcome::BlockSizeRefused;
     const MosaicOutcome outcome = applyMosaic(state, view, kept, blockSize(blockSizeText));
@@ -13,21 +13,25 @@ MosaicOutcome runMosaicCommand(EditorState& state, const ImageView& view, KeptAr
     return outcome;
 }
 
-MosaicOutcome applyMosaic(EditorState& state, const ImageView& view, KeptAreaStore& kept, int block) {
+MosaicOutcome applyMosaic(EditorState& state, const ImageView& view, KeptArea& kept, int block) {
     if (state.selection.isAllZero()) return MosaicOutcome::NothingSelected;
 
     // A drag still under way may reach past the picture; only pixels of the
-    // picture can be kept and covered. The room for them is had first: the
-    // one step that can fail comes before anything changes.
+    // picture can be kept and covered. The new area is kept first: the one
+    // step that can run out of memory comes before anything changes.
     const Rect target = clipToImage(state.selection.rect(), view.width, view.height);
-    const ImageView keep = kept.prepareNext(target.w, target.h);
-    state.mosaicApplied = true;
-
-    // Put the previously covered area back before anything else is read.
     const Rect previous = state.area;
-    copyBlock(kept.pixels(), 0, 0, view, previous.x, previous.y, previous.w, previous.h);
-    copyBlock(view, target.x, target.y, keep, 0, 0, target.w, target.h);
+    const Rect covered = state.mosaicApplied ? previous : Rect{};
+    kept.keepNext(view, target, covered);
+    try {
+        // Put the previously covered area back before the new one is covered.
+        if (!covered.isEmpty()) kept.putBack(view, covered.x, covered.y);
+    } catch (...) {
+        kept.dropNext();
+        throw;
+    }
     kept.commitNext();
+    state.mosaicApplied = true;
 
     fillMosaic(view, target, block);
     state.area = target;
@@ -35,10 +39,10 @@ MosaicOutcome applyMosaic(EditorState& state, const ImageView& view, KeptAreaSto
     return MosaicOutcome::Covered;
 }
 
-void restoreArea(EditorState& state, const ImageView& view, KeptAreaStore& kept) {
-    state.mosaicApplied = false;
+void restoreArea(EditorState& state, const ImageView& view, KeptArea& kept) {
     const Rect a = state.area;
-    copyBlock(kept.pixels(), 0, 0, view, a.x, a.y, a.w, a.h);
+    kept.putBack(view, a.x, a.y);
+    state.mosaicApplied = false;
     state.unsavedChanges = true;
     state.record(EditorEvent::AreaRestored);
 }

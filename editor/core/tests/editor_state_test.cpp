@@ -14,30 +14,24 @@ namespace {
 
 using test::TestImage;
 
-// Kept pixels in plain memory, as the hidden picture box holds them.
-class MemoryKeptArea : public KeptAreaStore {
-public:
-    ImageView pixels() override { return ImageView{pixels_.data(), w_, h_, w_}; }
-    ImageView prepareNext(int w, int h) override {
-        if (static_cast<long long>(w) * h > roomLimit) throw std::bad_alloc();
-        nextW_ = w;
-        nextH_ = h;
-        next_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xDEADBEEFu);
-        return ImageView{next_.data(), w, h, w};
+// The editor's kept area, with a limit on the areas it finds room for.
+struct LimitedKeptArea : KeptArea {
+    LimitedKeptArea()
+        : KeptArea([this](int w, int h) {
+              if (static_cast<long long>(w) * h > roomLimit) throw std::bad_alloc();
+          }) {}
+    // The pixels held, read back whole.
+    std::vector<std::uint32_t> pixels() const {
+        const KeptPixels* p = held();
+        if (!p) return {};
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(p->width()) * p->height());
+        p->readRows(0, p->height(), ImageView{out.data(), p->width(), p->height(), p->width()});
+        return out;
     }
-    void commitNext() noexcept override {
-        pixels_.swap(next_);
-        next_.clear();
-        w_ = nextW_;
-        h_ = nextH_;
-    }
+    int width() const { return held() ? held()->width() : 0; }
 
     // Areas of more pixels than this find no room, as when memory runs out.
     long long roomLimit = 1LL << 40;
-
-private:
-    int w_ = 0, h_ = 0, nextW_ = 0, nextH_ = 0;
-    std::vector<std::uint32_t> pixels_, next_;
 };
 
 class MosaicCommand : public ::testing::Test {
@@ -58,7 +52,7 @@ protected:
     }
 
     EditorState state;
-    MemoryKeptArea kept;
+    LimitedKeptArea kept;
     TestImage picture;
     const TestImage original;
 };
@@ -70,11 +64,11 @@ TEST_F(MosaicCommand, CoversTheSelectionAndKeepsItsUntouchedPixels) {
     EXPECT_EQ(picture.pixels(), expectedMosaic({10, 20, 33, 17}, 8));
     EXPECT_TRUE(state.mosaicApplied);
     EXPECT_EQ(state.area, (Rect{10, 20, 33, 17}));
-    const ImageView k = kept.pixels();
-    ASSERT_EQ(k.width, 33);
-    ASSERT_EQ(k.height, 17);
-    EXPECT_EQ(k.at(0, 0), original.at(10, 20));
-    EXPECT_EQ(k.at(32, 16), original.at(42, 36));
+    const std::vector<std::uint32_t> k = kept.pixels();
+    ASSERT_EQ(kept.width(), 33);
+    ASSERT_EQ(k.size(), 33u * 17u);
+    EXPECT_EQ(k.front(), original.at(10, 20));
+    EXPECT_EQ(k.back(), original.at(42, 36));
     EXPECT_TRUE(state.commands.isEnabled(Command::Restore));
     EXPECT_TRUE(state.commands.isEnabled(Command::Save));
 }
@@ -96,7 +90,7 @@ TEST_F(MosaicCommand, NoRoomForTheKeptPixelsChangesNothing) {
     EXPECT_EQ(state.area, (Rect{10, 20, 33, 17}));
     EXPECT_TRUE(state.mosaicApplied);
     EXPECT_EQ(state.commands, commandsBefore);
-    ASSERT_EQ(kept.pixels().width, 33);
+    ASSERT_EQ(kept.width(), 33);
 
     restoreArea(state, picture.view(), kept);
     EXPECT_EQ(picture.pixels(), original.pixels());

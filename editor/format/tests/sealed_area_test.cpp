@@ -254,7 +254,9 @@ TEST(ReadSealHeader, RefusesAnythingButTheKnownLayoutAndSaneCosts) {
     std::copy(bytes.begin(), bytes.end(), area.begin());
     EXPECT_EQ(KeyCostAccepted(c.cost), c.verdict == Accepted);
     ASSERT_EQ(ReadSealHeader(area).has_value(), c.verdict == Accepted);
-    if (c.verdict == Accepted) EXPECT_EQ(ReadSealHeader(area)->cost, c.cost);
+    if (c.verdict == Accepted) {
+      EXPECT_EQ(ReadSealHeader(area)->cost, c.cost);
+    }
     EXPECT_EQ(AsksTooCostlyKey(area), c.verdict == TooCostly);
   }
   // Header, JPEG signature and tag must fit.

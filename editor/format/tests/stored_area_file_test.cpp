@@ -38,6 +38,21 @@ TEST(BuildOpenAreaFile, ViewThenMaskedAreaThenTrailer) {
   EXPECT_EQ(file->back(), 0x14);
 }
 
+// Built in the area's own buffer, the file is byte for byte the one built
+// from copies, whether the buffer has room for the view or must grow.
+TEST(BuildOpenAreaFile, InPlaceGivesTheSameFile) {
+  for (const std::size_t room : {std::size_t{0}, std::size_t{4096}}) {
+    for (const std::size_t viewSize : {std::size_t{20}, std::size_t{2000}}) {
+      const Bytes view = FakeJpeg(viewSize, 3), area = FakeJpeg(700, 4);
+      Bytes buffer = area;
+      buffer.reserve(room);
+      const auto inPlace = BuildOpenAreaFileInPlace(view, std::move(buffer), kArea, kPrefix);
+      ASSERT_TRUE(inPlace) << room << " " << viewSize;
+      EXPECT_EQ(inPlace, BuildOpenAreaFile(view, area, kArea, kPrefix)) << room << " " << viewSize;
+    }
+  }
+}
+
 TEST(BuildOpenAreaFile, RoundTripsThroughTheReader) {
   const Bytes view = FakeJpeg(500, 3), area = FakeJpeg(77, 4);
   const auto file = BuildOpenAreaFile(view, area, kArea, kPrefix);
@@ -106,6 +121,7 @@ TEST(BuildStoredAreaFile, RefusesWhatTheReaderCouldNotTakeBack) {
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(BuildOpenAreaFile(c.view, c.area, c.rect, kPrefix)) << c.what;
+    EXPECT_FALSE(BuildOpenAreaFileInPlace(c.view, c.area, c.rect, kPrefix)) << c.what;
     EXPECT_FALSE(BuildLockedAreaFile(c.view, c.area, c.rect, {'k'})) << c.what;
   }
   EXPECT_FALSE(BuildLockedAreaFile(good, good, kArea, {}));

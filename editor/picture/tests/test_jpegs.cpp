@@ -188,6 +188,10 @@ std::vector<std::uint8_t> MakeJpeg(const Pixels& pixels, const JpegOptions& opti
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     for (int i = 0; i < cinfo.num_components; ++i)
         cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    if (cinfo.num_components >= 3) {
+        cinfo.comp_info[0].h_samp_factor = options.chromaAcross;
+        cinfo.comp_info[0].v_samp_factor = options.chromaDown;
+    }
     if (options.progressive) jpeg_simple_progression(&cinfo);
     if (options.manyScans) writeManyScans(cinfo, scans);
     jpeg_start_compress(&cinfo, TRUE);

@@ -42,9 +42,13 @@ struct JpegOptions {
     ExifOrder exifOrder = ExifOrder::LittleEndian;
     // An XMP segment (also APP1) before the EXIF one.
     bool xmpFirst = false;
+    // Luma samples per chroma sample across and down: 1 x 1 is 4:4:4,
+    // 2 x 2 the 4:2:0 of cameras and phones.
+    int chromaAcross = 1;
+    int chromaDown = 1;
 };
 
-// A JPEG of `pixels` (4:4:4). Greyscale stores the mean of the channels;
+// A JPEG of `pixels` (4:4:4 unless the options say otherwise). Greyscale stores the mean of the channels;
 // CMYK/YCCK store the colour in Adobe's inverted inks with full black ink
 // in the left half and black ink alone (the mean) in the right half. The
 // colours a correct decoder shows are those of ExpectedColours.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "jpeg_encoder.h"
@@ -10,18 +11,48 @@ namespace pixora::win {
 
 namespace {
 
-// Rows straight from the image's memory: no copy of the pixels is made.
-class ImageRows : public savejpg::RowSource {
+// The kept area's rows for the JPEG encoder, decoded or inflated a band at
+// a time: the area is never held whole. The band holds pixels the user may
+// hide, and is wiped when let go.
+class KeptRows : public savejpg::RowSource {
 public:
-    explicit ImageRows(const ImageView& image) : image_(image) {}
+    explicit KeptRows(const KeptPixels& kept) : kept_(kept) {
+        // Small bands where the rows come in one pass; otherwise about 8 MB
+        // of rows: few passes over a JPEG decoded again for each band.
+        const std::size_t rowBytes = static_cast<std::size_t>(kept.width()) * 4;
+        bandRows_ = kept.readsForward() ? 64 : static_cast<int>(std::clamp<std::size_t>((8u << 20) / rowBytes, 16, 4096));
+        band_.resize(static_cast<std::size_t>(kept.width()) * static_cast<std::size_t>(bandRows_));
+    }
+    ~KeptRows() override { format::WipeMemory(band_.data(), band_.size() * sizeof band_[0]); }
+    KeptRows(const KeptRows&) = delete;
+    KeptRows& operator=(const KeptRows&) = delete;
+
     savejpg::PixelLayout layout() const override { return savejpg::PixelLayout::Bgrx32; }
     int Rows(int first, const std::uint8_t** rows, int maxRows) override {
-        for (int i = 0; i < maxRows; ++i) rows[i] = reinterpret_cast<const std::uint8_t*>(image_.row(first + i));
-        return maxRows;
+        if (first < bandFirst_ || first >= bandFirst_ + bandCount_) {
+            bandFirst_ = first;
+            bandCount_ = std::min(bandRows_, kept_.height() - first);
+            if (bandCount_ <= 0) return 0;
+            try {
+                kept_.readRows(first, bandCount_, ImageView{band_.data(), kept_.width(), bandCount_, kept_.width()});
+            } catch (const std::exception&) {
+                bandCount_ = 0;
+                return 0;
+            }
+        }
+        const int n = std::min(maxRows, bandFirst_ + bandCount_ - first);
+        for (int i = 0; i < n; ++i)
+            rows[i] = reinterpret_cast<const std::uint8_t*>(band_.data() +
+                                                            static_cast<std::size_t>(first - bandFirst_ + i) * kept_.width());
+        return n;
     }
 
 private:
-    ImageView image_;
+    const KeptPixels& kept_;
+    int bandRows_ = 16;
+    std::vector<std::uint32_t> band_;
+    int bandFirst_ = 0;
+    int bandCount_ = 0;
 };
 
 // Collects the JPEG in secret buffers. Growing moves the bytes into a larger
@@ -56,21 +87,45 @@ private:
     std::size_t used_ = 0;
 };
 
+// A photo's JPEG is rarely more than a byte per pixel; larger ones grow
+// their buffer a few times. What is left over usually holds the view JPEG
+// and the trailer that the file adds around the area.
+std::uint64_t expectedJpegBytes(const KeptPixels& kept) {
+    constexpr std::uint64_t kMostAtFirst = 64u << 20;
+    return std::min<std::uint64_t>(std::uint64_t(kept.width()) * std::uint64_t(kept.height()) + 4096, kMostAtFirst);
+}
+
+bool encodable(const KeptPixels& kept) {
+    return kept.width() >= 1 && kept.height() >= 1 && kept.width() <= savejpg::kMaxJpegDimension &&
+           kept.height() <= savejpg::kMaxJpegDimension;
+}
+
 }  // namespace
 
-std::optional<format::SecretBytes> EncodeAreaJpeg(const DibImage& image, int quality) {
-    const ImageView pixels = image.pixels();
-    if (!pixels.pixels || pixels.width < 1 || pixels.height < 1) return std::nullopt;
-    if (pixels.width > savejpg::kMaxJpegDimension || pixels.height > savejpg::kMaxJpegDimension) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> EncodeAreaJpeg(const KeptPixels& kept, int quality) {
+    if (!encodable(kept)) return std::nullopt;
     try {
-        ImageRows rows(pixels);
-        // A photo's JPEG is rarely more than a byte per pixel; larger ones
-        // grow the buffer a few times.
-        constexpr std::uint64_t kMostAtFirst = 64u << 20;
-        const std::uint64_t expected = std::min<std::uint64_t>(
-                std::uint64_t(pixels.width) * std::uint64_t(pixels.height) + 4096, kMostAtFirst);
-        SecretSink sink(static_cast<std::size_t>(expected));
-        if (!savejpg::EncodeJpeg(rows, pixels.width, pixels.height, std::clamp(quality, 1, 100), sink))
+        KeptRows rows(kept);
+        // Room for the whole JPEG from the start: a buffer that grows is
+        // copied into a larger one each time, both held at once. Pages
+        // reserved and never written take no memory. The file is then put
+        // together in this buffer too (BuildOpenAreaFileInPlace).
+        std::vector<std::uint8_t> jpeg;
+        jpeg.reserve(static_cast<std::size_t>(expectedJpegBytes(kept)));
+        if (!savejpg::EncodeJpeg(rows, kept.width(), kept.height(), std::clamp(quality, 1, 100), jpeg))
+            return std::nullopt;
+        return jpeg;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<format::SecretBytes> EncodeSecretAreaJpeg(const KeptPixels& kept, int quality) {
+    if (!encodable(kept)) return std::nullopt;
+    try {
+        KeptRows rows(kept);
+        SecretSink sink(static_cast<std::size_t>(expectedJpegBytes(kept)));
+        if (!savejpg::EncodeJpeg(rows, kept.width(), kept.height(), std::clamp(quality, 1, 100), sink))
             return std::nullopt;
         return sink.take();
     } catch (const std::bad_alloc&) {

@@ -4,22 +4,6 @@
 
 namespace pixora::win {
 
-namespace {
-// The hidden picture box's background: what a resized but not yet filled
-// kept area holds.
-constexpr COLORREF kKeptAreaBackground = RGB(192, 192, 255);
-}  // namespace
-
-ImageView KeptArea::prepareNext(int w, int h) {
-    next_ = allocate_ ? allocate_(w, h, kKeptAreaBackground) : DibImage(w, h, kKeptAreaBackground);
-    return next_.pixels();
-}
-
-void KeptArea::replace(DibImage image) noexcept {
-    image_.wipe();
-    image_ = std::move(image);
-}
-
 Document::Document(int viewWidth, int viewHeight, KeptAreaAllocator keptAreaAllocator)
     : view_(viewWidth, viewHeight, RGB(255, 255, 255)), kept_(std::move(keptAreaAllocator)) {}
 
@@ -34,20 +18,25 @@ void Document::takeView(DibImage picture, std::wstring path) noexcept {
     lockPassword_ = format::SecretBytes{};
 }
 
-void Document::takePlainPicture(DibImage picture, std::wstring path) noexcept {
+void Document::takePlainPicture(DibImage picture, std::wstring path,
+                                std::shared_ptr<const UntouchedPicture> untouched) noexcept {
     takeView(std::move(picture), std::move(path));
+    kept_.replace(nullptr);
+    kept_.setUntouchedPicture(std::move(untouched));
     state_.record(EditorEvent::PlainPictureOpened);
     state_.area = Rect{};
     // The kept area belonged to the previous picture: without this, a later
     // save would store that picture's pixels with the new one.
     state_.mosaicApplied = false;
     state_.locked = false;
-    kept_.clear();
     lockedFile_ = LockedFile{};
 }
 
-void Document::takeStoredArea(DibImage picture, const Rect& area, DibImage kept, std::wstring path) noexcept {
+void Document::takeStoredArea(DibImage picture, const Rect& area, std::unique_ptr<KeptPixels> kept,
+                              std::wstring path) noexcept {
     takeView(std::move(picture), std::move(path));
+    // The view is the covered picture: what it shows uncovered is no file's.
+    kept_.setUntouchedPicture(nullptr);
     state_.record(EditorEvent::StoredAreaOpened);
     state_.selection = Selection{};
     state_.area = area;
@@ -59,16 +48,17 @@ void Document::takeStoredArea(DibImage picture, const Rect& area, DibImage kept,
 
 void Document::takeLockedArea(DibImage picture, LockedFile file, std::wstring path) noexcept {
     takeView(std::move(picture), std::move(path));
+    kept_.setUntouchedPicture(nullptr);
+    kept_.replace(nullptr);
     state_.record(EditorEvent::StoredAreaOpened);
     state_.selection = Selection{};
     state_.area = Rect{file.trailer.area.x, file.trailer.area.y, file.trailer.area.width, file.trailer.area.height};
     state_.mosaicApplied = true;
     state_.locked = true;
-    kept_.clear();
     lockedFile_ = std::move(file);
 }
 
-void Document::takeUnlockedArea(DibImage kept, format::SecretBytes password) noexcept {
+void Document::takeUnlockedArea(std::unique_ptr<KeptPixels> kept, format::SecretBytes password) noexcept {
     kept_.replace(std::move(kept));
     state_.locked = false;
     lockedFile_ = LockedFile{};

@@ -1,46 +1,30 @@
 #pragma once
 // The one open document: the editor state (selection, kept area, flags,
 // paths, command states), the view's persistent image (Picture1) and the
-// untouched pixels of the covered area (the hidden picture box Picture2).
+// untouched pixels of the covered area (the hidden picture box Picture2),
+// kept compactly: as the opened JPEG's bytes when the view shows that JPEG,
+// deflated otherwise.
 // The picture view, the mosaic and restore commands and the file commands all
 // work on this object.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dib_image.h"
 #include "pixora/editor_state.h"
+#include "pixora/kept_pixels.h"
 #include "sealed_area.h"
 #include "secret_bytes.h"
 #include "stored_area_format.h"
 
 namespace pixora::win {
 
-// Makes the room for w x h kept pixels filled with a colour; throws
-// std::bad_alloc when there is none.
-using KeptAreaAllocator = std::function<DibImage(int w, int h, COLORREF fill)>;
-
-// Picture2: kept pixels in a DIB section, so that the JPEG writer can read
-// them through a DC like the view.
-class KeptArea : public KeptAreaStore {
-public:
-    explicit KeptArea(KeptAreaAllocator allocate = {}) : allocate_(std::move(allocate)) {}
-    ImageView pixels() override { return image_.pixels(); }
-    ImageView prepareNext(int w, int h) override;
-    void commitNext() noexcept override { replace(std::move(next_)); }
-    // Replaces the kept pixels, for example with an area loaded from a file.
-    // The pixels let go are wiped first: they may be an area the user locked.
-    void replace(DibImage image) noexcept;
-    void clear() noexcept { replace(DibImage{}); }
-    const DibImage& image() const { return image_; }
-
-private:
-    KeptAreaAllocator allocate_;
-    DibImage image_;
-    DibImage next_;
-};
+// Called with the size of every area before its untouched pixels are kept;
+// throws std::bad_alloc to refuse it (the tests make memory run out so).
+using KeptAreaAllocator = KeptArea::RoomCheck;
 
 // A password-locked file that is open, of the XOR kind or the sealed kind
 // (trailer.kind): its bytes, trailer and, when sealed, the header that says
@@ -68,16 +52,19 @@ public:
     const KeptArea& keptArea() const { return kept_; }
     const LockedFile& lockedFile() const { return lockedFile_; }
 
-    // A plain picture opened from `path`: no covered area.
-    void takePlainPicture(DibImage picture, std::wstring path) noexcept;
+    // A plain picture opened from `path`: no covered area. `untouched`, when
+    // given, makes the picture's pixels again (the JPEG it was decoded from).
+    void takePlainPicture(DibImage picture, std::wstring path,
+                          std::shared_ptr<const UntouchedPicture> untouched = {}) noexcept;
     // A stored-area file of the open kind, with the untouched pixels of
     // `area` in `kept`.
-    void takeStoredArea(DibImage picture, const Rect& area, DibImage kept, std::wstring path) noexcept;
+    void takeStoredArea(DibImage picture, const Rect& area, std::unique_ptr<KeptPixels> kept,
+                        std::wstring path) noexcept;
     // A stored-area file of the locked kind: the area stays in the file.
     void takeLockedArea(DibImage picture, LockedFile file, std::wstring path) noexcept;
     // The locked area, unlocked with `password`: Picture2 takes its pixels,
     // and the document remembers that its file is locked.
-    void takeUnlockedArea(DibImage kept, format::SecretBytes password) noexcept;
+    void takeUnlockedArea(std::unique_ptr<KeptPixels> kept, format::SecretBytes password) noexcept;
     // The view was written to `path`, which Save writes from now on.
     void saved(std::wstring path) noexcept;
 

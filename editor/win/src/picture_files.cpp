@@ -16,6 +16,8 @@
 #include "ansi_text_win.h"
 #include "area_jpeg.h"
 #include "ui_text.h"
+#include "jpeg_encoder.h"
+#include "jpeg_kept_pixels.h"
 
 namespace pixora::win {
 
@@ -57,6 +59,35 @@ std::optional<format::SecretBytes> utf8Of(std::optional<std::wstring> typed) {
             std::u16string_view(reinterpret_cast<const char16_t*>(password.data()), password.size()));
     wipe(password);
     return utf8;
+}
+
+bool isJpeg(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// A file's bytes, kept as long as the view shows the picture they make: a
+// covered area of it is decoded from them again for Restore and Save. The
+// file itself may change or go meanwhile.
+picture::SharedBytes shareBytes(std::vector<std::uint8_t> bytes) {
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+// An unlocked area's JPEG: the pixels the password protects, wiped from
+// memory when the last holder lets go.
+picture::SharedBytes shareSecretBytes(const std::vector<std::uint8_t>& bytes) {
+    return std::shared_ptr<const std::vector<std::uint8_t>>(new std::vector<std::uint8_t>(bytes),
+                                                           [](const std::vector<std::uint8_t>* kept) {
+                                                               auto* owned = const_cast<std::vector<std::uint8_t>*>(kept);
+                                                               format::WipeMemory(owned->data(), owned->size());
+                                                               delete owned;
+                                                           });
+}
+
+// The view of a plain picture made again from its file's bytes: only a
+// JPEG, which the program decodes itself, always decodes to the same pixels.
+std::shared_ptr<const UntouchedPicture> untouchedPictureOf(const picture::SharedBytes& bytes) {
+    if (!isJpeg(*bytes)) return nullptr;
+    return std::make_shared<picture::JpegPicture>(bytes, picture::UseOrientation::FromExif);
 }
 
 // The password a new sealed file is locked with: the typed text in NFC, as
@@ -114,27 +145,30 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
         case format::OpenVerdict::Damaged:
             // The trailer points outside the file: its area is lost, but the
             // picture in front of it may be sound.
-            return openWithLostArea(bytes, path);
+            return openWithLostArea(shareBytes(std::move(bytes)), path);
         case format::OpenVerdict::KeyTooCostly:
             // Refused before any key is made: trying would stall the program
             // for minutes or take more memory than it has.
-            return openWithLostArea(bytes, path, text::kKeyTooCostly);
+            return openWithLostArea(shareBytes(std::move(bytes)), path, text::kKeyTooCostly);
         case format::OpenVerdict::NewerVersion:
             ::MessageBoxW(windows_.mainWindow(), text::kNewerVersion, text::kVersionErrorTitle, MB_OK | MB_ICONERROR);
             return OpenResult::Refused;
-        case format::OpenVerdict::Plain:
+        case format::OpenVerdict::Plain: {
             // A photo is shown the way up its camera recorded.
-            document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
+            const picture::SharedBytes shared = shareBytes(std::move(bytes));
+            DibImage view = loadPicture(*shared, picture::UseOrientation::FromExif);
+            document_.takePlainPicture(std::move(view), path, untouchedPictureOf(shared));
             return OpenResult::Opened;
+        }
         case format::OpenVerdict::OpenArea: {
-            const std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
-            if (!areaJpeg) return openWithLostArea(bytes, path);
+            std::optional<std::vector<std::uint8_t>> areaJpeg = format::ExtractOpenArea(bytes, file.trailer);
+            if (!areaJpeg) return openWithLostArea(shareBytes(std::move(bytes)), path);
             // Both pictures are read before the document changes. The area's
             // rectangle refers to the pixels as stored: no orientation applies.
-            std::optional<DibImage> area = loadAreaPicture(*areaJpeg, rectOf(file.trailer.area));
-            if (!area) return openWithLostArea(bytes, path);
+            std::unique_ptr<KeptPixels> area = keepAreaJpeg(shareBytes(std::move(*areaJpeg)), rectOf(file.trailer.area));
+            if (!area) return openWithLostArea(shareBytes(std::move(bytes)), path);
             DibImage view = loadPicture(bytes, picture::UseOrientation::Ignore);
-            document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(*area), path);
+            document_.takeStoredArea(std::move(view), rectOf(file.trailer.area), std::move(area), path);
             return OpenResult::Opened;
         }
         case format::OpenVerdict::LockedArea:
@@ -150,36 +184,33 @@ PictureFiles::OpenResult PictureFiles::openFileBytes(std::vector<std::uint8_t> b
 // A stored-area file whose area does not decode, is cut short or does not
 // match its trailer: the picture in front opens as every other viewer shows
 // it, and the user learns why Restore stays off.
-PictureFiles::OpenResult PictureFiles::openWithLostArea(const std::vector<std::uint8_t>& bytes,
-                                                        const std::wstring& path, const wchar_t* why) {
-    document_.takePlainPicture(loadPicture(bytes, picture::UseOrientation::FromExif), path);
+PictureFiles::OpenResult PictureFiles::openWithLostArea(const picture::SharedBytes& bytes, const std::wstring& path,
+                                                        const wchar_t* why) {
+    DibImage view = loadPicture(*bytes, picture::UseOrientation::FromExif);
+    document_.takePlainPicture(std::move(view), path, untouchedPictureOf(bytes));
     windows_.fitChildToPicture();
     windows_.commandsChanged();
     ::MessageBoxW(windows_.mainWindow(), why, text::kProgramTitle, MB_OK | MB_ICONWARNING);
     return OpenResult::Opened;
 }
 
-std::optional<DibImage> PictureFiles::loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area) {
+std::unique_ptr<KeptPixels> PictureFiles::keepAreaJpeg(const picture::SharedBytes& jpeg, const Rect& area) {
     // Decoded from memory: the untouched pixels never reach a file, where
     // an unlocked area would lie in the clear (and stay recoverable after
-    // its deletion).
-    picture::DecodeReport report;
-    DibImage areaPicture;
-    try {
-        areaPicture = decodeJpeg(jpeg.data(), jpeg.size(), picture::UseOrientation::Ignore, &report);
-    } catch (const UnreadablePicture&) {
-        return std::nullopt;
-    } catch (const PictureTooLarge&) {
-        return std::nullopt;  // no area Pixora wrote declares more than its rectangle
-    }
+    // its deletion). Only its bytes are kept; this decode checks them.
+    picture::JpegDecoder decoder(jpeg->data(), jpeg->size(), picture::UseOrientation::Ignore);
+    if (!decoder.readHeader()) return nullptr;
+    // Pixora stores the area exactly as large as its rectangle; any other
+    // size means the trailer does not belong to it.
+    const picture::Size stored = decoder.report().storedSize;
+    if (stored.width != area.w || stored.height != area.h) return nullptr;
+    if (!memoryAvailableFor(decoder.decoderMemory())) return nullptr;
     // Only a complete, clean decode counts. A password wrong after its first
     // characters still gives the JPEG signature, but the XOR garbles the
     // tables and the scan: libjpeg warns of corrupt data or runs out of rows
-    // and fills them in. Pixora stores the area exactly as large as its
-    // rectangle; any other size means the trailer does not belong to it.
-    const bool clean = report.warnings == 0 && report.rowsDecoded == report.storedSize.height;
-    if (!clean || areaPicture.width() != area.w || areaPicture.height() != area.h) return std::nullopt;
-    return areaPicture;
+    // and fills them in.
+    if (!decoder.decodeAndDrop() || decoder.report().warnings != 0) return nullptr;
+    return picture::KeepJpegArea(jpeg, picture::UseOrientation::Ignore, Rect{0, 0, area.w, area.h});
 }
 
 // ---- Restore of a locked area ---------------------------------------------
@@ -202,7 +233,7 @@ bool PictureFiles::unlockSealedArea() {
             format::NormalizesPassword(locked.seal) ? std::nullopt : utf8Of(std::move(typed));
     if (typed) wipe(*typed);
     const std::optional<format::SecretBytes>& password = asTyped ? asTyped : held;
-    std::optional<DibImage> area;
+    std::unique_ptr<KeptPixels> area;
     if (password && !password->empty()) {
         KeyResult made = makeKeyWithProgress(windows_.mainWindow(), *password, locked.seal);
         // Cancel leaves the area locked without a word.
@@ -219,7 +250,7 @@ bool PictureFiles::unlockSealedArea() {
                     format::OpenSealedArea(locked.bytes, locked.trailer, locked.seal, *key);
             key->wipe();
             try {
-                if (areaJpeg) area = loadAreaPicture(areaJpeg->bytes(), rectOf(locked.trailer.area));
+                if (areaJpeg) area = keepAreaJpeg(shareSecretBytes(areaJpeg->bytes()), rectOf(locked.trailer.area));
             } catch (const std::bad_alloc&) {
             }
         }
@@ -230,7 +261,7 @@ bool PictureFiles::unlockSealedArea() {
     }
     // The password stays with the document, so that Save locks the file
     // again instead of writing the area openly.
-    document_.takeUnlockedArea(std::move(*area), std::move(*held));
+    document_.takeUnlockedArea(std::move(area), std::move(*held));
     return true;
 }
 
@@ -240,15 +271,15 @@ bool PictureFiles::unlockXorArea() {
     // Save locks the file again with the same password, in the sealed kind.
     std::optional<format::SecretBytes> password = nfcUtf8Of(typed);
     format::PasswordKey key = keyOf(std::move(typed));
-    std::optional<DibImage> area;
+    std::unique_ptr<KeptPixels> area;
     if (key.usable()) {
         const LockedFile& locked = document_.lockedFile();
         std::optional<std::vector<std::uint8_t>> areaJpeg = format::UnlockArea(locked.bytes, locked.trailer, key.bytes);
         try {
-            if (areaJpeg) area = loadAreaPicture(*areaJpeg, rectOf(locked.trailer.area));
+            if (areaJpeg) area = keepAreaJpeg(shareSecretBytes(*areaJpeg), rectOf(locked.trailer.area));
         } catch (const std::bad_alloc&) {
         }
-        // The area in the clear is needed only until it is decoded.
+        // The kept copy is wiped by its own holder; this one now.
         if (areaJpeg) wipe(*areaJpeg);
     }
     wipe(key.bytes);
@@ -257,7 +288,7 @@ bool PictureFiles::unlockXorArea() {
         ::MessageBoxW(windows_.mainWindow(), text::kWrongPassword, text::kWrongPasswordTitle, MB_OK | MB_ICONERROR);
         return false;
     }
-    document_.takeUnlockedArea(std::move(*area), std::move(*password));
+    document_.takeUnlockedArea(std::move(area), std::move(*password));
     // Said at every unlock of such a file, never again while it stays open.
     ::MessageBoxW(windows_.mainWindow(), text::kWeakLock, text::kProgramTitle, MB_OK | MB_ICONINFORMATION);
     return true;
@@ -395,9 +426,10 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::pictureFileBytes(const fo
         if (!area) return std::nullopt;
         return sealedFileBytes(*view, area->view(), *password);
     }
-    const std::optional<std::vector<std::uint8_t>> area = encodeKeptArea();
+    std::optional<std::vector<std::uint8_t>> area = encodeKeptArea();
     if (!area) return std::nullopt;
-    return format::BuildOpenAreaFile(*view, *area, areaRectOf(state.area), format::DrawRandomPrefix(random_));
+    return format::BuildOpenAreaFileInPlace(*view, std::move(*area), areaRectOf(state.area),
+                                            format::DrawRandomPrefix(random_));
 }
 
 // Fresh salt and nonce for every save; the key exists only for this file.
@@ -425,19 +457,27 @@ std::optional<std::vector<std::uint8_t>> PictureFiles::encodeView() {
     return encodeThroughWorkFile(view.dc(), view.width(), view.height());
 }
 
-std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
+// The area's JPEG is made in the program, with the encoder SaveJPG.dll is
+// built from (the same bytes as the DLL would write), from the kept pixels
+// a band at a time: no bitmap of the area is made, and the untouched pixels
+// never pass through a work file.
+const KeptPixels* PictureFiles::keptPixelsOfArea() const {
     const Rect& area = document_.state().area;
-    const DibImage& kept = document_.keptArea().image();
-    if (kept.width() != area.w || kept.height() != area.h) return std::nullopt;
-    kept.pixels();
-    return encodeThroughWorkFile(kept.dc(), area.w, area.h);
+    const KeptPixels* kept = document_.keptArea().held();
+    if (!kept || kept->width() != area.w || kept->height() != area.h) return nullptr;
+    return kept;
+}
+
+std::optional<std::vector<std::uint8_t>> PictureFiles::encodeKeptArea() {
+    const KeptPixels* kept = keptPixelsOfArea();
+    if (!kept) return std::nullopt;
+    return EncodeAreaJpeg(*kept, windows_.jpegQuality());
 }
 
 std::optional<format::SecretBytes> PictureFiles::encodeKeptAreaInMemory() {
-    const Rect& area = document_.state().area;
-    const DibImage& kept = document_.keptArea().image();
-    if (kept.width() != area.w || kept.height() != area.h) return std::nullopt;
-    return EncodeAreaJpeg(kept, windows_.jpegQuality());
+    const KeptPixels* kept = keptPixelsOfArea();
+    if (!kept) return std::nullopt;
+    return EncodeSecretAreaJpeg(*kept, windows_.jpegQuality());
 }
 
 // The JPEG writer writes only files. Each JPEG goes through a work file of

@@ -8,12 +8,14 @@
 // layout itself is the format library's; this class moves pictures between
 // the document and the files and keeps the command states in step.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
 
 #include "document.h"
 #include "editor_windows.h"
+#include "jpeg_kept_pixels.h"
 #include "jpeg_writer_loader_win.h"
 #include "secret_bytes.h"
 #include "stored_area_format.h"
@@ -41,7 +43,7 @@ public:
 private:
     enum class OpenResult { Opened, Refused };
     OpenResult openFileBytes(std::vector<std::uint8_t> bytes, const std::wstring& path);
-    OpenResult openWithLostArea(const std::vector<std::uint8_t>& bytes, const std::wstring& path,
+    OpenResult openWithLostArea(const picture::SharedBytes& bytes, const std::wstring& path,
                                 const wchar_t* why = text::kStoredAreaLost);
 
     // WritePictureFile (no password) and WriteLockedFile (the area sealed
@@ -65,6 +67,8 @@ private:
     bool unlockXorArea();
     bool unlockSealedArea();
     std::optional<std::vector<std::uint8_t>> encodeView();
+    // The kept pixels of the covered area; null when they do not match it.
+    const KeptPixels* keptPixelsOfArea() const;
     std::optional<std::vector<std::uint8_t>> encodeKeptArea();
     std::optional<format::SecretBytes> encodeKeptAreaInMemory();
     std::optional<std::vector<std::uint8_t>> encodeThroughWorkFile(HDC dc, int width, int height);
@@ -72,9 +76,9 @@ private:
     void reportKeyOutOfMemory();
     void reportTooLarge();
 
-    // The kept area's JPEG as a picture, decoded from memory; empty when it
+    // The kept area's JPEG as the area's untouched pixels; empty when it
     // does not decode completely and cleanly to exactly `area`'s size.
-    std::optional<DibImage> loadAreaPicture(const std::vector<std::uint8_t>& jpeg, const Rect& area);
+    std::unique_ptr<KeptPixels> keepAreaJpeg(const picture::SharedBytes& jpeg, const Rect& area);
 
     Document& document_;
     EditorWindows& windows_;

@@ -200,12 +200,29 @@ DibImage loadThroughOle(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+// The largest free run of the process's own address space: a picture's
+// bitmap needs one piece, and a 32-bit program's 2 GB (4 GB when large-
+// address-aware on 64-bit Windows) are cut up by the modules loaded in it.
+std::uint64_t largestFreeBlock() {
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    const auto* address = static_cast<const std::uint8_t*>(system.lpMinimumApplicationAddress);
+    const auto* end = static_cast<const std::uint8_t*>(system.lpMaximumApplicationAddress);
+    std::uint64_t largest = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    while (address < end && ::VirtualQuery(address, &region, sizeof region) == sizeof region) {
+        if (region.State == MEM_FREE) largest = std::max<std::uint64_t>(largest, region.RegionSize);
+        address = static_cast<const std::uint8_t*>(region.BaseAddress) + region.RegionSize;
+    }
+    return largest;
+}
+
 bool memoryAvailableFor(std::uint64_t bytes) {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     // Without an answer the allocation itself decides (and may fail).
     if (!::GlobalMemoryStatusEx(&status)) return true;
-    return bytes <= status.ullAvailVirtual && bytes <= status.ullAvailPageFile;
+    return bytes <= status.ullAvailVirtual && bytes <= status.ullAvailPageFile && bytes <= largestFreeBlock();
 }
 
 DibImage decodeJpeg(const std::uint8_t* data, std::size_t size, picture::UseOrientation use,

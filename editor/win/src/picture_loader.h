@@ -51,8 +51,8 @@ DibImage decodeJpeg(const std::uint8_t* data, std::size_t size, picture::UseOrie
 // before anything is allocated), UnreadablePicture when the source fails.
 DibImage decodeWicSource(IWICBitmapSource* source, picture::Orientation orientation);
 
-// Whether `bytes` more can be allocated now (virtual address space and
-// commit both).
+// Whether `bytes` more can be allocated now in one piece: the process's
+// free address space (its largest free run) and the system's commit both.
 bool memoryAvailableFor(std::uint64_t bytes);
 
 }  // namespace pixora::win

@@ -1135,33 +1135,39 @@ protected:
 };
 std::wstring* RecordedPixoraFiles::writes = nullptr;
 
-// The area that 加密保存 locks is encoded in memory: no buffer written to
-// any file holds a JPEG of it, not even for a moment. Save As of the open
-// kind, whose area goes through the JPEG writer's work file, shows that the
-// record would see one.
+// The area of every save is encoded in memory, from the kept pixels: no
+// buffer written to any file holds a JPEG of it, not even for a moment, and
+// least of all the area that 加密保存 locks. The view's JPEG, which goes
+// through the JPEG writer's work file, shows that the record would see one.
 TEST_F(RecordedPixoraFiles, TheAreaToBeLockedNeverReachesAFile) {
     const struct {
         const char* save;
-        bool areaWritten;
-    } cases[] = {{"Save As", true}, {"Save with password", false}};
+        bool sealed;
+    } cases[] = {{"Save As", false}, {"Save with password", true}};
     openAndCover();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.save);
         for (const std::wstring& file : recorded()) ::DeleteFileW(file.c_str());
         const std::wstring written = freshPath(L"recorded.jpg");
-        if (c.areaWritten) {
-            saveAs(written);
-            ASSERT_TRUE(waitUntil([&] { return exists(written); }));
-        } else {
+        if (c.sealed) {
             saveWithPassword(L"Pix2024", written);
             ASSERT_TRUE(waitForSealedSave(written));
+        } else {
+            saveAs(written);
+            ASSERT_TRUE(waitUntil([&] { return exists(written); }));
         }
         const std::vector<std::wstring> files = recorded();
         // At least the file itself was written through the record.
         ASSERT_FALSE(files.empty());
-        bool seen = false;
-        for (const std::wstring& file : files) seen = seen || holdsJpegOfSize(bytesOf(file), kBand.w, kBand.h);
-        EXPECT_EQ(seen, c.areaWritten);
+        bool areaSeen = false;
+        bool viewSeen = false;
+        for (const std::wstring& file : files) {
+            const Bytes bytes = bytesOf(file);
+            areaSeen = areaSeen || holdsJpegOfSize(bytes, kBand.w, kBand.h);
+            viewSeen = viewSeen || holdsJpegOfSize(bytes, picture->width, picture->height);
+        }
+        EXPECT_FALSE(areaSeen);
+        EXPECT_TRUE(viewSeen);
         ::DeleteFileW(written.c_str());
     }
 }

@@ -75,8 +75,9 @@ TEST(DocumentMosaic, RestoreGivesBackTheExactPixelsFromTheKeptArea) {
     state.selection = Selection{12, 13, 77, 55, false};
 
     EXPECT_EQ(document.runMosaicCommand(L"8"), MosaicOutcome::Covered);
-    ASSERT_EQ(document.keptArea().image().width(), 77);
-    ASSERT_EQ(document.keptArea().image().height(), 55);
+    ASSERT_NE(document.keptArea().held(), nullptr);
+    ASSERT_EQ(document.keptArea().held()->width(), 77);
+    ASSERT_EQ(document.keptArea().held()->height(), 55);
     EXPECT_NE(document.view().pixels().at(13, 14), original.pixels().at(13, 14));
 
     document.restoreArea();

@@ -45,9 +45,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     const long long limit = keptAreaLimit();
     pixora::win::KeptAreaAllocator allocator;
     if (limit >= 0) {
-        allocator = [limit](int w, int h, COLORREF fill) {
+        allocator = [limit](int w, int h) {
             if (static_cast<long long>(w) * h > limit) throw std::bad_alloc();
-            return pixora::win::DibImage(w, h, fill);
         };
     }
     return pixora::win::runPixora(showCommand, std::move(allocator));

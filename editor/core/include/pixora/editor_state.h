@@ -8,6 +8,7 @@
 
 #include "pixora/command_states.h"
 #include "pixora/geometry.h"
+#include "pixora/kept_pixels.h"
 #include "pixora/selection.h"
 
 namespace pixora {
@@ -28,23 +29,6 @@ struct EditorState {
     void record(EditorEvent event) { commands = commands.after(event); }
 };
 
-// Holds the untouched pixels of the kept area (the hidden picture box of the
-// editor). The Windows build keeps them in a DIB section so that the JPEG
-// writer can read them through a device context.
-class KeptAreaStore {
-public:
-    virtual ~KeptAreaStore() = default;
-    // The pixels held now (possibly an empty view).
-    virtual ImageView pixels() = 0;
-    // Makes room for the next w x h area beside the pixels held now, which
-    // stay until commitNext(). Throws std::bad_alloc when there is no room;
-    // nothing has changed then.
-    virtual ImageView prepareNext(int w, int h) = 0;
-    // The prepared area becomes the one held; the previous pixels are
-    // dropped. Cannot fail.
-    virtual void commitNext() noexcept = 0;
-};
-
 enum class MosaicOutcome {
     BlockSizeRefused,  // the block-size text is outside 2 to 64: nothing changed
     NothingSelected,   // the selection is all zero: the caller beeps
@@ -54,19 +38,21 @@ enum class MosaicOutcome {
 // The Mosaic command: checks the block-size text, covers the selection of
 // `view` and updates the state table. Restore and Save become available
 // also when nothing was selected, as the command has always done.
-MosaicOutcome runMosaicCommand(EditorState& state, const ImageView& view, KeptAreaStore& kept,
+MosaicOutcome runMosaicCommand(EditorState& state, const ImageView& view, KeptArea& kept,
                                std::wstring_view blockSizeText);
 
 // Covers the current selection with cells of `block` pixels. The previous
 // covered area is put back first, so the picture never carries more than one
 // and a repeated mosaic starts again from the untouched pixels. A selection
-// reaching past the picture is cut at the picture's edge. When the room for
-// the kept pixels cannot be had, std::bad_alloc leaves the state, the view
-// and the kept pixels as they were.
-MosaicOutcome applyMosaic(EditorState& state, const ImageView& view, KeptAreaStore& kept, int block);
+// reaching past the picture is cut at the picture's edge. The new area is
+// kept before the previous one is put back (reading the still covered part
+// from the pixels kept for it), so when memory runs out std::bad_alloc
+// leaves the state, the view and the kept pixels as they were.
+MosaicOutcome applyMosaic(EditorState& state, const ImageView& view, KeptArea& kept, int block);
 
 // Puts the kept pixels back into `view` and updates the state table. The
-// caller must have unlocked a locked file first.
-void restoreArea(EditorState& state, const ImageView& view, KeptAreaStore& kept);
+// caller must have unlocked a locked file first. std::bad_alloc, before any
+// pixel is written, leaves everything as it was.
+void restoreArea(EditorState& state, const ImageView& view, KeptArea& kept);
 
 }  // namespace pixora
