@@ -2,6 +2,8 @@
 """Decodes the JPEG files that the GUI tests had Pixora write with the host's
 djpeg (an independent decoder) and compares each with the picture it must
 show (NAME.expected.ppm next to NAME.jpg), tile by tile within JPEG loss.
+The test program's shards leave their files in folders of their own below
+FOLDER; all of them are read.
 
 usage: check_saved_jpegs.py FOLDER MIN_COUNT
 """
@@ -49,11 +51,12 @@ def worst_tile(a, b, width, height):
 
 def main():
     folder, min_count = pathlib.Path(sys.argv[1]), int(sys.argv[2])
-    expected_files = sorted(folder.glob("*.expected.ppm"))
+    expected_files = sorted(folder.rglob("*.expected.ppm"))
     failures = 0
     for expected_path in expected_files:
         name = expected_path.name[: -len(".expected.ppm")]
-        jpeg = folder / (name + ".jpg")
+        jpeg = expected_path.parent / (name + ".jpg")
+        name = str(expected_path.parent.relative_to(folder) / name)
         decoded = subprocess.run(["djpeg", "-pnm", str(jpeg)], capture_output=True)
         if decoded.returncode != 0:
             print(f"{name}: djpeg failed: {decoded.stderr.decode(errors='replace').strip()}")

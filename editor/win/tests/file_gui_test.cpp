@@ -190,7 +190,8 @@ protected:
         // one kept.
         static bool emptied = false;
         if (std::exchange(emptied, true)) return;
-        const std::wstring dir = PIXORA_DECODE_CHECK_DIR;
+        const std::wstring dir = decodeCheckFolder();
+        ::CreateDirectoryW(PIXORA_DECODE_CHECK_DIR, nullptr);
         ::CreateDirectoryW(dir.c_str(), nullptr);
         WIN32_FIND_DATAW found{};
         HANDLE search = ::FindFirstFileW((dir + L"\\*.*").c_str(), &found);
@@ -369,9 +370,18 @@ protected:
                   kClearlyOther);
     }
 
+    // The program runs in shards side by side (GoogleTest's sharding), each
+    // leaving its files in a folder of its own: a shard empties only its
+    // own when it starts.
+    static std::wstring decodeCheckFolder() {
+        wchar_t shard[16] = L"0";
+        ::GetEnvironmentVariableW(L"GTEST_SHARD_INDEX", shard, 16);
+        return std::wstring(PIXORA_DECODE_CHECK_DIR) + L"\\shard-" + shard;
+    }
+
     // Leaves a written file and the picture it must show for djpeg.
     static void keepForDecodeCheck(const wchar_t* name, const std::wstring& file, const TestPicture& shows) {
-        const std::wstring base = std::wstring(PIXORA_DECODE_CHECK_DIR) + L"\\" + name;
+        const std::wstring base = decodeCheckFolder() + L"\\" + name;
         ASSERT_TRUE(::CopyFileW(file.c_str(), (base + L".jpg").c_str(), FALSE));
         writePpm(base + L".expected.ppm", shows);
     }
