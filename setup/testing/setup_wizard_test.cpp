@@ -788,15 +788,17 @@ TEST_F(SetupWizard, ChinesePagesReadRightOnEverySystem) {
     ASSERT_NE(page, nullptr) << "no page captioned in Chinese; shown: " << WindowText(run.Windows(kBoxClass).front());
     EXPECT_EQ(WideControlText(page, kControlText1), ShownChinese(shown.section, "Static1"));
     EXPECT_EQ(WideControlText(page, shown.forward), ShownChinese(shown.section, shown.forwardKey));
-    if (std::string(shown.section) != "LICENSE_DIALOG")
+    if (std::string(shown.section) != "LICENSE_DIALOG") {
       EXPECT_EQ(WideControlText(page, IDCANCEL), ShownChinese(shown.section, "Cancel"));
-    else
+    } else {
       ExpectLicenceShownInChinese(page, licence);
-    if (std::string(shown.section) == "LANGUAGE_DIALOG")
+    }
+    if (std::string(shown.section) == "LANGUAGE_DIALOG") {
       EXPECT_GE(::SendDlgItemMessageA(page, kControlList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                       reinterpret_cast<LPARAM>("Chinese")),
                 0)
           << "Chinese is offered";
+    }
     ::UpdateWindow(page);
     SaveScreenshot(page, "chinese-" + system + "-" + shown.section);
     if (std::string(shown.section) == "WELCOME_DIALOG") ExpectChineseExitQuestion(run, page, kControlResume);
