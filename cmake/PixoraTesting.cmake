@@ -68,28 +68,32 @@ if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # GoogleTest's and GoogleMock's headers take half or more of a test file's
-# compile time, so they are read once into a precompiled header. GCC checks
-# whether a precompiled header fits each file it compiles and reads the
-# headers themselves when it does not (-Winvalid-pch, which CMake adds, says
-# so), so one header can serve every test program of a Windows tree, whatever
-# definitions of their own they add (UNICODE, fixture paths): made once, it
-# saves the seven seconds each program spent on its own. Clang refuses a
-# precompiled header made with other definitions, so the native tree makes
-# one per program.
-# The Windows headers they include read UNICODE, so the programs of the
-# wide-character Pixora (WIDE) share a second one made with it.
+# compile time, so they are read once into a precompiled header that every
+# test program of a tree shares: made once, it saves the seconds each program
+# spent making its own. A program may add definitions of its own (fixture
+# paths); GCC and Clang both take a precompiled header made without them.
+# The Windows headers that GoogleTest includes read UNICODE, so the programs
+# of the wide-character Pixora (WIDE) share a second one made with it: GCC
+# would read the headers themselves for them otherwise (-Winvalid-pch, which
+# CMake adds, says so).
 set(PIXORA_GTEST_HEADERS
   "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
   "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
-if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  foreach(variant narrow wide)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(variants narrow)
+  if(WIN32)
+    list(APPEND variants wide)
+  endif()
+  foreach(variant ${variants})
     set(headers pixora_gtest_headers_${variant})
     add_library(${headers} OBJECT "${CMAKE_CURRENT_LIST_DIR}/gtest_headers.cpp")
     target_link_libraries(${headers} PRIVATE GTest::gmock GTest::gtest pixora_build_flags)
     target_compile_options(${headers} PRIVATE ${PIXORA_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${headers} PRIVATE ${PIXORA_GTEST_HEADERS})
   endforeach()
-  target_compile_definitions(pixora_gtest_headers_wide PRIVATE UNICODE _UNICODE)
+  if(WIN32)
+    target_compile_definitions(pixora_gtest_headers_wide PRIVATE UNICODE _UNICODE)
+  endif()
 endif()
 
 function(pixora_add_gtest target)
