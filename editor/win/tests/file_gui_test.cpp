@@ -451,6 +451,50 @@ TestPicture decodedArea(const Bytes& jpeg) {
     return out;
 }
 
+// A JPEG's untouched pixels are kept from its bytes as they were opened,
+// not read again from its path: the file replaced on disk while the area
+// is covered changes nothing that Restore gives back, pixel for pixel.
+TEST_F(PixoraFiles, RestoreOfAJpegGivesItsOwnPixelsAfterItsFileChangedOnDisk) {
+    app.openThroughDialog(*picturePath);
+    expectViewLike(*picture);
+    const std::wstring jpeg = freshPath(L"磁盘上换掉.jpg");
+    saveAs(jpeg);
+    ASSERT_TRUE(waitUntil([&] { return exists(jpeg); }));
+    app.openThroughDialog(jpeg);
+    ASSERT_TRUE(waitUntil([&] { return textOf(app.mainWindow()) == L"Pixora - " + jpeg; }));
+
+    // The view with the area selected (its outline shown), once it shows
+    // the JPEG and stays so: what Restore must give back.
+    app.dragInView(POINT{kBand.x, kBand.y}, POINT{kBand.x + kBand.w, kBand.y + kBand.h});
+    ASSERT_TRUE(waitUntil([&] { return enabled(app, kCmdMosaic); }));
+    const Area whole{0, 0, picture->width, picture->height};
+    TestPicture selected = shownArea(app, whole);
+    ASSERT_TRUE(waitUntil([&] {
+        ::Sleep(300);
+        TestPicture now = shownArea(app, whole);
+        std::swap(now, selected);
+        return now.pixels == selected.pixels &&
+               worstTileDifference(app.viewPixels(picture->width, picture->height), *picture, whole) <=
+                       2 * kJpegLoss;
+    }));
+    Pixora::clickButton(app.mainWindow(), kCmdMosaic);
+    ASSERT_TRUE(commandStatesBecome(app, "11111")) << commandStates(app);
+    ASSERT_TRUE(waitUntil([&] { return shownArea(app, whole).pixels != selected.pixels; })) << "nothing covered";
+
+    {
+        const HANDLE file = ::CreateFileW(jpeg.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << "Pixora holds the file it opened";
+        const char other[] = "another program's bytes now";
+        DWORD written = 0;
+        EXPECT_TRUE(::WriteFile(file, other, sizeof other, &written, nullptr));
+        ::CloseHandle(file);
+    }
+    command('U');
+    EXPECT_TRUE(waitUntil([&] { return shownArea(app, whole).pixels == selected.pixels; }))
+            << "Restore did not give back the JPEG's own pixels";
+    ::DeleteFileW(jpeg.c_str());
+}
+
 TEST_F(PixoraFiles, SaveWithPasswordAsksTwiceAndSealsTheArea) {
     openAndCover();
     const std::wstring password = L"Pix2024";
